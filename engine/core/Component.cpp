@@ -1,0 +1,87 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+const std::string& Component::name() const {
+  return owner_->name;
+}
+Engine& Component::engine() const {
+  return owner_->engine();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (!inLoop_ || enabled_ == enabled) return;
+  enabled_ = enabled;
+  Engine& e = engine();
+  if (enabled) {
+    if (owner_->activeInHierarchy() && !deferred_) e.EnableComponent(*this);
+  } else {
+    e.DisableComponent(*this);
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {
+  if (!owner_->activeInHierarchy() || !enabled_) {
+    Log::Error("Routine not started: " + TypeName() + " on '" + owner_->name +
+               "' is inactive or disabled.");
+    return {};
+  }
+  return engine().scheduler().Start(this, std::move(routine), name);
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+  engine().scheduler().Stop(handle);
+}
+void Component::StopRoutine(std::string_view name) {
+  engine().scheduler().Stop(this, name);
+}
+void Component::StopAllRoutines() {
+  engine().scheduler().StopAll(this);
+}
+
+void Component::Invoke(std::string_view operation, float delaySeconds, float repeatSeconds) {
+  Engine& e = engine();
+  e.invokes_.push_back({RefBase(this), std::string(operation),
+                        e.time().time + static_cast<double>(delaySeconds), repeatSeconds});
+}
+
+void Component::CancelInvoke() {
+  for (auto& pending : engine().invokes_)
+    if (pending.target.GetObject() == this) pending.target.Reset();
+}
+
+void Component::CancelInvoke(std::string_view operation) {
+  for (auto& pending : engine().invokes_)
+    if (pending.target.GetObject() == this && pending.operation == operation)
+      pending.target.Reset();
+}
+
+bool Component::IsInvoking(std::string_view operation) const {
+  for (const auto& pending : engine().invokes_)
+    if (pending.target.GetObject() == this && pending.operation == operation) return true;
+  return false;
+}
+
+bool Component::CallOperation(std::string_view operation, const OpArg& argument) {
+  if (!type_->operationsBuilt) {
+    Operations(type_->operations);
+    type_->operationsBuilt = true;
+  }
+  const OperationTable::Operation* op = type_->operations.Find(operation);
+  if (!op) return false;
+  op->call(*this, argument);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/core/Log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/FileLogSink.h"
+#include "engine/core/LogCapture.h"
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<LogSink*> sinks;
+  bool standardError = true;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+// backtrace_symbols gives "binary(mangled+0x12) [0xaddr]"; keep the demangled name when there is
+// one.
+std::string DescribeFrame(const char* symbol) {
+  std::string text(symbol);
+  auto open = text.find('(');
+  auto plus = text.find('+', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || plus == std::string::npos || plus <= open + 1) return text;
+  std::string mangled = text.substr(open + 1, plus - open - 1);
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+  if (status != 0 || !demangled) return mangled;
+  return demangled.get();
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.standardError) {
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+                 message.data());
+  }
+  for (LogSink* sink : state.sinks) sink->Write(level, message);
+}
+
+void Log::AddSink(LogSink* sink) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.sinks.push_back(sink);
+}
+
+void Log::RemoveSink(LogSink* sink) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::erase(state.sinks, sink);
+}
+
+void Log::SetStandardErrorEnabled(bool enabled) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.standardError = enabled;
+}
+
+std::string Log::CallStack(int skipFrames) {
+  constexpr int kMaxFrames = 64;
+  void* frames[kMaxFrames];
+  int count = backtrace(frames, kMaxFrames);
+  std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+  std::string out;
+  if (!symbols) return out;
+  for (int i = 1 + std::max(skipFrames, 0); i < count; ++i) {
+    out += "  at ";
+    out += DescribeFrame(symbols.get()[i]);
+    out += '\n';
+  }
+  return out;
+}
+
+LogCapture::LogCapture(bool muteStandardError) : muted_(muteStandardError) {
+  if (muted_) Log::SetStandardErrorEnabled(false);
+  Log::AddSink(this);
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveSink(this);
+  if (muted_) Log::SetStandardErrorEnabled(true);
+}
+
+void LogCapture::Write(LogLevel level, std::string_view message) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(message)});
+}
+
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<LogCapture::Line> LogCapture::Lines(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Line> out;
+  for (const Line& line : lines_)
+    if (line.level == level) out.push_back(line);
+  return out;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& line) {
+    return line.level == level && line.message.find(fragment) != std::string::npos;
+  }));
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) {
+    return line.message.find(fragment) != std::string::npos;
+  });
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+FileLogSink::FileLogSink(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  file_ = std::fopen(path.c_str(), "a");
+}
+
+FileLogSink::~FileLogSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view message) {
+  if (!file_) return;
+  std::fprintf(file_, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+               message.data());
+  std::fflush(file_);
+}
+
+}  // namespace engine
