@@ -36,8 +36,7 @@ class RefBase {
 // handle through -> or * throws NullReferenceError (a set-up fault the frame loop reports).
 template <class T>
 class Ref : public RefBase {
-  static_assert(std::is_base_of_v<Object, T>, "Ref points at engine objects");
-
+  // T may be incomplete here (a component holding a link to its own type); checked on use.
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
@@ -47,7 +46,10 @@ class Ref : public RefBase {
   Ref(const Ref<U>& other) : RefBase(other.Get()) {}
 
   // Raw pointer or nullptr; valid until the end of the frame at least.
-  T* Get() const { return static_cast<T*>(GetObject()); }
+  T* Get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref points at engine objects");
+    return static_cast<T*>(GetObject());
+  }
   T* operator->() const { return &Checked(); }
   T& operator*() const { return Checked(); }
   explicit operator bool() const { return Get() != nullptr; }

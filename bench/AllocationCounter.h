@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+// Counts heap allocations made through the global operator new (every form), which this
+// executable replaces. Start/Stop bracket a measured region; the count is process-wide, so only
+// regions on one thread with no other thread allocating are meaningful.
+class AllocationCounter {
+ public:
+  // Allocations since the program started.
+  static uint64_t Count();
+
+  void Start() {
+    start_ = Count();
+    stop_ = start_;
+  }
+  void Stop() { stop_ = Count(); }
+  // Allocations between the last Start and Stop.
+  uint64_t allocations() const { return stop_ - start_; }
+
+ private:
+  uint64_t start_ = 0;
+  uint64_t stop_ = 0;
+};
+
+}  // namespace bench
