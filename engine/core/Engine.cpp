@@ -353,10 +353,22 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
     auto it = remap.find(target);
     link.Reset(it != remap.end() ? it->second : target);
   };
+  // Assets are shared, not copied: the writer parks each one in a side table by index.
+  std::vector<std::shared_ptr<Asset>> assets;
+  auto writeAsset = [&assets](const std::shared_ptr<Asset>& a) -> nlohmann::json {
+    if (!a) return nullptr;
+    assets.push_back(a);
+    return assets.size() - 1;
+  };
+  auto readAsset = [&assets](const nlohmann::json& j,
+                             const std::type_info&) -> std::shared_ptr<Asset> {
+    return j.is_number_unsigned() && j.get<size_t>() < assets.size() ? assets[j.get<size_t>()]
+                                                                     : nullptr;
+  };
   for (auto& [source, target] : pairs) {
-    JsonFieldWriter writer(writeLink);
+    JsonFieldWriter writer(writeLink, writeAsset);
     const_cast<Component*>(source)->Fields(writer);
-    JsonFieldReader reader(writer.result(), readLink);
+    JsonFieldReader reader(writer.result(), readLink, readAsset);
     target->Fields(reader);
   }
   EndDeferred();

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 
@@ -50,6 +51,8 @@ class Engine {
   const FrameTime& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   Clock& clock() { return *clock_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   // 0 during the layout pass, 1 during the repaint pass.
@@ -210,6 +213,7 @@ class Engine {
 
   std::unique_ptr<Clock> clock_;
   FrameTime time_;
+  Screen screen_;
   Random random_;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;

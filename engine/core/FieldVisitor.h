@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
@@ -53,6 +56,14 @@ class FieldVisitor {
     std::function<void(FieldVisitor&, size_t)> element;
   };
   virtual void VisitList(const char* name, ListAccess& list) = 0;
+
+  // A shared asset (picture, sound, template...). `set` refuses an asset of another type.
+  struct AssetAccess {
+    const std::type_info& type;
+    std::function<std::shared_ptr<Asset>()> get;
+    std::function<bool(const std::shared_ptr<Asset>&)> set;
+  };
+  virtual void VisitAsset(const char* name, AssetAccess& asset) = 0;
   virtual void BeginRecord(const char* name) = 0;
   virtual void EndRecord() = 0;
 
@@ -74,6 +85,19 @@ class FieldVisitor {
   template <class T>
   void operator()(const char* name, Ref<T>& link) {
     VisitLink(name, link, TypeNameOf<T>());
+  }
+
+  template <class T>
+  requires std::is_base_of_v<Asset, T>
+  void operator()(const char* name, std::shared_ptr<T>& asset) {
+    AssetAccess access{typeid(T), [&asset] { return std::static_pointer_cast<Asset>(asset); },
+                       [&asset](const std::shared_ptr<Asset>& a) {
+                         auto typed = std::dynamic_pointer_cast<T>(a);
+                         if (a && !typed) return false;
+                         asset = std::move(typed);
+                         return true;
+                       }};
+    VisitAsset(name, access);
   }
 
   template <class T>

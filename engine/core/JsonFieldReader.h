@@ -16,8 +16,12 @@ namespace engine {
 class JsonFieldReader final : public FieldVisitor {
  public:
   using LinkReader = std::function<void(RefBase&, const nlohmann::json&)>;
+  // Turns a JSON value (usually a resource name) into an asset of `type`; nullptr when none.
+  using AssetReader =
+      std::function<std::shared_ptr<Asset>(const nlohmann::json&, const std::type_info& type)>;
 
-  explicit JsonFieldReader(const nlohmann::json& source, LinkReader readLink = nullptr);
+  explicit JsonFieldReader(const nlohmann::json& source, LinkReader readLink = nullptr,
+                           AssetReader readAsset = nullptr);
 
   const std::vector<std::string>& problems() const { return problems_; }
 
@@ -32,6 +36,7 @@ class JsonFieldReader final : public FieldVisitor {
   void Visit(const char* name, Color& value) override;
   void VisitLink(const char* name, RefBase& link, const std::string& type) override;
   void VisitList(const char* name, ListAccess& list) override;
+  void VisitAsset(const char* name, AssetAccess& asset) override;
   void BeginRecord(const char* name) override;
   void EndRecord() override;
 
@@ -43,6 +48,7 @@ class JsonFieldReader final : public FieldVisitor {
   std::string Path(const char* name) const;
 
   LinkReader readLink_;
+  AssetReader readAsset_;
   struct Frame {
     const nlohmann::json* node;  // nullptr: the record is absent, its fields keep their values
     size_t nextElement;

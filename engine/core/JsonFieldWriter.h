@@ -14,8 +14,10 @@ namespace engine {
 class JsonFieldWriter final : public FieldVisitor {
  public:
   using LinkWriter = std::function<nlohmann::json(const RefBase&)>;
+  using AssetWriter = std::function<nlohmann::json(const std::shared_ptr<Asset>&)>;
 
-  explicit JsonFieldWriter(LinkWriter writeLink = nullptr);
+  // Assets are written by name by default (null when unset or made in code).
+  explicit JsonFieldWriter(LinkWriter writeLink = nullptr, AssetWriter writeAsset = nullptr);
 
   const nlohmann::json& result() const { return root_; }
 
@@ -30,6 +32,7 @@ class JsonFieldWriter final : public FieldVisitor {
   void Visit(const char* name, Color& c) override { Put(name, nlohmann::json{c.r, c.g, c.b, c.a}); }
   void VisitLink(const char* name, RefBase& link, const std::string& type) override;
   void VisitList(const char* name, ListAccess& list) override;
+  void VisitAsset(const char* name, AssetAccess& asset) override;
   void BeginRecord(const char* name) override;
   void EndRecord() override;
 
@@ -38,6 +41,7 @@ class JsonFieldWriter final : public FieldVisitor {
   void Put(const char* name, nlohmann::json value) { Slot(name) = std::move(value); }
 
   LinkWriter writeLink_;
+  AssetWriter writeAsset_;
   nlohmann::json root_ = nlohmann::json::object();
   std::vector<nlohmann::json*> stack_;
 };

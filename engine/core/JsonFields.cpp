@@ -5,7 +5,8 @@ namespace engine {
 
 using nlohmann::json;
 
-JsonFieldWriter::JsonFieldWriter(LinkWriter writeLink) : writeLink_(std::move(writeLink)) {
+JsonFieldWriter::JsonFieldWriter(LinkWriter writeLink, AssetWriter writeAsset)
+    : writeLink_(std::move(writeLink)), writeAsset_(std::move(writeAsset)) {
   stack_.push_back(&root_);
 }
 
@@ -20,6 +21,14 @@ json& JsonFieldWriter::Slot(const char* name) {
 
 void JsonFieldWriter::VisitLink(const char* name, RefBase& link, const std::string&) {
   Put(name, writeLink_ ? writeLink_(link) : json(nullptr));
+}
+
+void JsonFieldWriter::VisitAsset(const char* name, AssetAccess& asset) {
+  std::shared_ptr<Asset> value = asset.get();
+  if (writeAsset_)
+    Put(name, writeAsset_(value));
+  else
+    Put(name, value && !value->name.empty() ? json(value->name) : json(nullptr));
 }
 
 void JsonFieldWriter::VisitList(const char* name, ListAccess& list) {
@@ -40,8 +49,8 @@ void JsonFieldWriter::EndRecord() {
   stack_.pop_back();
 }
 
-JsonFieldReader::JsonFieldReader(const json& source, LinkReader readLink)
-    : readLink_(std::move(readLink)) {
+JsonFieldReader::JsonFieldReader(const json& source, LinkReader readLink, AssetReader readAsset)
+    : readLink_(std::move(readLink)), readAsset_(std::move(readAsset)) {
   stack_.push_back({&source, 0, ""});
 }
 
@@ -159,6 +168,22 @@ void JsonFieldReader::Visit(const char* name, Color& c) {
 void JsonFieldReader::VisitLink(const char* name, RefBase& link, const std::string&) {
   const json* j = Find(name);
   if (j && readLink_) readLink_(link, *j);
+}
+
+void JsonFieldReader::VisitAsset(const char* name, AssetAccess& asset) {
+  const json* j = Find(name);
+  if (!j || !readAsset_) return;
+  if (j->is_null()) {
+    asset.set(nullptr);
+    return;
+  }
+  std::shared_ptr<Asset> value = readAsset_(*j, asset.type);
+  if (!value) {
+    problems_.push_back("field '" + Path(name) +
+                        "' names an asset that could not be loaded: " + j->dump());
+    return;
+  }
+  if (!asset.set(value)) Problem(name, "an asset of another type");
 }
 
 void JsonFieldReader::VisitList(const char* name, ListAccess& list) {

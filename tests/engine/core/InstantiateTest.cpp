@@ -24,6 +24,10 @@ struct Stat {
 
 enum class Mood { Calm, Angry };
 
+struct Picture : engine::Asset {
+  int pixels = 0;
+};
+
 class Card : public engine::Component {
  public:
   int number = 0;
@@ -35,7 +39,8 @@ class Card : public engine::Component {
   Ref<GameObject> inside;   // points into the template's tree
   Ref<GameObject> outside;  // points at a scene object outside it
   Ref<Card> sibling;
-  int awakeNumber = -1;  // what Awake saw: copies wake with their fields already set
+  std::shared_ptr<Picture> picture;  // shared by copies, never duplicated
+  int awakeNumber = -1;              // what Awake saw: copies wake with their fields already set
 
   void Fields(engine::FieldVisitor& v) override {
     v("number", number);
@@ -47,6 +52,7 @@ class Card : public engine::Component {
     v("inside", inside);
     v("outside", outside);
     v("sibling", sibling);
+    v("picture", picture);
   }
 
  protected:
@@ -76,6 +82,7 @@ TEST_F(InstantiateTest, DeepCopyRemapsLinksInsideTheTreeOnly) {
     card.stats = {{"speed", 2.5f}, {"armour", 1}};
     card.inside = &trail;
     card.outside = world;
+    card.picture = std::make_shared<Picture>();
     Card& other = trail.AddComponent<Card>();
     card.sibling = &other;
     tmpl->SetActive(false);
@@ -106,6 +113,8 @@ TEST_F(InstantiateTest, DeepCopyRemapsLinksInsideTheTreeOnly) {
   EXPECT_TRUE(card->inside == &trailCopy);
   EXPECT_TRUE(card->outside == world);
   EXPECT_TRUE(card->sibling == trailCopy.GetComponent<Card>());
+  EXPECT_EQ(card->picture, tmpl->GetComponent<Card>()->picture);
+  EXPECT_EQ(trailCopy.GetComponent<Card>()->picture, nullptr);
 
   // Inactive copy: asleep until shown, then wakes with its fields in place.
   EXPECT_EQ(card->awakeNumber, -1);
