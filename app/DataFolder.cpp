@@ -1,0 +1,32 @@
+#include "app/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string AccountHome() {
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder::Resolve(const std::string& flag) {
+  if (!flag.empty()) return flag;
+  if (auto dir = Environment("KNUCKLEBOUT_DATA_DIR"); !dir.empty()) return dir;
+  if (std::filesystem::path xdg = Environment("XDG_DATA_HOME"); xdg.is_absolute())
+    return xdg / "knucklebout";
+  std::string home = Environment("HOME");
+  if (home.empty()) home = AccountHome();
+  if (home.empty()) throw std::runtime_error("no home folder for the user data; use --data-dir");
+  return std::filesystem::path(home) / ".local" / "share" / "knucklebout";
+}

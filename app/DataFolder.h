@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Where the user's data lives (the log file, preferences).
+class DataFolder {
+ public:
+  // The first that is set: `flag` (from --data-dir), $KNUCKLEBOUT_DATA_DIR,
+  // $XDG_DATA_HOME/knucklebout, $HOME/.local/share/knucklebout, the same under the account's home.
+  // Empty values count as unset, and so does a relative XDG_DATA_HOME, as the XDG rules say.
+  // Throws std::runtime_error when no home folder can be found.
+  static std::filesystem::path Resolve(const std::string& flag);
+};

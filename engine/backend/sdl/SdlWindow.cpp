@@ -1,0 +1,234 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Color32.h"
+
+namespace engine {
+
+struct SdlWindow::Native {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+namespace {
+
+std::runtime_error SdlFailure(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// Subsystems are reference counted; the last SDL user out releases SDL's global state too.
+void ReleaseVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool IsSet(const char* value) {
+  return value && *value;
+}
+
+// SDL falls back to drivers that draw into memory and show nothing; a player would see a program
+// that runs with no window. Those are for tests and tools that ask for them by name.
+bool IsInvisibleDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(int width, int height, const std::string& title)
+    : native_(std::make_unique<Native>()) {
+  // SDL_GetHint also reads the SDL_VIDEODRIVER environment variable.
+  const bool driverRequested = IsSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  if (!driverRequested && !IsSet(std::getenv("DISPLAY")) && !IsSet(std::getenv("WAYLAND_DISPLAY")))
+    throw std::runtime_error(
+        "cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    auto error = SdlFailure("cannot open the window");
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    throw error;
+  }
+  if (!driverRequested && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    ReleaseVideo();
+    throw std::runtime_error("cannot open the window: no display could be reached");
+  }
+
+  native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, SDL_WINDOW_RESIZABLE);
+  if (!native_->window) {
+    auto error = SdlFailure("cannot open the window");
+    ReleaseVideo();
+    throw error;
+  }
+
+  native_->renderer =
+      SDL_CreateRenderer(native_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!native_->renderer) {
+    Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                 "); drawing in software");
+    native_->renderer = SDL_CreateRenderer(native_->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!native_->renderer) {
+    auto error = SdlFailure("cannot create a renderer");
+    SDL_DestroyWindow(native_->window);
+    ReleaseVideo();
+    throw error;
+  }
+
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(native_->renderer, &info);
+  Log::Info(std::string("window ") + std::to_string(width) + "x" + std::to_string(height) + " on " +
+            SDL_GetCurrentVideoDriver() + ", renderer " + info.name +
+            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync"));
+  UpdateLetterbox();
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyRenderer(native_->renderer);
+  SDL_DestroyWindow(native_->window);
+  ReleaseVideo();
+}
+
+void SdlWindow::BeginFrame(Engine& engine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      engine.RequestQuit();
+    } else if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetFocus(engine, false, minimised_);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetFocus(engine, true, minimised_);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetFocus(engine, focused_, true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          SetFocus(engine, focused_, false);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  UpdateLetterbox();
+}
+
+void SdlWindow::SetFocus(Engine& engine, bool focused, bool minimised) {
+  focused_ = focused;
+  minimised_ = minimised;
+  const bool pause = !focused_ || minimised_;
+  if (pause == paused_) return;
+  paused_ = pause;
+  if (pause) {
+    savedTimeScale_ = engine.time().timeScale;
+    engine.SetTimeScale(0);
+  } else {
+    engine.SetTimeScale(savedTimeScale_);
+  }
+  focusChanged.Raise(!pause);
+}
+
+void SdlWindow::Draw(Engine&) {
+  SDL_Renderer* r = native_->renderer;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const Color32 field(background_);
+  SDL_SetRenderDrawColor(r, field.r, field.g, field.b, 255);
+  const SDL_Rect rect{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+  SDL_RenderFillRect(r, &rect);
+}
+
+void SdlWindow::EndFrame(Engine&) {
+  SDL_RenderPresent(native_->renderer);
+}
+
+SdlWindow::Viewport SdlWindow::FitLetterbox(int outputWidth, int outputHeight) {
+  if (outputWidth <= 0 || outputHeight <= 0) return {};
+  // Compare w/1080 with h/1920 in integers, so an exact fit never loses a pixel to rounding.
+  Viewport v;
+  if (static_cast<int64_t>(outputWidth) * kReferenceHeight <=
+      static_cast<int64_t>(outputHeight) * kReferenceWidth) {
+    v.width = outputWidth;
+    v.height =
+        static_cast<int>(static_cast<int64_t>(outputWidth) * kReferenceHeight / kReferenceWidth);
+  } else {
+    v.height = outputHeight;
+    v.width =
+        static_cast<int>(static_cast<int64_t>(outputHeight) * kReferenceWidth / kReferenceHeight);
+  }
+  v.x = (outputWidth - v.width) / 2;
+  v.y = (outputHeight - v.height) / 2;
+  return v;
+}
+
+SdlWindow::Viewport SdlWindow::letterbox() const {
+  return letterbox_;
+}
+
+void SdlWindow::UpdateLetterbox() {
+  letterbox_ = FitLetterbox(outputWidth(), outputHeight());
+}
+
+Vec2 SdlWindow::WindowToReference(Vec2 windowPixel) const {
+  if (letterbox_.width <= 0 || letterbox_.height <= 0) return {};
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(native_->window, &windowWidth, &windowHeight);
+  // Window pixels differ from output pixels on high-density displays.
+  const float toOutputX =
+      windowWidth > 0 ? static_cast<float>(outputWidth()) / static_cast<float>(windowWidth) : 1;
+  const float toOutputY =
+      windowHeight > 0 ? static_cast<float>(outputHeight()) / static_cast<float>(windowHeight) : 1;
+  const float outX = windowPixel.x * toOutputX;
+  const float outY = windowPixel.y * toOutputY;
+  return {(outX - static_cast<float>(letterbox_.x)) * kReferenceWidth /
+              static_cast<float>(letterbox_.width),
+          (outY - static_cast<float>(letterbox_.y)) * kReferenceHeight /
+              static_cast<float>(letterbox_.height)};
+}
+
+SdlWindow::Pixels SdlWindow::ReadPixels() const {
+  Pixels pixels;
+  pixels.width = outputWidth();
+  pixels.height = outputHeight();
+  pixels.rgba.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4);
+  if (pixels.rgba.empty()) return pixels;
+  if (SDL_RenderReadPixels(native_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(),
+                           pixels.width * 4) != 0) {
+    Log::Error(std::string("cannot read the frame back: ") + SDL_GetError());
+    return {};
+  }
+  return pixels;
+}
+
+int SdlWindow::outputWidth() const {
+  int w = 0;
+  SDL_GetRendererOutputSize(native_->renderer, &w, nullptr);
+  return w;
+}
+
+int SdlWindow::outputHeight() const {
+  int h = 0;
+  SDL_GetRendererOutputSize(native_->renderer, nullptr, &h);
+  return h;
+}
+
+SDL_Window* SdlWindow::nativeWindow() const {
+  return native_->window;
+}
+
+SDL_Renderer* SdlWindow::renderer() const {
+  return native_->renderer;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+
+// Forward declarations keep SDL's headers out of game code; the drawing service uses the renderer.
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+// The desktop window and its renderer. The game is laid out on a portrait reference of
+// 1080 × 1920 pixels, scaled uniformly into the window and centred, with black bars on the two
+// sides that do not fit. Events are pumped in BeginFrame, the field is cleared in Draw and the
+// frame is presented in EndFrame, so add this system before any that draws.
+class SdlWindow final : public EngineSystem {
+ public:
+  static constexpr int kReferenceWidth = 1080;
+  static constexpr int kReferenceHeight = 1920;
+
+  // Renderer output pixels, origin at the top left.
+  struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Viewport&) const = default;
+  };
+
+  // The frame as read back: `width` × `height` pixels, 4 bytes each (R, G, B, A), rows top down.
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+  };
+
+  // Opens a resizable window (size in window pixels). Throws std::runtime_error, with SDL's
+  // reason, when there is no display or no renderer.
+  explicit SdlWindow(int width = 540, int height = 960, const std::string& title = "Knucklebout");
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void BeginFrame(Engine& engine) override;
+  void Draw(Engine& engine) override;
+  void EndFrame(Engine& engine) override;
+
+  // The largest reference-shaped rectangle that fits an output of the given size, centred.
+  // Empty for an empty output (a minimised window).
+  static Viewport FitLetterbox(int outputWidth, int outputHeight);
+
+  // Where the reference field lies in the renderer's output, as of the last event pump.
+  Viewport letterbox() const;
+  // A window pixel (as mouse and touch events give it) in reference pixels, origin at the top
+  // left of the field, y down. Points in the bars map outside 0..1080 × 0..1920.
+  Vec2 WindowToReference(Vec2 windowPixel) const;
+
+  // Fills the field each frame before anything else draws; the bars stay black.
+  void SetBackgroundColor(Color color) { background_ = color; }
+  Color backgroundColor() const { return background_; }
+
+  // True while the window is unfocused or minimised: time is stopped until it comes back.
+  bool paused() const { return paused_; }
+  // Raised with false when the game pauses for a lost focus and true when it resumes.
+  Event<bool> focusChanged;
+
+  // The whole output as drawn so far this frame. Call after drawing and before EndFrame: once
+  // presented, the back buffer's content is undefined.
+  Pixels ReadPixels() const;
+
+  // Renderer's output size in pixels (larger than the window's on high-density displays).
+  int outputWidth() const;
+  int outputHeight() const;
+  SDL_Window* nativeWindow() const;
+  SDL_Renderer* renderer() const;
+
+ private:
+  struct Native;
+
+  void UpdateLetterbox();
+  void SetFocus(Engine& engine, bool focused, bool minimised);
+
+  std::unique_ptr<Native> native_;
+  Viewport letterbox_;
+  Color background_ = Color(0.1f, 0.12f, 0.16f, 1.0f);
+  bool focused_ = true;
+  bool minimised_ = false;
+  bool paused_ = false;
+  float savedTimeScale_ = 1;
+};
+
+}  // namespace engine

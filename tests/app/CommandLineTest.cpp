@@ -1,0 +1,91 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "knucklebout");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return CommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+}
+
+struct GoodCase {
+  std::vector<std::string> args;
+  bool headless;
+  int frames;
+  std::optional<uint64_t> seed;
+  std::string dataDir;
+};
+
+TEST(CommandLineTest, AcceptsEveryGoodCombination) {
+  const std::vector<GoodCase> cases = {
+      {{}, false, 0, std::nullopt, ""},
+      {{"--headless", "--frames", "5"}, true, 5, std::nullopt, ""},
+      {{"--frames=0", "--headless"}, true, 0, std::nullopt, ""},
+      {{"--seed", "0"}, false, 0, uint64_t{0}, ""},
+      {{"--seed", "18446744073709551615"}, false, 0, UINT64_MAX, ""},
+      {{"--headless", "--frames", "3", "--seed", "42", "--data-dir", "/tmp/kb data"},
+       true,
+       3,
+       uint64_t{42},
+       "/tmp/kb data"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = ::testing::PrintToString(c.args);
+    const CommandLine cl = Parse(c.args);
+    EXPECT_FALSE(cl.exitCode.has_value()) << label << ": " << cl.message;
+    EXPECT_EQ(cl.headless, c.headless) << label;
+    EXPECT_EQ(cl.frames, c.frames) << label;
+    EXPECT_EQ(cl.seed, c.seed) << label;
+    EXPECT_EQ(cl.dataDir, c.dataDir) << label;
+  }
+}
+
+TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"extra"},
+      {"--headless", "--frames", "abc"},
+      {"--headless", "--frames", "-1"},
+      {"--headless", "--frames", "99999999999"},
+      {"--headless"},
+      {"--frames", "5"},
+      {"--seed", "x"},
+      {"--seed", "-1"},
+      {"--seed"},
+      {"--data-dir"},
+  };
+  for (const auto& args : cases) {
+    const std::string label = ::testing::PrintToString(args);
+    const CommandLine cl = Parse(args);
+    ASSERT_TRUE(cl.exitCode.has_value()) << label;
+    EXPECT_EQ(*cl.exitCode, 2) << label;
+    EXPECT_EQ(cl.message.rfind("knucklebout: ", 0), 0u) << label << ": " << cl.message;
+    EXPECT_TRUE(cl.message.ends_with("; try --help\n")) << label << ": " << cl.message;
+    EXPECT_EQ(std::count(cl.message.begin(), cl.message.end(), '\n'), 1) << label;
+  }
+}
+
+TEST(CommandLineTest, FaultMessageNamesTheCulprit) {
+  EXPECT_NE(Parse({"--bogus"}).message.find("--bogus"), std::string::npos);
+  EXPECT_NE(Parse({"--headless", "--frames", "abc"}).message.find("abc"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpAndVersionExitZeroWithText) {
+  const CommandLine help = Parse({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--version"})
+    EXPECT_NE(help.message.find(flag), std::string::npos) << flag;
+
+  const CommandLine version = Parse({"--version"});
+  ASSERT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.message, "knucklebout " KB_VERSION "\n");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/ScopedEnvironment.h"
+#include "tests/app/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the built program with `args`, its output captured in files under `folder`.
+Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+  const std::string outPath = (folder / "stdout.txt").string();
+  const std::string errPath = (folder / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+
+  std::vector<std::string> argvText = {KB_PROGRAM};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  Outcome outcome;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, KB_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << KB_PROGRAM << ": " << spawned;
+    return outcome;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = ReadAll(outPath);
+  outcome.err = ReadAll(errPath);
+  return outcome;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  apptest::TempFolder temp_;
+};
+
+TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndLogsToTheDataFolder) {
+  const auto data = temp_.path() / "data";
+  const Outcome run =
+      RunProgram({"--headless", "--frames", "5", "--data-dir", data.string()}, temp_.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = ReadAll(data / "knucklebout.log");
+  EXPECT_NE(log.find("ran 5 frames"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[exception]"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, UnknownFlagExitsTwoWithOneLine) {
+  const Outcome run =
+      RunProgram({"--bogus", "--data-dir", (temp_.path() / "data").string()}, temp_.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("--bogus"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() / "data"));
+}
+
+TEST_F(ProgramTest, WindowWithoutADisplayExitsOneWithOneLine) {
+  apptest::ScopedEnvironment env({{"SDL_VIDEODRIVER", std::nullopt},
+                                  {"DISPLAY", std::nullopt},
+                                  {"WAYLAND_DISPLAY", std::nullopt}});
+  const Outcome run = RunProgram({"--data-dir", (temp_.path() / "data").string()}, temp_.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("cannot open the window"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, VersionGoesToStandardOutput) {
+  const Outcome run = RunProgram({"--version"}, temp_.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "knucklebout " KB_VERSION "\n");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+}  // namespace
