@@ -1,0 +1,33 @@
+#include "engine/platform/PlatformServices.h"
+
+#include "engine/platform/DesktopAdverts.h"
+#include "engine/platform/DesktopAttribution.h"
+#include "engine/platform/DesktopDevice.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/DesktopSharing.h"
+#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/platform/SdlClipboard.h"
+
+namespace engine {
+
+PlatformServices::PlatformServices(PlatformConfig config)
+    : config_(std::move(config)),
+      java_(std::make_unique<DesktopJavaBridge>()),
+      adverts_(std::make_unique<DesktopAdverts>()),
+      attribution_(std::make_unique<DesktopAttribution>()),
+      sharing_(std::make_unique<DesktopSharing>(std::make_unique<SdlClipboard>())),
+      urlOpener_(std::make_unique<DesktopUrlOpener>()),
+      device_(std::make_unique<DesktopDevice>()) {}
+
+PlatformServices::~PlatformServices() = default;
+
+void PlatformServices::StartAttribution() {
+  attribution_->Initialise(config_.attributionKey, config_.applicationId);
+  attribution_->Start();
+}
+
+bool PlatformServices::OpenStorePage() {
+  return urlOpener_->Open(config_.storePageUrl);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Whole-file reads and crash-safe writes. A write goes to a temporary file in the same folder
+// (".<name>.tmp-XXXXXX"), is flushed to the disk (fsync), then renamed over the target, and the
+// folder is synced so the rename itself survives a power cut. A reader therefore sees either the
+// old file or the new one, never a half-written one, whenever the writer is killed.
+class AtomicFile {
+ public:
+  struct ReadResult {
+    std::vector<uint8_t> bytes;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+  };
+
+  // Creates missing parent folders. Returns "" on success, else what went wrong.
+  static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+  static std::string Write(const std::filesystem::path& path, std::string_view text);
+  // Files larger than `maxBytes` are refused rather than read into memory.
+  static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);
+  // Removes the temporaries a killed writer of `path` left behind. Call only where no other
+  // process writes the same file.
+  static void RemoveStaleTemporaries(const std::filesystem::path& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/storage/BundleCache.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/AssetBundle.h"
+#include "engine/storage/BundleFetcher.h"
+#include "engine/storage/ByteReader.h"
+#include "engine/storage/ByteWriter.h"
+#include "engine/storage/RecordFile.h"
+#include "engine/storage/StorageSystem.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExtension = ".bundle";
+
+// FNV-1a, 64 bits: stable across builds and platforms, unlike std::hash.
+uint64_t HashAddress(std::string_view url) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : url) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+struct CachedBundle {
+  std::string url;
+  int32_t version = 0;
+  std::vector<uint8_t> archive;
+};
+
+// Nothing (silently) for a missing file; a warning for one that cannot be read.
+bool ReadCached(const fs::path& file, CachedBundle& out) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return false;
+  RecordFile::ReadResult record = RecordFile::Read(file);
+  if (!record.ok()) {
+    Log::Warning("Bundle cache: " + record.error + "; it will be downloaded again");
+    return false;
+  }
+  ByteReader in(record.payload);
+  out.url = in.ReadString();
+  out.version = in.ReadInt32();
+  out.archive = in.ReadBytes();
+  if (!in.ok() || !in.AtEnd()) {
+    Log::Warning("Bundle cache: " + file.string() + " does not hold a cached bundle");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- BundleDownload
+
+BundleDownload::BundleDownload(std::string url, int32_t version, fs::path file,
+                               std::shared_ptr<BundleFetcher> fetcher)
+    : url_(std::move(url)),
+      version_(version),
+      file_(std::move(file)),
+      fetcher_(std::move(fetcher)) {}
+
+BundleDownload::~BundleDownload() = default;
+
+bool BundleDownload::TryCache() {
+  if (file_.empty()) return false;
+  CachedBundle cached;
+  if (!ReadCached(file_, cached) || cached.url != url_ || cached.version != version_) return false;
+  bundle_ = AssetBundle::LoadFromMemory(std::move(cached.archive), url_);
+  return bundle_ != nullptr;
+}
+
+size_t BundleDownload::Step(size_t) {
+  if (isDone()) return 0;
+  if (!started_) {
+    started_ = true;
+    if (TryCache()) {
+      fromCache_ = true;
+      Finish();
+      return 1;
+    }
+    if (!fetcher_) {
+      Fail("no downloader is set for " + url_);
+      return 0;
+    }
+    fetch_ = fetcher_->Fetch(url_);
+    if (!fetch_) {
+      Fail("the download of " + url_ + " could not be started");
+      return 0;
+    }
+  }
+  if (!fetch_->isDone()) {
+    // The last tenth is the check of what arrived.
+    SetProgress(0.9f * fetch_->progress());
+    return 0;
+  }
+  if (std::string error = fetch_->error(); !error.empty()) {
+    fetch_.reset();
+    Fail(error);
+    return 0;
+  }
+  const std::vector<uint8_t>& body = fetch_->body();
+  bundle_ = AssetBundle::LoadFromMemory(body, url_);
+  if (!bundle_) {
+    fetch_.reset();
+    Fail(url_ + " did not hold a valid bundle");
+    return 0;
+  }
+  if (!file_.empty()) {
+    ByteWriter payload;
+    payload.WriteString(url_);
+    payload.WriteInt32(version_);
+    payload.WriteBytes(body);
+    if (std::string error = RecordFile::Write(file_, payload.bytes()); !error.empty())
+      Log::Warning("Bundle cache: " + url_ + " not cached: " + error);
+  }
+  const size_t used = body.size();
+  fetch_.reset();
+  Finish();
+  return used;
+}
+
+// ---------------------------------------------------------------- BundleCache
+
+BundleCache::BundleCache(fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
+    : folder_(std::move(folder)), fetcher_(std::move(fetcher)) {}
+
+bool BundleCache::ready() {
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  return !error && fs::is_directory(folder_, error) && ::access(folder_.c_str(), W_OK) == 0;
+}
+
+fs::path BundleCache::FileFor(std::string_view url) const {
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(HashAddress(url)));
+  return folder_ / (std::string(name) + kExtension);
+}
+
+std::shared_ptr<BundleDownload> BundleCache::LoadFromCacheOrDownload(const std::string& url,
+                                                                     int32_t version) {
+  auto download =
+      std::make_shared<BundleDownload>(url, version, ready() ? FileFor(url) : fs::path(), fetcher_);
+  StorageSystem::Start(download);
+  return download;
+}
+
+bool BundleCache::IsCached(std::string_view url, int32_t version) const {
+  CachedBundle cached;
+  return ReadCached(FileFor(url), cached) && cached.url == url && cached.version == version;
+}
+
+bool BundleCache::Clear() {
+  bool all = true;
+  std::error_code error;
+  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() != kExtension) continue;
+    std::error_code removeError;
+    if (!fs::remove(it->path(), removeError)) all = false;
+  }
+  return all;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/storage/Folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Overrides {
+  fs::path data, persistent, appData, documents;
+  std::string productName;
+};
+
+Overrides& overrides() {
+  static Overrides o;
+  return o;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+fs::path Home() {
+  if (std::string home = Environment("HOME"); !home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+    return entry->pw_dir;
+  // No home at all (a bare service account): somewhere writable rather than the working folder.
+  return fs::temp_directory_path() / ("knucklebout-" + std::to_string(getuid()));
+}
+
+// An absolute XDG variable, or empty.
+fs::path XdgVariable(const char* name) {
+  fs::path value = Environment(name);
+  return value.is_absolute() ? value : fs::path();
+}
+
+fs::path ConfigHome() {
+  fs::path xdg = XdgVariable("XDG_CONFIG_HOME");
+  return xdg.empty() ? Home() / ".config" : xdg;
+}
+
+// XDG_DOCUMENTS_DIR from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/Documents" or
+// XDG_DOCUMENTS_DIR="/absolute/path"; anything else is ignored.
+fs::path UserDirsDocuments() {
+  std::ifstream in(ConfigHome() / "user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=\"";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME/", 0) == 0) return Home() / value.substr(6);
+    if (value == "$HOME") return Home();
+    if (fs::path(value).is_absolute()) return value;
+  }
+  return {};
+}
+
+fs::path ExecutableFolder() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : exe.parent_path();
+}
+
+// The "assets" folder beside the executable or a few levels up (build trees put the program in
+// build/<preset>/), else the working folder's.
+fs::path FindAssets() {
+  fs::path folder = ExecutableFolder();
+  for (int up = 0; up < 4 && !folder.empty(); ++up) {
+    std::error_code error;
+    if (fs::is_directory(folder / "assets", error)) return folder / "assets";
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  return fs::current_path() / "assets";
+}
+
+fs::path Pick(const fs::path& set, const char* variable) {
+  if (!set.empty()) return set;
+  return Environment(variable);
+}
+
+}  // namespace
+
+fs::path Folders::Data() {
+  fs::path p = Pick(overrides().data, "KNUCKLEBOUT_ASSETS_DIR");
+  return p.empty() ? FindAssets() : p;
+}
+
+fs::path Folders::PersistentData() {
+  fs::path p = Pick(overrides().persistent, "KNUCKLEBOUT_DATA_DIR");
+  if (!p.empty()) return p;
+  fs::path xdg = XdgVariable("XDG_DATA_HOME");
+  return (xdg.empty() ? Home() / ".local" / "share" : xdg) / "knucklebout";
+}
+
+fs::path Folders::ApplicationData() {
+  fs::path p = Pick(overrides().appData, "KNUCKLEBOUT_APPDATA_DIR");
+  return p.empty() ? ConfigHome() : p;
+}
+
+fs::path Folders::Documents() {
+  fs::path p = Pick(overrides().documents, "KNUCKLEBOUT_DOCUMENTS_DIR");
+  if (!p.empty()) return p;
+  if (fs::path fromFile = UserDirsDocuments(); !fromFile.empty()) return fromFile;
+  return Home() / "Documents";
+}
+
+std::string Folders::ProductName() {
+  return overrides().productName.empty() ? "Knucklebout" : overrides().productName;
+}
+
+void Folders::SetData(fs::path folder) {
+  overrides().data = std::move(folder);
+}
+void Folders::SetPersistentData(fs::path folder) {
+  overrides().persistent = std::move(folder);
+}
+void Folders::SetApplicationData(fs::path folder) {
+  overrides().appData = std::move(folder);
+}
+void Folders::SetDocuments(fs::path folder) {
+  overrides().documents = std::move(folder);
+}
+void Folders::SetProductName(std::string name) {
+  overrides().productName = std::move(name);
+}
+void Folders::ResetToDefaults() {
+  overrides() = Overrides{};
+}
+
+}  // namespace engine

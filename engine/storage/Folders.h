@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Where the game's files are. Each folder is, in this order: the one set in code, the one named
+// by its environment variable, the platform default (XDG on Linux). Resolved on every call, so a
+// test that sets a variable or a folder sees the change at once. Main thread only.
+//
+//   Data()             KNUCKLEBOUT_ASSETS_DIR     the game's shipped content ("assets"; Resources/
+//                                                 is under it), found beside the executable
+//   PersistentData()   KNUCKLEBOUT_DATA_DIR       $XDG_DATA_HOME/knucklebout (preferences, saved
+//                                                 records, the bundle cache, the log)
+//   ApplicationData()  KNUCKLEBOUT_APPDATA_DIR    $XDG_CONFIG_HOME (the user's settings root)
+//   Documents()        KNUCKLEBOUT_DOCUMENTS_DIR  XDG_DOCUMENTS_DIR from user-dirs.dirs, else
+//                                                 ~/Documents
+//
+// Empty variables count as unset, and so do relative XDG values, as the XDG rules say.
+class Folders {
+ public:
+  static std::filesystem::path Data();
+  static std::filesystem::path PersistentData();
+  static std::filesystem::path ApplicationData();
+  static std::filesystem::path Documents();
+  // "Knucklebout" unless set.
+  static std::string ProductName();
+
+  // An empty path (or name) goes back to the variable or default.
+  static void SetData(std::filesystem::path folder);
+  static void SetPersistentData(std::filesystem::path folder);
+  static void SetApplicationData(std::filesystem::path folder);
+  static void SetDocuments(std::filesystem::path folder);
+  static void SetProductName(std::string name);
+  // Forgets everything set in code.
+  static void ResetToDefaults();
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/storage/Prefs.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/StorageSystem.h"
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<PrefsStore>& open() {
+  static std::unique_ptr<PrefsStore> store;
+  return store;
+}
+
+// Called on every change: writes are rare, and the engine may be a new one since the last.
+PrefsStore& ForWriting() {
+  if (Engine* engine = Engine::TryCurrent()) StorageSystem::Of(*engine);
+  return Prefs::Store();
+}
+
+}  // namespace
+
+PrefsStore& Prefs::Store() {
+  if (!open()) open() = std::make_unique<PrefsStore>(Folders::PersistentData() / kFileName);
+  return *open();
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t fallback) {
+  return Store().GetInt(key, fallback);
+}
+void Prefs::SetInt(std::string_view key, int32_t value) {
+  ForWriting().SetInt(key, value);
+}
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+  return Store().GetString(key, fallback);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  ForWriting().SetString(key, value);
+}
+bool Prefs::HasKey(std::string_view key) {
+  return Store().HasKey(key);
+}
+void Prefs::DeleteKey(std::string_view key) {
+  ForWriting().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+  ForWriting().DeleteAll();
+}
+bool Prefs::Save() {
+  return Store().Save();
+}
+
+void Prefs::SaveIfOpen() {
+  if (open()) open()->Save();
+}
+
+void Prefs::Close() {
+  SaveIfOpen();
+  open().reset();
+}
+
+}  // namespace engine

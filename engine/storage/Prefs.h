@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/PrefsStore.h"
+
+namespace engine {
+
+// The game's preference store, "prefs.json" in Folders::PersistentData(), opened on first use.
+// Changing a value makes sure the current engine has a StorageSystem, which saves the store
+// before every scene load and when the engine ends; Save() writes at once. Main thread only.
+class Prefs {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+
+  static int32_t GetInt(std::string_view key, int32_t fallback = 0);
+  static void SetInt(std::string_view key, int32_t value);
+  static std::string GetString(std::string_view key, std::string_view fallback = {});
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static bool Save();
+
+  static PrefsStore& Store();
+  // Saves the open store, if any (nothing is opened just to save it).
+  static void SaveIfOpen();
+  // Saves and forgets the open store; the next use opens it again from the current folders.
+  static void Close();
+};
+
+}  // namespace engine

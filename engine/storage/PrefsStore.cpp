@@ -1,0 +1,135 @@
+#include "engine/storage/PrefsStore.h"
+
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+bool FitsInt32(const json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT32_MAX;
+  if (!value.is_number_integer()) return false;
+  const int64_t v = value.get<int64_t>();
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {
+  Load();
+}
+
+void PrefsStore::Load() {
+  values_.clear();
+  dirty_ = false;
+  AtomicFile::RemoveStaleTemporaries(file_);
+  std::error_code error;
+  if (!fs::exists(file_, error)) return;
+
+  AtomicFile::ReadResult file = AtomicFile::Read(file_, 64ull << 20);
+  if (!file.ok()) return SetAside(file.error);
+  json root = json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+  if (root.is_discarded()) return SetAside("not valid JSON");
+  if (!root.is_object()) return SetAside("not a JSON object");
+  std::map<std::string, Value, std::less<>> loaded;
+  for (const auto& [key, value] : root.items()) {
+    if (value.is_string()) {
+      loaded.emplace(key, value.get<std::string>());
+    } else if (FitsInt32(value)) {
+      loaded.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
+    } else {
+      return SetAside("the value of '" + key + "' is neither text nor a 32-bit integer");
+    }
+  }
+  values_ = std::move(loaded);
+}
+
+void PrefsStore::SetAside(const std::string& reason) {
+  fs::path aside = file_;
+  aside += ".corrupt";
+  std::error_code error;
+  for (int n = 2; fs::exists(aside, error); ++n) {
+    aside = file_;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  fs::rename(file_, aside, error);
+  Log::Warning("Preferences file " + file_.string() + " cannot be read (" + reason + "); " +
+               (error ? "it could not be moved aside (" + error.message() + ")"
+                      : "moved aside to " + aside.string()) +
+               ". Defaults apply.");
+}
+
+int32_t PrefsStore::GetInt(std::string_view key, int32_t fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const int32_t* value = std::get_if<int32_t>(&it->second);
+  return value ? *value : fallback;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(fallback);
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string(fallback);
+}
+
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == Value(value)) return;
+  values_.insert_or_assign(std::string(key), value);
+  dirty_ = true;
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    const std::string* old = std::get_if<std::string>(&it->second);
+    if (old && *old == value) return;
+  }
+  values_.insert_or_assign(std::string(key), std::string(value));
+  dirty_ = true;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefsStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+bool PrefsStore::Save() {
+  if (!dirty_) return true;
+  json root = json::object();
+  for (const auto& [key, value] : values_)
+    std::visit([&root, &key](const auto& v) { root[key] = v; }, value);
+  // Text that is not valid UTF-8 is written with replacement characters rather than lost.
+  const std::string text = root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+  if (std::string error = AtomicFile::Write(file_, text); !error.empty()) {
+    Log::Warning("Preferences not saved: " + error);
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine

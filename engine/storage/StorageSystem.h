@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+
+namespace engine {
+
+class AsyncOperation;
+class BundleCache;
+class BundleFetcher;
+
+// The storage service's place in the frame: saves the preferences before each scene load and
+// when the engine ends, and steps the asynchronous loads and downloads at the end of each frame.
+class StorageSystem final : public EngineSystem {
+ public:
+  // Bytes of loading work per frame, shared by all running operations.
+  static constexpr size_t kDefaultFrameBudget = 4u << 20;
+
+  StorageSystem();
+  ~StorageSystem() override;
+
+  // The engine's storage system, added on first use. The program adds it at start-up
+  // (engine.AddSystem<StorageSystem>()): a first use inside another system's frame hook would
+  // add a system while the engine walks its list of systems.
+  static StorageSystem& Of(Engine& engine);
+  // Hands `operation` to the current engine's storage system. With no engine running it is run
+  // to the end at once; one that cannot end without frames (a download) then fails.
+  static void Start(const std::shared_ptr<AsyncOperation>& operation);
+
+  void SetFrameBudget(size_t bytes) { frameBudget_ = bytes > 0 ? bytes : 1; }
+  size_t frameBudget() const { return frameBudget_; }
+  size_t pendingCount() const { return pending_.size(); }
+
+  // The versioned bundle cache, in Folders::PersistentData()/"BundleCache", made on first use.
+  // Downloads go through the fetcher set here (the network service provides one).
+  BundleCache& bundleCache();
+  void SetBundleFetcher(std::shared_ptr<BundleFetcher> fetcher);
+
+  void BeforeSceneLoad(Engine&) override;
+  void EndFrame(Engine&) override;
+
+ private:
+  std::vector<std::shared_ptr<AsyncOperation>> pending_;
+  size_t frameBudget_ = kDefaultFrameBudget;
+  std::shared_ptr<BundleFetcher> fetcher_;
+  std::unique_ptr<BundleCache> cache_;
+};
+
+}  // namespace engine

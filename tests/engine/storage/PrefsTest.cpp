@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/PrefsStore.h"
+#include "tests/engine/storage/StorageFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::PrefsStore;
+
+class PrefsTest : public storagetest::StorageFixture {
+ protected:
+  fs::path file() const { return temp() / "data" / "prefs.json"; }
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestartOfTheStore) {
+  {
+    PrefsStore store(file());
+    store.SetInt("LastPlayedArena", 3);
+    store.SetInt("min", INT32_MIN);
+    store.SetInt("max", INT32_MAX);
+    store.SetString("name", "Größe \xF0\x9F\x8E\xB2 \"quoted\"\n");
+    store.SetString("empty", "");
+    ASSERT_TRUE(store.Save());
+  }
+  PrefsStore store(file());
+  EXPECT_EQ(store.GetInt("LastPlayedArena"), 3);
+  EXPECT_EQ(store.GetInt("min"), INT32_MIN);
+  EXPECT_EQ(store.GetInt("max"), INT32_MAX);
+  EXPECT_EQ(store.GetString("name"), "Größe \xF0\x9F\x8E\xB2 \"quoted\"\n");
+  EXPECT_TRUE(store.HasKey("empty"));
+  EXPECT_EQ(store.GetString("empty", "fallback"), "");
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+TEST_F(PrefsTest, AValueReadAsTheOtherTypeIsTheFallback) {
+  PrefsStore store(file());
+  store.SetInt("number", 7);
+  store.SetString("text", "7");
+  EXPECT_EQ(store.GetString("number", "none"), "none");
+  EXPECT_EQ(store.GetInt("text", -1), -1);
+  EXPECT_EQ(store.GetInt("missing", 5), 5);
+  EXPECT_TRUE(store.HasKey("number"));
+  EXPECT_TRUE(store.HasKey("text"));
+  EXPECT_FALSE(store.HasKey("missing"));
+
+  // Writing the other type replaces the value and its type.
+  store.SetString("number", "seven");
+  EXPECT_EQ(store.GetInt("number", -1), -1);
+  EXPECT_EQ(store.GetString("number"), "seven");
+}
+
+TEST_F(PrefsTest, DeletionsAreSavedToo) {
+  {
+    PrefsStore store(file());
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.SetString("c", "three");
+    store.Save();
+  }
+  {
+    PrefsStore store(file());
+    store.DeleteKey("b");
+    ASSERT_TRUE(store.dirty());
+    store.Save();
+  }
+  {
+    PrefsStore store(file());
+    EXPECT_TRUE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
+    store.DeleteAll();
+    store.Save();
+  }
+  PrefsStore store(file());
+  EXPECT_FALSE(store.HasKey("a"));
+  EXPECT_FALSE(store.HasKey("c"));
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsSetAsideOnceAndDefaultsApply) {
+  struct Case {
+    const char* what;
+    std::string contents;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "LastPlayedArena=3"},
+      {"empty", ""},
+      {"cut short", R"({"LastPlayedArena": 3, "name": "ab)"},
+      {"not an object", R"([1, 2, 3])"},
+      {"a fraction", R"({"LastPlayedArena": 3, "volume": 0.5})"},
+      {"a boolean", R"({"LastPlayedArena": 3, "on": true})"},
+      {"a nested object", R"({"LastPlayedArena": 3, "more": {"a": 1}})"},
+      {"a null", R"({"LastPlayedArena": null})"},
+      {"past 32 bits", R"({"LastPlayedArena": 2147483648})"},
+      {"below 32 bits", R"({"LastPlayedArena": -2147483649})"},
+      {"not UTF-8", "{\"name\": \"\xC3\x28\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp() / "data");
+    WriteFile(file(), c.contents);
+    WriteFile(temp() / "data" / "other.dat", "keep me");
+    log_.Clear();
+
+    PrefsStore store(file());
+    EXPECT_FALSE(store.HasKey("LastPlayedArena"));
+    EXPECT_EQ(store.GetInt("LastPlayedArena"), 0);
+    EXPECT_EQ(log().Count(LogLevel::Warning, file().string()), 1);
+    // The bad file is kept, as it was, beside the store; nothing else is touched.
+    EXPECT_EQ(ReadFile(temp() / "data" / "prefs.json.corrupt"), c.contents);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(ReadFile(temp() / "data" / "other.dat"), "keep me");
+
+    // Reported once: the next start finds no bad file, and saving works again.
+    store.SetInt("LastPlayedArena", 2);
+    ASSERT_TRUE(store.Save());
+    PrefsStore again(file());
+    EXPECT_EQ(again.GetInt("LastPlayedArena"), 2);
+    EXPECT_EQ(log().Count(LogLevel::Warning), 1);
+  }
+}
+
+TEST_F(PrefsTest, AnEarlierCorruptFileIsNotOverwritten) {
+  WriteFile(file(), "first");
+  PrefsStore{file()};
+  WriteFile(file(), "second");
+  PrefsStore{file()};
+  EXPECT_EQ(ReadFile(temp() / "data" / "prefs.json.corrupt"), "first");
+  EXPECT_EQ(ReadFile(temp() / "data" / "prefs.json.corrupt.2"), "second");
+}
+
+TEST_F(PrefsTest, AFailedSaveWarnsAndKeepsTheChanges) {
+  // The store's folder is a regular file, so nothing can be written there.
+  WriteFile(temp() / "blocked", "a file, not a folder");
+  PrefsStore store(temp() / "blocked" / "prefs.json");
+  store.SetInt("a", 1);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(log().Count(LogLevel::Warning, "Preferences not saved"), 1);
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST_F(PrefsTest, LeftoversOfAnInterruptedSaveAreIgnoredAndRemoved) {
+  {
+    PrefsStore store(file());
+    store.SetInt("a", 1);
+    store.Save();
+  }
+  const fs::path leftover = temp() / "data" / ".prefs.json.tmp-Ab12Cd";
+  WriteFile(leftover, R"({"a": 99, "b")");
+  PrefsStore store(file());
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+// A child process saves in a loop and is killed at an arbitrary point of a save; whatever the
+// point, the file it leaves reads cleanly and holds the last complete save or a later one.
+TEST_F(PrefsTest, AWriteKilledAtAnyPointNeverLeavesAnUnreadableFile) {
+  const std::string padding(48 * 1024, 'x');  // large enough that kills land mid-write
+  int32_t lastSeen = 0;
+  for (int round = 0; round < 8; ++round) {
+    const int savesBeforeKill = 2 + round * 2;
+    int marker[2];
+    ASSERT_EQ(pipe(marker), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(marker[0]);
+      PrefsStore store(file());
+      for (int32_t i = store.GetInt("counter") + 1, saves = 1;; ++i, ++saves) {
+        store.SetInt("counter", i);
+        store.SetString("check", std::to_string(i) + ":" + padding);
+        if (!store.Save()) _exit(2);
+        if (saves == savesBeforeKill && write(marker[1], "!", 1) != 1) _exit(3);
+      }
+    }
+    close(marker[1]);
+    char signal = 0;
+    ASSERT_EQ(read(marker[0], &signal, 1), 1) << "the child stopped before its saves";
+    // A different delay each round (counted in iterations, about a millisecond apart) so the
+    // kill lands in different parts of a save.
+    const volatile long spins = round * 1'500'000L;  // volatile: the loop is not optimised away
+    for (long spin = 0; spin < spins; ++spin) {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(marker[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+    log_.Clear();
+    PrefsStore store(file());
+    EXPECT_EQ(log().Count(LogLevel::Warning), 0) << "round " << round;
+    const int32_t counter = store.GetInt("counter", -1);
+    EXPECT_GE(counter, lastSeen + savesBeforeKill) << "round " << round;
+    EXPECT_EQ(store.GetString("check"), std::to_string(counter) + ":" + padding);
+    lastSeen = counter;
+  }
+}
+
+// The file-size limit stops a save's writes after exactly `limit` bytes; wherever that is, the
+// previous file is what a reader finds.
+TEST_F(PrefsTest, ASaveCutOffAtAnyByteLeavesThePreviousFile) {
+  const std::string padding(4096, 'x');
+  {
+    PrefsStore store(file());
+    store.SetInt("counter", 1);
+    store.SetString("check", "1:" + padding);
+    ASSERT_TRUE(store.Save());
+  }
+  const auto size = static_cast<rlim_t>(fs::file_size(file()));
+  for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{17}, size / 2, size - 1}) {
+    SCOPED_TRACE(limit);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead
+      rlimit fileSize{};
+      getrlimit(RLIMIT_FSIZE, &fileSize);
+      fileSize.rlim_cur = limit;
+      setrlimit(RLIMIT_FSIZE, &fileSize);
+      PrefsStore store(file());
+      store.SetInt("counter", 2);
+      store.SetString("check", "2:" + padding);
+      _exit(store.Save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save should have failed";
+
+    PrefsStore store(file());
+    EXPECT_EQ(store.GetInt("counter"), 1);
+    EXPECT_EQ(store.GetString("check"), "1:" + padding);
+    EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+  }
+}
+
+TEST_F(PrefsTest, TheGameStoreIsSavedBeforeASceneLoadAndWhenTheEngineEnds) {
+  Prefs::SetInt("LastPlayedArena", 4);
+  Prefs::SetString("player", "Ana");
+  EXPECT_FALSE(fs::exists(file()));
+
+  BuildScene([](engine::Engine&, engine::Scene&) {}, "Next");
+  EXPECT_EQ(PrefsStore(file()).GetInt("LastPlayedArena"), 4);
+
+  Prefs::SetInt("HasPlayedTutorial", 1);
+  engine_.reset();
+  PrefsStore saved(file());
+  EXPECT_EQ(saved.GetInt("HasPlayedTutorial"), 1);
+  EXPECT_EQ(saved.GetString("player"), "Ana");
+}
+
+TEST_F(PrefsTest, TheGameStoreFollowsThePersistentDataFolder) {
+  WriteFile(temp() / "elsewhere" / "prefs.json", R"({"LastPlayedArena": 6})");
+  Prefs::Close();
+  engine::Folders::SetPersistentData(temp() / "elsewhere");
+  EXPECT_EQ(Prefs::GetInt("LastPlayedArena"), 6);
+  EXPECT_EQ(Prefs::Store().file(), temp() / "elsewhere" / "prefs.json");
+}
+
+}  // namespace
