@@ -98,6 +98,7 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::BeginFrame(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (eventHandler_) eventHandler_(event);
     if (event.type == SDL_QUIT) {
       engine.RequestQuit();
     } else if (event.type == SDL_WINDOWEVENT) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 // Forward declarations keep SDL's headers out of game code; the drawing service uses the renderer.
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 
@@ -66,6 +68,11 @@ class SdlWindow final : public EngineSystem {
   void SetBackgroundColor(Color color) { background_ = color; }
   Color backgroundColor() const { return background_; }
 
+  // Sees every event pumped, before the window handles it (the input service feeds on these).
+  void SetEventHandler(std::function<void(const SDL_Event&)> handler) {
+    eventHandler_ = std::move(handler);
+  }
+
   // True while the window is unfocused or minimised: time is stopped until it comes back.
   bool paused() const { return paused_; }
   // Raised with false when the game pauses for a lost focus and true when it resumes.
@@ -88,6 +95,7 @@ class SdlWindow final : public EngineSystem {
   void SetFocus(Engine& engine, bool focused, bool minimised);
 
   std::unique_ptr<Native> native_;
+  std::function<void(const SDL_Event&)> eventHandler_;
   Viewport letterbox_;
   Color background_ = Color(0.1f, 0.12f, 0.16f, 1.0f);
   bool focused_ = true;
