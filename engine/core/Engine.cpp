@@ -24,7 +24,10 @@ Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
 }
 
 Engine::~Engine() {
-  // Tear down like a quit: every object gets OnDisable and OnDestroy, then services go.
+  // Tear down like a quit: services hear the scenes go (prefs are saved, contact notices go
+  // quiet), every object gets OnDisable and OnDestroy, then the services go.
+  sceneUnloading.Raise();
+  for (auto& entry : systems_) entry.system->BeforeSceneLoad(*this);
   UnloadScenes();
   if (persistentScene_) {
     auto roots = persistentScene_->roots_;

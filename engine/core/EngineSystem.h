@@ -17,7 +17,7 @@ class EngineSystem {
   virtual void Draw(Engine&) {}
   // After the end-of-frame routines and pending destructions.
   virtual void EndFrame(Engine&) {}
-  // Before the scenes of a load are torn down.
+  // Before the scenes of a load are torn down, and when the engine shuts down.
   virtual void BeforeSceneLoad(Engine&) {}
 };
 
