@@ -24,6 +24,42 @@ CLI::Validator WholeNumber() {
       "N");
 }
 
+// Each side of a screenshot, in pixels.
+constexpr int kMaxScreenshotSide = 8192;
+
+// "WxH" with both sides 1..8192; false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto side = [](const std::string& digits, int& out) {
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    out = std::stoi(digits);
+    return out >= 1 && out <= kMaxScreenshotSide;
+  };
+  return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
+}
+
+CLI::Validator PictureSize() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        int w = 0;
+        int h = 0;
+        return ParseSize(text, w, h) ? ""
+                                     : text + " is not a size WxH of 1.." +
+                                           std::to_string(kMaxScreenshotSide) + " pixels";
+      },
+      "WxH");
+}
+
+CommandLine UsageFault(const std::string& what) {
+  CommandLine result;
+  result.exitCode = kUsageExit;
+  result.message = "knucklebout: " + what + "; try --help\n";
+  return result;
+}
+
 }  // namespace
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -38,10 +74,32 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   auto* frames = app.add_option("--frames", result.frames, "Frames to run headless")
                      ->check(WholeNumber())
                      ->needs(headless);
-  headless->needs(frames);
+  auto* screenshot =
+      app.add_option("--screenshot", result.screenshot,
+                     "Headless: write a PNG of what the last frame shows (default 1 frame)")
+          ->needs(headless);
+  std::string size;
+  auto* sizeOption = app.add_option("--size", size, "Screenshot size in pixels (default 1080x1920)")
+                         ->check(PictureSize())
+                         ->needs(screenshot);
   auto* seedOption =
       app.add_option("--seed", seed, "Seed of the random generator (default: the time; 0 headless)")
           ->check(WholeNumber());
+  auto* matches =
+      app.add_option("--matches", result.matches,
+                     "Headless: play N whole computer-against-computer matches and report them")
+          ->check(WholeNumber())
+          ->needs(headless);
+  std::vector<std::string> sets;
+  auto* setOption =
+      app.add_option("--set", sets, "Simulator: write a tuning value, NAME=VALUE")->needs(headless);
+  app.add_flag("--json", result.json, "Simulator: one JSON line per match and one for the totals")
+      ->needs(headless);
+  uint64_t replay = 0;
+  auto* replayOption =
+      app.add_option("--replay-seed", replay, "Simulator: play again the match that used SEED")
+          ->check(WholeNumber())
+          ->needs(headless);
   app.add_option("--data-dir", result.dataDir,
                  "User data folder for logs and preferences (also KNUCKLEBOUT_DATA_DIR)");
 
@@ -54,9 +112,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
     std::replace(what.begin(), what.end(), '\n', ' ');
-    result.exitCode = kUsageExit;
-    result.message = "knucklebout: " + what + "; try --help\n";
-    return result;
+    return UsageFault(what);
   }
 
   if (version) {
@@ -64,6 +120,26 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     result.message = "knucklebout " KB_VERSION "\n";
     return result;
   }
+  if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
+      matches->count() == 0 && replayOption->count() == 0)
+    return UsageFault("--headless requires --frames, --screenshot, --matches or --replay-seed");
+  for (const std::string& set : sets) {
+    const size_t equals = set.find('=');
+    if (equals == std::string::npos || equals == 0)
+      return UsageFault("--set " + set + " is not NAME=VALUE");
+    result.settings.emplace_back(set.substr(0, equals), set.substr(equals + 1));
+  }
+  (void)setOption;
+  if (replayOption->count() > 0) {
+    result.replaySeed = replay;
+    if (matches->count() == 0) result.matches = 1;
+  }
+  if (screenshot->count() > 0) {
+    if (result.screenshot.empty()) return UsageFault("--screenshot needs a file name");
+    if (frames->count() == 0) result.frames = 1;
+    if (result.frames == 0) return UsageFault("--screenshot needs at least one frame");
+  }
+  if (sizeOption->count() > 0) ParseSize(size, result.screenshotWidth, result.screenshotHeight);
   if (seedOption->count() > 0) result.seed = seed;
   return result;
 }

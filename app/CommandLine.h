@@ -3,13 +3,24 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The program's settings, parsed from its arguments.
 struct CommandLine {
   bool headless = false;
-  int frames = 0;  // frames to run headless
+  int frames = 0;              // frames to run headless (1 by default with a screenshot)
+  std::string screenshot;      // headless: a PNG of what the last frame shows is written here
+  int screenshotWidth = 1080;  // pixels
+  int screenshotHeight = 1920;
   std::optional<uint64_t> seed;
   std::string dataDir;  // empty: the default user data folder
+
+  // The simulator: whole computer-against-computer matches (headless).
+  int matches = 0;
+  std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE
+  bool json = false;
+  std::optional<uint64_t> replaySeed;
 
   // Set when the program stops at once: 0 after help or version (message for standard output),
   // 2 for a usage fault (message is the one line for standard error, newline included).

@@ -1,6 +1,9 @@
+#include <SDL2/SDL_events.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -8,11 +11,18 @@
 
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
+#include "app/HeadlessRun.h"
+#include "app/Simulator.h"
+#include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInputEvents.h"
+#include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
+#include "scenes/GameSetup.h"
 
 namespace {
 
@@ -45,23 +55,14 @@ void LogStart(const char* mode, uint64_t seed, const std::filesystem::path& data
                     std::to_string(seed) + ", data folder " + dataFolder.string());
 }
 
-int RunHeadless(const CommandLine& options, const std::filesystem::path& dataFolder) {
-  const uint64_t seed = options.seed.value_or(0);
-  LogStart("headless", seed, dataFolder);
-  engine::Engine engine(std::make_unique<engine::ManualClock>(), seed);
-  RegisterScenes(engine);
-  engine.LoadSceneNow(0);
-  engine.RunFrames(options.frames);
-  engine::Log::Info("ran " + std::to_string(options.frames) + " frames");
-  return 0;
-}
-
 int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolder,
               LogFile& logFile) {
   const uint64_t seed = options.seed.value_or(TimeSeed());
   engine::Engine engine(std::make_unique<engine::RealClock>(), seed);
+  engine::SdlWindow* window = nullptr;
   try {
-    engine.AddSystem<engine::SdlWindow>();
+    // The window clears the field and presents the frame; drawing goes in between.
+    window = &engine.AddSystem<engine::SdlWindow>();
   } catch (const std::exception& e) {
     // One line on the terminal, not a log line with a level: this is the user's answer.
     std::fprintf(stderr, "knucklebout: %s\n", e.what());
@@ -69,6 +70,18 @@ int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolde
     return 1;
   }
   LogStart("window", seed, dataFolder);
+  GameSetupOptions setup;
+  setup.window = window;
+  InstallGameServices(engine, setup);
+
+  // Window events feed the input service; a lost focus pauses the sound with the game.
+  engine::SdlInputEvents sdlInput(*engine.GetSystem<engine::Input>(), engine.screen());
+  sdlInput.SetWindowToScreen([window](engine::Vec2 p) { return window->WindowToReference(p); });
+  sdlInput.OpenGamepads();
+  window->SetEventHandler([&sdlInput](const SDL_Event& event) { sdlInput.Feed(event); });
+  auto* audio = engine.GetSystem<engine::Audio>();
+  window->focusChanged.Add(audio, [audio](bool focused) { audio->SetPaused(!focused); });
+
   RegisterScenes(engine);
   engine.LoadSceneNow(0);
   while (!engine.quitRequested()) engine.RunFrame();
@@ -88,8 +101,27 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path dataFolder = DataFolder::Resolve(options.dataDir);
     LogFile logFile(dataFolder / "knucklebout.log");
-    return options.headless ? RunHeadless(options, dataFolder)
-                            : RunWindow(options, dataFolder, logFile);
+    // Shipped assets come from the checkout (or KNUCKLEBOUT_ASSETS_DIR); what the game saves
+    // goes to the user data folder.
+    if (!std::getenv("KNUCKLEBOUT_ASSETS_DIR")) engine::Folders::SetData(ShippedAssetsFolder());
+    engine::Folders::SetPersistentData(dataFolder);
+    RegisterGameTypes();
+    if (options.headless && options.matches > 0) {
+      // Sound and log lines of thousands of matches are of no use; errors still show.
+      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+      Simulator::Options run;
+      run.matches = options.matches;
+      run.seed = options.seed.value_or(0);
+      run.settings = options.settings;
+      run.json = options.json;
+      run.replaySeed = options.replaySeed;
+      return Simulator::Run(run);
+    }
+    if (options.headless) {
+      LogStart("headless", options.seed.value_or(0), dataFolder);
+      return RunHeadless(options, RegisterScenes);
+    }
+    return RunWindow(options, dataFolder, logFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "knucklebout: %s\n", e.what());
     return 1;

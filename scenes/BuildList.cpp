@@ -1,15 +1,9 @@
 #include "scenes/BuildList.h"
 
 #include "engine/core/Engine.h"
-
-namespace {
-
-void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
-  engine.CreateObject("MainMenu", &scene);
-}
-
-}  // namespace
+#include "scenes/GameScene.h"
 
 void RegisterScenes(engine::Engine& engine) {
   engine.buildList().Add("MainMenu", BuildMainMenu);
+  engine.buildList().Add("Game", BuildGameScene);
 }

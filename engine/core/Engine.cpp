@@ -27,7 +27,7 @@ Engine::~Engine() {
   // Tear down like a quit: services hear the scenes go (prefs are saved, contact notices go
   // quiet), every object gets OnDisable and OnDestroy, then the services go.
   sceneUnloading.Raise();
-  for (auto& entry : systems_) entry.system->BeforeSceneLoad(*this);
+  ForEachSystem([&](EngineSystem& s) { s.BeforeSceneLoad(*this); });
   UnloadScenes();
   if (persistentScene_) {
     auto roots = persistentScene_->roots_;
@@ -57,7 +57,7 @@ void Engine::RunFrame() {
   time_.deltaTime = frameDelta;
   time_.time += frameDelta;
 
-  for (auto& entry : systems_) entry.system->BeginFrame(*this);
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(*this); });
   RunStarts();
 
   // Physics steps due: as many whole fixed steps as fit into the scaled time so far.
@@ -66,7 +66,7 @@ void Engine::RunFrame() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     RunLoop(&Component::FixedUpdate, "FixedUpdate");
-    for (auto& entry : systems_) entry.system->FixedStep(*this, time_.fixedDeltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
     time_.fixedTime += step;
     time_.fixedStepCount += 1;
     scheduler_.RunPhase(Scheduler::Phase::FixedStep);
@@ -78,14 +78,14 @@ void Engine::RunFrame() {
   scheduler_.RunPhase(Scheduler::Phase::Frame);
   RunInvokes();
   RunLoop(&Component::LateUpdate, "LateUpdate");
-  for (auto& entry : systems_) entry.system->Draw(*this);
+  ForEachSystem([&](EngineSystem& s) { s.Draw(*this); });
   for (guiPass_ = 0; guiPass_ < 2; ++guiPass_) RunLoop(&Component::OnGUI, "OnGUI");
   guiPass_ = 0;
   scheduler_.RunPhase(Scheduler::Phase::EndOfFrame);
   ProcessDestroys(false);
   CompactLoop();
   ProcessSceneLoad();
-  for (auto& entry : systems_) entry.system->EndFrame(*this);
+  ForEachSystem([&](EngineSystem& s) { s.EndFrame(*this); });
 }
 
 void Engine::RunStarts() {
@@ -533,7 +533,7 @@ void Engine::UnloadScenes() {
 
 Scene& Engine::MakeScene(std::string name, int buildIndex, const SceneList::Builder& builder) {
   sceneUnloading.Raise();
-  for (auto& entry : systems_) entry.system->BeforeSceneLoad(*this);
+  ForEachSystem([&](EngineSystem& s) { s.BeforeSceneLoad(*this); });
   UnloadScenes();
   ProcessDestroys(true);
   CompactLoop();

@@ -188,6 +188,12 @@ class Engine {
     return false;
   }
 
+  // By index: a hook may add a service (one made on first use) without invalidating the walk.
+  template <class F>
+  void ForEachSystem(F&& fn) {
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+  }
+
   // Lifecycle plumbing.
   void ComponentAttached(Component& component);
   void WakeComponent(Component& component);

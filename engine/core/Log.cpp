@@ -21,6 +21,7 @@ struct LogState {
   std::mutex mutex;
   std::vector<LogSink*> sinks;
   bool standardError = true;
+  LogLevel minimumStandardError = LogLevel::Info;
 };
 
 LogState& State() {
@@ -62,7 +63,7 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.standardError) {
+  if (state.standardError && level >= state.minimumStandardError) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
                  message.data());
   }
@@ -85,6 +86,12 @@ void Log::SetStandardErrorEnabled(bool enabled) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   state.standardError = enabled;
+}
+
+void Log::SetMinimumStandardErrorLevel(LogLevel level) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.minimumStandardError = level;
 }
 
 std::string Log::CallStack(int skipFrames) {

@@ -24,6 +24,8 @@ class Log {
 
   // Standard error is on by default; tests mute it where the noise hides real failures.
   static void SetStandardErrorEnabled(bool enabled);
+  // Lines below `level` stay off standard error (sinks still get them); Info by default.
+  static void SetMinimumStandardErrorLevel(LogLevel level);
 
   // The current call stack as text, one frame a line, innermost first (this call excluded).
   static std::string CallStack(int skipFrames = 0);

@@ -13,15 +13,19 @@ namespace engine {
 //   GameObject& copy = engine.Instantiate(*effect->master());
 //
 // The master is a child of a hidden holder, so its own active flag stays on and copies start
-// active. master() is nullptr once the master is gone (its engine ended, or the template was
-// unloaded).
+// active. A master gone with its engine is built again on the next master() call; master() is
+// nullptr only when that cannot be done (no engine, no builder of that name).
 class ObjectTemplate final : public Asset {
  public:
   explicit ObjectTemplate(GameObject& master) : master_(master) {}
-  GameObject* master() const { return master_.Get(); }
+  // The master copy in the current engine. A template outlives engines (a catalogue caches it):
+  // when its master went with an earlier engine, it is built again by name.
+  GameObject* master() const;
+  // The master as built, or null once it is gone; never rebuilds.
+  GameObject* masterIfAlive() const { return master_.Get(); }
 
  private:
-  Ref<GameObject> master_;
+  mutable Ref<GameObject> master_;
 };
 
 }  // namespace engine

@@ -61,7 +61,7 @@ bool ValidName(std::string_view name) {
 void DestroyMaster(const std::shared_ptr<Asset>& asset) {
   auto* tmpl = dynamic_cast<ObjectTemplate*>(asset.get());
   if (!tmpl) return;
-  if (GameObject* master = tmpl->master()) master->engine().Destroy(*master);
+  if (GameObject* master = tmpl->masterIfAlive()) master->engine().Destroy(*master);
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(std::string_view name) {
   Engine* engine = Engine::TryCurrent();
   if (auto it = s.cache.find(key); it != s.cache.end()) {
     auto tmpl = std::static_pointer_cast<ObjectTemplate>(it->second);
-    GameObject* master = tmpl->master();
+    GameObject* master = tmpl->masterIfAlive();
     if (master && engine && &master->engine() == engine) return tmpl;
     // Its engine ended (or the master was destroyed): build it again below.
     s.cache.erase(it);
@@ -229,6 +229,20 @@ JsonFieldReader::AssetReader Resources::AssetReader() {
     if (!value.is_string()) return nullptr;
     return Load(value.get<std::string>(), type);
   };
+}
+
+}  // namespace engine
+
+namespace engine {
+
+GameObject* ObjectTemplate::master() const {
+  GameObject* alive = master_.Get();
+  Engine* current = Engine::TryCurrent();
+  if (alive && (!current || &alive->engine() == current)) return alive;
+  if (name.empty()) return alive;
+  std::shared_ptr<ObjectTemplate> fresh = Resources::LoadTemplate(name);
+  if (fresh && fresh.get() != this) master_ = fresh->master_;
+  return master_.Get();
 }
 
 }  // namespace engine

@@ -47,6 +47,31 @@ TEST(CommandLineTest, AcceptsEveryGoodCombination) {
   }
 }
 
+TEST(CommandLineTest, ScreenshotRunsOneFrameAtTheReferenceSizeUnlessTold) {
+  struct Case {
+    std::vector<std::string> args;
+    int frames;
+    int width;
+    int height;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--screenshot", "shot.png"}, 1, 1080, 1920},
+      {{"--headless", "--screenshot", "shot.png", "--frames", "30"}, 30, 1080, 1920},
+      {{"--headless", "--screenshot=shot.png", "--size", "540x960"}, 1, 540, 960},
+      {{"--headless", "--screenshot", "shot.png", "--size", "1X8192"}, 1, 1, 8192},
+  };
+  for (const auto& c : cases) {
+    const std::string label = ::testing::PrintToString(c.args);
+    const CommandLine cl = Parse(c.args);
+    ASSERT_FALSE(cl.exitCode.has_value()) << label << ": " << cl.message;
+    EXPECT_EQ(cl.screenshot, "shot.png") << label;
+    EXPECT_EQ(cl.frames, c.frames) << label;
+    EXPECT_EQ(cl.screenshotWidth, c.width) << label;
+    EXPECT_EQ(cl.screenshotHeight, c.height) << label;
+  }
+  EXPECT_TRUE(Parse({"--headless", "--frames", "2"}).screenshot.empty());
+}
+
 TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
@@ -60,6 +85,17 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--seed", "-1"},
       {"--seed"},
       {"--data-dir"},
+      {"--screenshot", "shot.png"},
+      {"--headless", "--screenshot"},
+      {"--headless", "--screenshot", ""},
+      {"--headless", "--screenshot", "shot.png", "--frames", "0"},
+      {"--headless", "--frames", "1", "--size", "540x960"},
+      {"--headless", "--screenshot", "shot.png", "--size", "0x960"},
+      {"--headless", "--screenshot", "shot.png", "--size", "540x8193"},
+      {"--headless", "--screenshot", "shot.png", "--size", "540"},
+      {"--headless", "--screenshot", "shot.png", "--size", "540x-9"},
+      {"--headless", "--screenshot", "shot.png", "--size", "wide"},
+      {"--headless", "--screenshot", "shot.png", "--size", "99999999999x1"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);
@@ -75,12 +111,16 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
 TEST(CommandLineTest, FaultMessageNamesTheCulprit) {
   EXPECT_NE(Parse({"--bogus"}).message.find("--bogus"), std::string::npos);
   EXPECT_NE(Parse({"--headless", "--frames", "abc"}).message.find("abc"), std::string::npos);
+  EXPECT_NE(Parse({"--screenshot", "a.png"}).message.find("--headless"), std::string::npos);
+  EXPECT_NE(Parse({"--headless", "--screenshot", "a.png", "--size", "3y4"}).message.find("3y4"),
+            std::string::npos);
 }
 
 TEST(CommandLineTest, HelpAndVersionExitZeroWithText) {
   const CommandLine help = Parse({"--help"});
   ASSERT_EQ(help.exitCode, 0);
-  for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--version"})
+  for (const char* flag :
+       {"--headless", "--frames", "--seed", "--data-dir", "--version", "--screenshot", "--size"})
     EXPECT_NE(help.message.find(flag), std::string::npos) << flag;
 
   const CommandLine version = Parse({"--version"});

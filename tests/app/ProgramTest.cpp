@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "tests/app/ScopedEnvironment.h"
 #include "tests/app/TempFolder.h"
 
@@ -96,6 +97,55 @@ TEST_F(ProgramTest, WindowWithoutADisplayExitsOneWithOneLine) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("cannot open the window"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, HeadlessScreenshotWritesAPngOfTheAskedSizeWithNoDisplay) {
+  apptest::ScopedEnvironment env({{"SDL_VIDEODRIVER", std::nullopt},
+                                  {"DISPLAY", std::nullopt},
+                                  {"WAYLAND_DISPLAY", std::nullopt}});
+  const auto data = temp_.path() / "data";
+  const auto shot = temp_.path() / "shot.png";
+  const Outcome run = RunProgram({"--headless", "--screenshot", shot.string(), "--size", "90x160",
+                                  "--data-dir", data.string()},
+                                 temp_.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  auto picture = engine::Texture::LoadPng(shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 90);
+  EXPECT_EQ(picture->height(), 160);
+  const std::string log = ReadAll(data / "knucklebout.log");
+  EXPECT_NE(log.find("ran 1 frames"), std::string::npos) << log;
+  EXPECT_NE(log.find("wrote the screenshot " + shot.string()), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, ScreenshotFaultsExitWithTheirCodeAndSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  const std::string nowhere = (temp_.path() / "no folder" / "shot.png").string();
+  const std::vector<Case> cases = {
+      {{"--screenshot", "shot.png"}, 2, "--headless"},
+      {{"--headless", "--screenshot", "shot.png", "--size", "0x5"}, 2, "0x5"},
+      {{"--headless", "--screenshot", "shot.png", "--size", "big"}, 2, "big"},
+      {{"--headless", "--screenshot", nowhere, "--size", "9x16"},
+       1,
+       "knucklebout: cannot write the screenshot"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", (temp_.path() / "data").string()});
+    const Outcome run = RunProgram(args, temp_.path());
+    const std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.err;
+    // Usage faults stop before the log starts; a failed run also has its log lines there.
+    if (c.exitCode == 2) {
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << label << ": " << run.err;
+    }
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << label << ": " << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() / "shot.png"));
 }
 
 TEST_F(ProgramTest, VersionGoesToStandardOutput) {

@@ -1,0 +1,48 @@
+#include "app/HeadlessRun.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "scenes/GameSetup.h"
+
+int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&)) {
+  engine::Engine engine(std::make_unique<engine::ManualClock>(), options.seed.value_or(0));
+  GameSetupOptions setup;
+  // The screen stays the 1080 × 1920 reference, as with the window: whatever the picture's
+  // size, the UI is laid out the same and the picture shows what the window would.
+  if (!options.screenshot.empty()) {
+    setup.offscreenWidth = options.screenshotWidth;
+    setup.offscreenHeight = options.screenshotHeight;
+  } else {
+    setup.decodeVideo = false;
+  }
+  try {
+    InstallGameServices(engine, setup);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "knucklebout: %s\n", e.what());
+    return 1;
+  }
+  engine::RenderSystem* render = engine.GetSystem<engine::RenderSystem>();
+  if (!options.screenshot.empty() && !render) {
+    std::fprintf(stderr, "knucklebout: cannot draw a picture of %dx%d pixels\n",
+                 options.screenshotWidth, options.screenshotHeight);
+    return 1;
+  }
+  registerScenes(engine);
+  engine.LoadSceneNow(0);
+  engine.RunFrames(options.frames);
+  engine::Log::Info("ran " + std::to_string(options.frames) + " frames");
+  if (!render) return 0;
+  if (!render->SavePng(options.screenshot)) {
+    std::fprintf(stderr, "knucklebout: cannot write the screenshot %s\n",
+                 options.screenshot.c_str());
+    return 1;
+  }
+  engine::Log::Info("wrote the screenshot " + options.screenshot);
+  return 0;
+}

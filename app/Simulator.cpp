@@ -1,0 +1,184 @@
+#include "app/Simulator.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonFieldWriter.h"
+#include "match/FingerPlayerAI.h"
+#include "match/FingerPlayerController.h"
+#include "match/FootPlayerAI.h"
+#include "match/FootPlayerController.h"
+#include "match/GameConstants.h"
+#include "match/GameMode.h"
+#include "match/GamePlayController.h"
+#include "scenes/BuildList.h"
+#include "scenes/GameSetup.h"
+#include "screens/UIManager.h"
+#include "screens/UIScreen.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+// Finds the named field's JSON kind by writing the record out once.
+const nlohmann::json* FieldOf(const nlohmann::json& written, const std::string& name) {
+  auto it = written.find(name);
+  return it == written.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+uint64_t Simulator::MatchSeed(uint64_t seed, int index) {
+  // splitmix64 of the run's seed and the match number: independent, reproducible seeds.
+  uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::string Simulator::ApplySetting(const std::string& name, const std::string& value) {
+  auto constants = GameConstants::Instance();
+  if (!constants) return "the tuning asset GameConstants cannot be loaded";
+  engine::JsonFieldWriter writer;
+  constants->Fields(writer);
+  const nlohmann::json* current = FieldOf(writer.result(), name);
+  if (!current) return "GameConstants has no field '" + name + "'";
+
+  nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
+  const bool fits =
+      !parsed.is_discarded() && ((current->is_boolean() && parsed.is_boolean()) ||
+                                 (current->is_number_integer() && parsed.is_number_integer()) ||
+                                 (current->is_number_float() && parsed.is_number()));
+  if (!fits) {
+    const char* kind = current->is_boolean()          ? "true or false"
+                       : current->is_number_integer() ? "a whole number"
+                                                      : "a number";
+    return "GameConstants field '" + name + "' needs " + kind + ", not '" + value + "'";
+  }
+  nlohmann::json patch = nlohmann::json::object();
+  patch[name] = parsed;
+  engine::JsonFieldReader reader(patch);
+  constants->Fields(reader);
+  if (!reader.problems().empty()) return reader.problems().front();
+  return {};
+}
+
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
+  MatchResult result;
+  result.match = index;
+  result.seed = seed;
+
+  engine::Engine engine(std::make_unique<engine::ManualClock>(1.0f / kFramesPerSecond), seed);
+  GameSetupOptions options;
+  options.decodeVideo = false;
+  InstallGameServices(engine, options);
+  RegisterScenes(engine);
+  engine.LoadSceneNow(GameMode::kMainMenuScene);
+  GameMode::Instance()->vsAI = true;
+  engine.LoadSceneNow(GameMode::kGameScene);
+
+  GamePlayController* match = GamePlayController::Instance();
+  FingerPlayerController* finger = match->fingerPlayerController.Get();
+  FootPlayerController* foot = match->footPlayerController.Get();
+  int hits = 0;
+  float lastHealth = 1;
+  finger->onPlayerHealthUpdated.Add(&hits, [&](float health) {
+    if (health < lastHealth) ++hits;
+    lastHealth = health;
+  });
+
+  auto constants = GameConstants::Instance();
+  const int64_t budget = static_cast<int64_t>(constants->gameTime + 120) * kFramesPerSecond;
+  // The ready overlay, then the character-select panel: both sides go to the computer.
+  auto ui = UIManager::Instance();
+  while (engine.time().frameCount < budget &&
+         !ui->gameScreens[static_cast<size_t>(UIScreen::CharacterSelect)]->activeSelf())
+    engine.RunFrame();
+  finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
+  foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
+  match->StartPlaying();
+
+  while (engine.time().frameCount < budget && !match->isGameOver()) engine.RunFrame();
+
+  result.finished = match->isGameOver();
+  result.frames = engine.time().frameCount;
+  result.fingerScore = match->FingerPlayerScore();
+  result.footScore = match->FootPlayerScore();
+  result.winner = result.fingerScore > result.footScore   ? "finger"
+                  : result.footScore > result.fingerScore ? "foot"
+                                                          : "draw";
+  result.shots = foot->shotsFired();
+  result.hits = hits;
+  return result;
+}
+
+std::string Simulator::ToJson(const MatchResult& r) {
+  nlohmann::ordered_json line;
+  line["match"] = r.match;
+  line["seed"] = r.seed;
+  line["fingerScore"] = r.fingerScore;
+  line["footScore"] = r.footScore;
+  line["winner"] = r.winner;
+  line["frames"] = r.frames;
+  line["shots"] = r.shots;
+  line["hits"] = r.hits;
+  return line.dump();
+}
+
+int Simulator::Run(const Options& options) {
+  for (const auto& [name, value] : options.settings) {
+    const std::string error = ApplySetting(name, value);
+    if (!error.empty()) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());
+      return 2;
+    }
+  }
+  const auto started = std::chrono::steady_clock::now();
+  int wins[3] = {0, 0, 0};  // finger, foot, draw
+  int64_t frames = 0;
+  int shots = 0;
+  int hits = 0;
+  int unfinished = 0;
+  const int count = options.replaySeed ? 1 : options.matches;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t seed = options.replaySeed ? *options.replaySeed : MatchSeed(options.seed, i);
+    const MatchResult r = PlayMatch(i, seed);
+    wins[r.winner == "finger" ? 0 : r.winner == "foot" ? 1 : 2] += 1;
+    frames += r.frames;
+    shots += r.shots;
+    hits += r.hits;
+    unfinished += r.finished ? 0 : 1;
+    if (options.json) {
+      std::printf("%s\n", ToJson(r).c_str());
+    } else {
+      std::printf("match %d (seed %llu): finger %d, foot %d, %s; %lld frames, %d shots, %d hits\n",
+                  r.match, static_cast<unsigned long long>(r.seed), r.fingerScore, r.footScore,
+                  r.winner.c_str(), static_cast<long long>(r.frames), r.shots, r.hits);
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (options.json) {
+    nlohmann::ordered_json totals;
+    totals["matches"] = count;
+    totals["fingerWins"] = wins[0];
+    totals["footWins"] = wins[1];
+    totals["draws"] = wins[2];
+    totals["frames"] = frames;
+    totals["shots"] = shots;
+    totals["hits"] = hits;
+    totals["unfinished"] = unfinished;
+    totals["wallSeconds"] = seconds;
+    std::printf("%s\n", totals.dump().c_str());
+  } else {
+    std::printf("%d matches: finger %d, foot %d, draws %d; %.3f s\n", count, wins[0], wins[1],
+                wins[2], seconds);
+  }
+  std::fflush(stdout);
+  return unfinished == 0 ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Mat4.h"
+#include "engine/render/DrawVertex.h"
+#include "engine/render/ViewVolume.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Camera;
+class GpuTextures;
+class Texture;
+
+// Collects the triangles of one camera's pass (or of a screen overlay) and hands them to SDL in
+// runs of one texture. Renderers receive it in Submit: they test their bounds, pick a texture and
+// add quads in output pixels. The buffers are kept between frames, so a steady scene draws
+// without allocating.
+class DrawContext {
+ public:
+  DrawContext(SDL_Renderer* renderer, GpuTextures& textures);
+  DrawContext(const DrawContext&) = delete;
+  DrawContext& operator=(const DrawContext&) = delete;
+
+  // Set for each camera pass: world to output pixels (x right, y down; z keeps the depth).
+  void BeginView(const Camera& camera, const Mat4& worldToPixel, float pixelsPerUnit,
+                 const ViewVolume& volume);
+  const Camera* camera() const { return camera_; }
+  const Mat4& worldToPixel() const { return worldToPixel_; }
+  // Output pixels per world unit.
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  bool IsVisible(const Bounds& worldBounds) const { return volume_.Intersects(worldBounds); }
+  Vec2 WorldToPixel(Vec3 world) const;
+
+  // The texture for the quads that follow (null: plain colour). False when it cannot be used
+  // on this renderer; the caller then adds nothing.
+  bool SetTexture(const std::shared_ptr<Texture>& texture);
+  // Four corners in order around the quad; drawn as two triangles (0, 1, 2) and (0, 2, 3).
+  void AddQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const DrawVertex& d);
+  // Any triangles: each index names a vertex of `vertices`.
+  void AddTriangles(std::span<const DrawVertex> vertices, std::span<const int> indices);
+  // Sends what is collected to the renderer.
+  void Flush();
+
+  // Triangles SDL took since the count was last reset (for tests and benchmarks).
+  int64_t triangleCount() const { return triangles_; }
+  void ResetTriangleCount() { triangles_ = 0; }
+
+ private:
+  SDL_Renderer* renderer_;
+  GpuTextures& textures_;
+  const Camera* camera_ = nullptr;
+  Mat4 worldToPixel_ = Mat4::Identity();
+  float pixelsPerUnit_ = 1;
+  ViewVolume volume_;
+  bool hasTexture_ = false;
+  const Texture* current_ = nullptr;
+  void* currentNative_ = nullptr;  // the SDL_Texture of current_
+  bool currentUsable_ = true;
+  std::vector<DrawVertex> vertices_;
+  std::vector<int> indices_;
+  int64_t triangles_ = 0;
+  bool warned_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture;
+
+// One renderer's uploaded copies of textures, made on first use and refreshed when a texture's
+// pixels change. Copies of textures that no longer exist are dropped by Purge.
+class GpuTextures {
+ public:
+  // With `ownsRenderer` false the renderer belongs to someone else (the window), who may destroy
+  // it first; SDL frees a renderer's textures with it, so none are destroyed here at the end.
+  GpuTextures(SDL_Renderer* renderer, bool ownsRenderer);
+  ~GpuTextures();
+  GpuTextures(const GpuTextures&) = delete;
+  GpuTextures& operator=(const GpuTextures&) = delete;
+
+  // Null, with one warning per texture, when SDL cannot make it (too large for the renderer).
+  SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
+  // Destroys the copies of textures that are gone.
+  void Purge();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture> source;
+    SDL_Texture* native = nullptr;
+    uint32_t version = 0;
+    int width = 0;
+    int height = 0;
+    int filter = -1;
+    bool failed = false;
+  };
+
+  bool Upload(Entry& entry, const Texture& texture);
+
+  SDL_Renderer* renderer_;
+  bool ownsRenderer_;
+  std::unordered_map<uint64_t, Entry> entries_;
+  std::vector<uint8_t> converted_;  // pixels in the renderer's format, kept for the next upload
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/SpriteLibrary.h"
+
+namespace engine {
+
+namespace {
+
+// A stretched tiled picture may ask for many tiles; past this the tiles are enlarged instead.
+constexpr int kMaxTiles = 4096;
+
+Vec2 Pixel(const Mat4& m, float x, float y) {
+  return {m.at(0, 0) * x + m.at(0, 1) * y + m.at(0, 3),
+          m.at(1, 0) * x + m.at(1, 1) * y + m.at(1, 3)};
+}
+
+Bounds WorldBox(const Mat4& localToWorld, const Rect& area) {
+  const Vec3 corners[4] = {{area.xMin(), area.yMin(), 0},
+                           {area.xMax(), area.yMin(), 0},
+                           {area.xMax(), area.yMax(), 0},
+                           {area.xMin(), area.yMax(), 0}};
+  Vec3 lo = localToWorld.MultiplyPoint3x4(corners[0]);
+  Vec3 hi = lo;
+  for (int i = 1; i < 4; ++i) {
+    const Vec3 p = localToWorld.MultiplyPoint3x4(corners[i]);
+    lo = Vec3::Min(lo, p);
+    hi = Vec3::Max(hi, p);
+  }
+  return Bounds::FromMinMax(lo, hi);
+}
+
+}  // namespace
+
+void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
+  sprite_ = std::move(sprite);
+  if (sprite_ && drawMode_ == SpriteDrawMode::Simple) size_ = sprite_->size();
+}
+
+void SpriteRenderer::SetPicture(const std::string& name) {
+  SetSprite(name.empty() ? nullptr : SpriteLibrary::Load(name));
+}
+
+Rect SpriteRenderer::UnflippedArea() const {
+  if (!sprite_) return {};
+  if (drawMode_ == SpriteDrawMode::Simple) return sprite_->localRect();
+  const Vec2 pivot = sprite_->pivot();
+  const float w = std::max(0.0f, size_.x);
+  const float h = std::max(0.0f, size_.y);
+  return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+Rect SpriteRenderer::DrawnArea() const {
+  Rect area = UnflippedArea();
+  if (flipX) area.x = -area.xMax();
+  if (flipY) area.y = -area.yMax();
+  return area;
+}
+
+Bounds SpriteRenderer::bounds() const {
+  if (!sprite_) return Bounds(transform().position(), Vec3::Zero());
+  return WorldBox(transform().localToWorldMatrix(), DrawnArea());
+}
+
+void SpriteRenderer::Submit(DrawContext& context) const {
+  if (!sprite_) return;
+  const Rect area = UnflippedArea();
+  if (!(area.width > 0) || !(area.height > 0)) return;
+
+  const Material* mat = material();
+  const Color tint = mat ? color * mat->color : color;
+  const Color32 c(tint);
+  if (c.a == 0) return;
+
+  const Mat4 localToWorld = transform().localToWorldMatrix();
+  if (!context.IsVisible(WorldBox(localToWorld, DrawnArea()))) return;
+
+  const bool overridden = mat && mat->mainTexture;
+  const std::shared_ptr<Texture>& texture = overridden ? mat->mainTexture : sprite_->texture();
+  if (!context.SetTexture(texture)) return;
+
+  // Texture coordinates run from the top left; sprite rectangles from the bottom left.
+  float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+  if (!overridden) {
+    const Rect r = sprite_->rect();
+    const auto tw = static_cast<float>(texture->width());
+    const auto th = static_cast<float>(texture->height());
+    u0 = r.xMin() / tw;
+    u1 = r.xMax() / tw;
+    vTop = 1 - r.yMax() / th;
+    vBottom = 1 - r.yMin() / th;
+  }
+
+  // Geometry is laid out unflipped; a flip mirrors the corners about the object's origin.
+  const Mat4 m = context.worldToPixel() * localToWorld;
+  const float sx = flipX ? -1.0f : 1.0f;
+  const float sy = flipY ? -1.0f : 1.0f;
+  auto quad = [&](float x0, float y0, float x1, float y1, float ub, float va) {
+    // (x0, y0) is the picture's bottom left, at coordinates (u0, vBottom).
+    context.AddQuad({Pixel(m, sx * x0, sy * y0), c, {u0, vBottom}},
+                    {Pixel(m, sx * x1, sy * y0), c, {ub, vBottom}},
+                    {Pixel(m, sx * x1, sy * y1), c, {ub, va}},
+                    {Pixel(m, sx * x0, sy * y1), c, {u0, va}});
+  };
+
+  if (drawMode_ == SpriteDrawMode::Simple) {
+    quad(area.xMin(), area.yMin(), area.xMax(), area.yMax(), u1, vTop);
+    return;
+  }
+
+  // Tiled: whole tiles from the area's bottom-left corner; the last row and column are cut.
+  Vec2 tile = sprite_->size();
+  const auto countOf = [](float length, float step) {
+    return std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
+  };
+  int nx = countOf(area.width, tile.x);
+  int ny = countOf(area.height, tile.y);
+  if (static_cast<int64_t>(nx) * ny > kMaxTiles) {
+    const float grow = std::sqrt(static_cast<float>(nx) * static_cast<float>(ny) / kMaxTiles);
+    tile = tile * grow;
+    nx = countOf(area.width, tile.x);
+    ny = countOf(area.height, tile.y);
+  }
+  for (int j = 0; j < ny; ++j) {
+    const float y0 = area.yMin() + static_cast<float>(j) * tile.y;
+    const float y1 = std::min(area.yMax(), y0 + tile.y);
+    // Clamped: rounding may take a whole tile's fraction just past 1, and SDL refuses the whole
+    // batch for one coordinate outside 0..1.
+    const float va = vBottom + (vTop - vBottom) * Clamp01((y1 - y0) / tile.y);
+    for (int i = 0; i < nx; ++i) {
+      const float x0 = area.xMin() + static_cast<float>(i) * tile.x;
+      const float x1 = std::min(area.xMax(), x0 + tile.x);
+      const float ub = u0 + (u1 - u0) * Clamp01((x1 - x0) / tile.x);
+      quad(x0, y0, x1, y1, ub, va);
+    }
+  }
+}
+
+void SpriteRenderer::Fields(FieldVisitor& v) {
+  Renderer::Fields(v);
+  v("sprite", sprite_);
+  v("drawMode", drawMode_);
+  v("size", size_);
+  v("color", color);
+  v("flipX", flipX);
+  v("flipY", flipY);
+}
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t NextTextureId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+bool ValidSize(int width, int height) {
+  return width > 0 && height > 0 && width <= Texture::kMaxSize && height <= Texture::kMaxSize;
+}
+
+size_t ByteCount(int width, int height) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+// Copies a decoded surface into tightly packed RGBA rows; the surface is freed.
+std::shared_ptr<Texture> FromSurface(SDL_Surface* decoded, const std::string& source) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    Log::Warning("cannot convert the picture " + source + ": " + SDL_GetError());
+    return nullptr;
+  }
+  if (!ValidSize(rgba->w, rgba->h)) {
+    Log::Warning("the picture " + source + " is " + std::to_string(rgba->w) + "x" +
+                 std::to_string(rgba->h) + " pixels, more than " +
+                 std::to_string(Texture::kMaxSize) + " a side");
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  std::vector<uint8_t> pixels(ByteCount(rgba->w, rgba->h));
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(pixels.data() + row * static_cast<size_t>(y),
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                row);
+  SDL_UnlockSurface(rgba);
+  auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels));
+  SDL_FreeSurface(rgba);
+  return texture;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)), id_(NextTextureId()) {
+  if (!ValidSize(width, height) || pixels_.size() != ByteCount(width, height)) {
+    // Only reachable by calling the constructor directly with bad values: keep a usable texture.
+    width_ = 1;
+    height_ = 1;
+    pixels_.assign(4, 0);
+  }
+}
+
+std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::span<const uint8_t> rgba) {
+  if (!ValidSize(width, height)) {
+    Log::Warning("texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " refused: each side must be 1.." + std::to_string(kMaxSize) + " pixels");
+    return nullptr;
+  }
+  if (rgba.size() != ByteCount(width, height)) {
+    Log::Warning("texture of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " refused: " + std::to_string(rgba.size()) + " bytes given, " +
+                 std::to_string(ByteCount(width, height)) + " needed");
+    return nullptr;
+  }
+  return std::make_shared<Texture>(width, height, std::vector<uint8_t>(rgba.begin(), rgba.end()));
+}
+
+std::shared_ptr<Texture> Texture::Solid(Color32 color, int width, int height) {
+  if (!ValidSize(width, height)) return FromRgba(width, height, {});
+  std::vector<uint8_t> pixels(ByteCount(width, height));
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = color.r;
+    pixels[i + 1] = color.g;
+    pixels[i + 2] = color.b;
+    pixels[i + 3] = color.a;
+  }
+  return std::make_shared<Texture>(width, height, std::move(pixels));
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
+                                            const std::string& source) {
+  if (bytes.empty()) {
+    Log::Warning("cannot load the picture " + source + ": the file is empty");
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+  if (!decoded) {
+    Log::Warning("cannot load the picture " + source + ": " + IMG_GetError());
+    return nullptr;
+  }
+  return FromSurface(decoded, source);
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    Log::Warning("cannot load the picture " + file.string() + ": no such file");
+    return nullptr;
+  }
+  SDL_Surface* decoded = IMG_Load(file.c_str());
+  if (!decoded) {
+    Log::Warning("cannot load the picture " + file.string() + ": " + IMG_GetError());
+    return nullptr;
+  }
+  return FromSurface(decoded, file.string());
+}
+
+bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
+                      std::span<const uint8_t> rgba) {
+  if (!ValidSize(width, height) || rgba.size() != ByteCount(width, height)) {
+    Log::Error("cannot write the picture " + file.string() + ": bad size");
+    return false;
+  }
+  // SDL only reads through the pointer, whatever its constness.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
+  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  if (!ok) Log::Error("cannot write the picture " + file.string() + ": " + IMG_GetError());
+  return ok;
+}
+
+bool Texture::SavePng(const std::filesystem::path& file) const {
+  return SavePng(file, width_, height_, pixels_);
+}
+
+size_t Texture::Offset(int x, int y) const {
+  // Rows are stored from the top; y counts from the bottom.
+  return (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) +
+          static_cast<size_t>(x)) *
+         4;
+}
+
+Color32 Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32(0, 0, 0, 0);
+  const uint8_t* p = pixels_.data() + Offset(x, y);
+  return Color32(p[0], p[1], p[2], p[3]);
+}
+
+void Texture::SetPixel(int x, int y, Color32 color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = pixels_.data() + Offset(x, y);
+  p[0] = color.r;
+  p[1] = color.g;
+  p[2] = color.b;
+  p[3] = color.a;
+  ++version_;
+}
+
+bool Texture::SetPixels(std::span<const uint8_t> rgba) {
+  if (rgba.size() != pixels_.size()) return false;
+  std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+  ++version_;
+  return true;
+}
+
+}  // namespace engine

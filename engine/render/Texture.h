@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/math/Color32.h"
+
+namespace engine {
+
+enum class FilterMode : int32_t {
+  Point,     // nearest pixel: crisp edges when enlarged
+  Bilinear,  // blends neighbouring pixels (the software renderer always samples the nearest)
+};
+
+// A picture in memory: width × height pixels of 4 bytes (R, G, B, A, not premultiplied), stored
+// in rows from the top, as PNG files hold them. Pixel coordinates given to GetPixel and SetPixel
+// (and sprite rectangles) count from the bottom left, like every other position in the engine.
+// Made in code or decoded from PNG; the drawing service uploads it to each renderer on first use
+// and again after a change.
+class Texture final : public Asset {
+ public:
+  // Largest width or height accepted, in pixels.
+  static constexpr int kMaxSize = 16384;
+
+  // A copy of `rgba` (width × height × 4 bytes). Null, with a warning, for a size out of range or
+  // a byte count that does not match.
+  static std::shared_ptr<Texture> FromRgba(int width, int height, std::span<const uint8_t> rgba);
+  // Every pixel `color` (the GUI's plain boxes are 1 × 1).
+  static std::shared_ptr<Texture> Solid(Color32 color, int width = 1, int height = 1);
+  // Decodes PNG bytes. Null, with a warning naming `source`, when they are not a picture.
+  static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes,
+                                            const std::string& source);
+  // Null, with a warning naming the file, when it is missing or not a picture.
+  static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file);
+  // Writes `rgba` (rows from the top) as a PNG file. False, with an error in the log, on failure.
+  static bool SavePng(const std::filesystem::path& file, int width, int height,
+                      std::span<const uint8_t> rgba);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+  // (x, y) from the bottom left; out-of-range reads give transparent black and writes do nothing.
+  Color32 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color32 color);
+  // Replaces every pixel; false when the byte count is not width × height × 4.
+  bool SetPixels(std::span<const uint8_t> rgba);
+  bool SavePng(const std::filesystem::path& file) const;
+
+  FilterMode filterMode = FilterMode::Bilinear;
+
+  // Unique for the process; lets renderers keep their uploaded copy.
+  uint64_t id() const { return id_; }
+  // Bumped by every change of the pixels, so the uploaded copy is refreshed.
+  uint32_t version() const { return version_; }
+
+  Texture(int width, int height, std::vector<uint8_t> rgba);
+
+ private:
+  size_t Offset(int x, int y) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+  uint64_t id_;
+  uint32_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/video/FullScreenMovie.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/math/Color32.h"
+#include "engine/video/AspectFill.h"
+#include "engine/video/Video.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace engine {
+
+FullScreenMovie::FullScreenMovie(Video& video) : video_(video) {}
+
+FullScreenMovie::~FullScreenMovie() {
+  sws_freeContext(scaler_);
+}
+
+void FullScreenMovie::Play(std::string_view name, Options options, Completion onDone) {
+  if (playing_) End(MovieEnd::Cancelled);
+  std::optional<std::filesystem::path> file = video_.Resolve(name);
+  auto decoder = file ? std::make_unique<VideoDecoder>(*file) : nullptr;
+  if (!decoder || !decoder->IsOpen()) {
+    if (onDone) onDone(MovieEnd::Failed);
+    return;
+  }
+  decoder_ = std::move(decoder);
+  options_ = options;
+  onDone_ = std::move(onDone);
+  time_ = 0;
+  composedSerial_ = 0;
+  ++movie_;
+  playing_ = true;
+  // The frame it starts in shows time 0; outside a frame (start-up, tests) that is frame 0.
+  const Engine* engine = Engine::TryCurrent();
+  startFrame_ = engine ? engine->time().frameCount : 0;
+  // A stale image of the last movie must not show before this one's first picture.
+  screen_.width = 0;
+  screen_.height = 0;
+  screen_.rgba.clear();
+  composeNeeded_ = true;
+}
+
+void FullScreenMovie::Cancel() {
+  if (playing_) End(MovieEnd::Cancelled);
+}
+
+WaitWhile FullScreenMovie::Finished() const {
+  return WaitWhile{[this, movie = movie_] { return playing_ && movie_ == movie; }};
+}
+
+bool FullScreenMovie::CancelPressed(Engine& engine) const {
+  const Input* input = engine.GetSystem<Input>();
+  if (!input) return false;
+  for (int button = 0; button < 3; ++button) {
+    if (input->GetMouseButtonDown(button)) return true;
+  }
+  for (int i = 0; i < input->touchCount(); ++i) {
+    if (input->GetTouch(i).phase == TouchPhase::Began) return true;
+  }
+  return input->GetKeyDown(Key::Escape);
+}
+
+void FullScreenMovie::Update(Engine& engine) {
+  if (!playing_) return;
+  if (engine.time().frameCount != startFrame_) {
+    if (options_.cancelOnInput && CancelPressed(engine)) {
+      End(MovieEnd::Cancelled);
+      return;
+    }
+    time_ += engine.time().unscaledDeltaTime;
+  }
+
+  bool finished = false;
+  if (video_.decodingEnabled()) {
+    decoder_->Advance(time_);
+    const VideoFrame& picture = decoder_->frame();
+    finished = decoder_->endOfStream() &&
+               (picture.empty() || time_ >= picture.time + decoder_->framePeriod() - 1e-6);
+    const int width = std::max(1, engine.screen().width);
+    const int height = std::max(1, engine.screen().height);
+    if (composeNeeded_ || picture.serial != composedSerial_ || width != screen_.width ||
+        height != screen_.height) {
+      Compose(width, height);
+    }
+  } else {
+    // Nothing is drawn: the movie only keeps its length (unknown: it ends at once).
+    finished = time_ >= decoder_->duration();
+  }
+  if (finished) End(MovieEnd::Finished);
+}
+
+void FullScreenMovie::Compose(int width, int height) {
+  composeNeeded_ = false;
+  const VideoFrame& picture = decoder_->frame();
+  composedSerial_ = picture.serial;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  screen_.width = width;
+  screen_.height = height;
+  screen_.time = picture.time;
+  screen_.index = picture.index;
+  ++screen_.serial;
+  if (picture.empty()) {
+    const Color32 fill(options_.background);
+    screen_.rgba.resize(bytes);
+    for (size_t i = 0; i < bytes; i += 4) {
+      screen_.rgba[i] = fill.r;
+      screen_.rgba[i + 1] = fill.g;
+      screen_.rgba[i + 2] = fill.b;
+      screen_.rgba[i + 3] = 255;
+    }
+  } else {
+    screen_.rgba.resize(bytes);
+    const PixelRect crop = AspectFillCrop(picture.width, picture.height, width, height);
+    scaler_ = sws_getCachedContext(scaler_, crop.width, crop.height, AV_PIX_FMT_RGBA, width, height,
+                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_) return;
+    const int stride = picture.width * 4;
+    const uint8_t* source[4] = {
+        picture.rgba.data() + static_cast<size_t>(crop.y) * stride + crop.x * 4, nullptr, nullptr,
+        nullptr};
+    const int sourceStrides[4] = {stride, 0, 0, 0};
+    uint8_t* target[4] = {screen_.rgba.data(), nullptr, nullptr, nullptr};
+    const int targetStrides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scaler_, source, sourceStrides, 0, crop.height, target, targetStrides);
+  }
+  if (output_) output_->ShowVideoFrame(width, height, screen_.rgba.data());
+}
+
+void FullScreenMovie::End(MovieEnd how) {
+  playing_ = false;
+  decoder_.reset();
+  if (output_) output_->ClearVideo();
+  // The completion may start another movie: hand it over before calling it.
+  Completion done = std::exchange(onDone_, {});
+  if (done) done(how);
+}
+
+}  // namespace engine

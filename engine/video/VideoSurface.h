@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Something that shows video pictures: a UI picture, a texture, the full-screen overlay.
+// Implemented by the drawing side; the video service writes into it.
+class VideoSurface {
+ public:
+  virtual ~VideoSurface() = default;
+  // A new picture: `rgba` holds width × height × 4 bytes, rows top first. Valid for the call only.
+  virtual void ShowVideoFrame(int width, int height, const uint8_t* rgba) = 0;
+  // Playback stopped: drop the picture and show what the surface shows without video.
+  virtual void ClearVideo() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "match/AnimationEventHolder.h"
+
+void AnimationEventHolder::OnAnimationEvent() {
+  onAnimationEvent.Raise();
+}
+
+void AnimationEventHolder::Operations(engine::OperationTable& ops) {
+  ops.Add("OnAnimationEvent", &AnimationEventHolder::OnAnimationEvent);
+}

@@ -1,0 +1,5 @@
+#include "match/ConnectedObjects.h"
+
+void ConnectedObjects::Fields(engine::FieldVisitor& v) {
+  v("objs", objs);
+}

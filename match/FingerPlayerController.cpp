@@ -1,0 +1,137 @@
+#include "match/FingerPlayerController.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/platform/PlatformServices.h"
+#include "match/FingerPlayerInputController.h"
+#include "match/GameConstants.h"
+#include "match/GameMode.h"
+#include "match/GamePlayController.h"
+
+void FingerPlayerController::Start() {
+  initPos = transform().position();
+  initRot = mTransform->rotation();
+  initDeathColor = playerDeathIndicator->color;
+  mRigidBody = GetComponent<engine::Rigidbody2D>();
+  userInputController = GetComponent<FingerPlayerInputController>();
+  mAudioSource = GetComponent<engine::AudioSource>();
+  movementSpeed = GameConstants::Instance()->fingerPlayerMovementSpeed;
+}
+
+void FingerPlayerController::Move(engine::Vec2 direction) {
+  movement = direction.Normalized();
+  speed = movement * movementSpeed;
+  const float dt = engine().time().deltaTime;
+  transform().Translate(engine::Vec3(speed * dt), engine::Space::Self);
+  if (movement != engine::Vec2::Zero()) {
+    mTransform->SetRotation(
+        engine::Quat::LookRotation({movement.x, movement.y, 0}, mTransform->up()));
+  }
+  mAnimator->SetFloat("Speed", speed.Magnitude());
+  ShowEffectOnRun(movement != engine::Vec2::Zero());
+}
+
+void FingerPlayerController::AllowMovement(bool enable) {
+  const auto mode = GameMode::Instance();
+  auto match = GamePlayController::Instance();
+  const bool humanRuns = !mode->vsAI || (match && match->FingerSelected);
+  if (humanRuns && userInputController) userInputController->SetEnabled(enable);
+}
+
+void FingerPlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  const engine::GameObject* other = collision.gameObject.Get();
+  if (other && other->CompareTag(GameConstants::TAG_BULLET))
+    OnPlayerHit(GameConstants::Instance()->bulletDamage);
+}
+
+void FingerPlayerController::ApplyIndicatorOpacity(float opacity) {
+  initDeathColor.a = opacity;
+  playerDeathIndicator->color = initDeathColor;
+}
+
+void FingerPlayerController::OnPlayerHit(float damage) {
+  if (playerHealth <= 0) return;
+  if (mAudioSource) mAudioSource->PlayOneShot(hitSound);
+  if (Dizzy && !Dizzy->activeSelf()) Dizzy->SetActive(true);
+  playerHealth -= damage;
+  ApplyIndicatorOpacity(1 - playerHealth);
+  onPlayerHealthUpdated.Raise(playerHealth);
+  if (playerHealth <= 0) {
+    GamePlayController::Instance()->AIActive = false;
+    OnPlayerDied();
+  } else {
+    mAnimator->SetTrigger("Hit");
+  }
+}
+
+void FingerPlayerController::OnPlayerDied() {
+  if (mAudioSource) mAudioSource->PlayOneShot(dieSound);
+  AllowMovement(false);
+  mRigidBody->SetVelocity({0, 0});
+  mAnimator->SetTrigger("Die");
+  onPlayerDied.Raise();
+}
+
+void FingerPlayerController::ShowKickAnimation(engine::Vec3 target) {
+  const engine::Vec3 from = mTransform->position();
+  const engine::Vec3 toward{target.x - from.x, target.y - from.y, 0};
+  if (toward.SqrMagnitude() > 0)
+    mTransform->SetRotation(engine::Quat::LookRotation(toward, mTransform->up()));
+  mAnimator->SetTrigger("Kick");
+  if (mAudioSource) mAudioSource->PlayOneShot(KickSound);
+}
+
+void FingerPlayerController::ShowEffectOnHit(bool) {
+  if (auto* platform = engine().GetSystem<engine::PlatformServices>()) platform->device().Vibrate();
+}
+
+void FingerPlayerController::ShowEffectOnDeath(bool) {}
+
+void FingerPlayerController::ShowEffectOnRun(bool show) {
+  // Running is heard: the source loops the run sound while the fighter moves.
+  if (!mAudioSource) return;
+  if (show) {
+    if (mAudioSource->clip != runSound) mAudioSource->clip = runSound;
+    mAudioSource->loop = true;
+    if (mAudioSource->clip && !mAudioSource->isPlaying()) mAudioSource->Play();
+  } else if (mAudioSource->clip) {
+    mAudioSource->clip = nullptr;
+  }
+}
+
+void FingerPlayerController::Reset() {
+  StopAllRoutines();
+  transform().SetPosition(initPos);
+  mTransform->SetRotation(initRot);
+  if (Dizzy) Dizzy->SetActive(false);
+  AllowMovement(false);
+  movement = engine::Vec2::Zero();
+  mRigidBody->SetVelocity({0, 0});
+  mAnimator->SetFloat("Speed", 0);
+  mAnimator->SetTrigger("Reset");
+  playerHealth = 1;
+  onPlayerHealthUpdated.Raise(1);
+  ApplyIndicatorOpacity(0);
+}
+
+void FingerPlayerController::Fields(engine::FieldVisitor& v) {
+  v("mTransform", mTransform);
+  v("mAnimator", mAnimator);
+  v("playerDeathIndicator", playerDeathIndicator);
+  v("slash", slash);
+  v("Contact", Contact);
+  v("Dizzy", Dizzy);
+  v("runSound", runSound);
+  v("hitSound", hitSound);
+  v("dieSound", dieSound);
+  v("KickSound", KickSound);
+}
+
+void FingerPlayerController::Operations(engine::OperationTable& ops) {
+  ops.Add("Reset", &FingerPlayerController::Reset);
+  ops.Add("AllowMovement", &FingerPlayerController::AllowMovement);
+  ops.Add("OnPlayerDied", &FingerPlayerController::OnPlayerDied);
+  ops.Add("ShowEffectOnHit", &FingerPlayerController::ShowEffectOnHit);
+  ops.Add("ShowEffectOnDeath", &FingerPlayerController::ShowEffectOnDeath);
+}

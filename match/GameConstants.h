@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Checked.h"
+#include "engine/storage/DataAsset.h"
+
+// The match's tuning values. One shared instance, loaded by name on first use; what the tuning
+// panel writes into it lasts for the rest of the process and is never saved.
+class GameConstants : public engine::DataAsset {
+ public:
+  static constexpr const char* TAG_PLAYER_FOOT = "FootPlayer";
+  static constexpr const char* TAG_PLAYER_FINGER = "FingerPlayer";
+  static constexpr const char* TAG_BULLET = "Bullet";
+  static constexpr const char* TAG_COVER = "Cover";
+
+  int32_t gameTime = 60;             // seconds of live play
+  float bulletDamage = 0.25f;        // health per hit; the finger's health runs 1 → 0
+  float bulletShootInterval = 0.6f;  // seconds between continuous-fire shots
+  float bulletShootSpeed = 9.0f;     // impulse per unit of aim vector
+  float bulletLifeTime = 2.5f;       // seconds
+  bool isShootingContinuous = false;
+  int32_t bulletRounds = 5;               // magazine size
+  float bulletRoundReplenishTime = 1.5f;  // seconds from a refill until shooting again
+  bool useSwipeForShooting = true;
+  float fingerPlayerMovementSpeed = 4.0f;  // world units per second
+
+  void Fields(engine::FieldVisitor& v) override;
+
+  // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
+  static engine::Checked<GameConstants> Instance();
+  // Forgets the cached instance (a fresh process, as tests see it).
+  static void ForgetInstance();
+
+ private:
+  static std::shared_ptr<GameConstants>& Cache();
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Checked.h"
+#include "engine/storage/DataAsset.h"
+#include "engine/video/VideoClip.h"
+#include "match/ArenaData.h"
+#include "match/BulletData.h"
+
+// The catalogue: arenas in carousel order, bullet types, result videos.
+class GameData : public engine::DataAsset {
+ public:
+  std::vector<ArenaData> gameArenas;
+  std::vector<BulletData> bulletTypes;
+  // One result video per outcome; carried, the game-over screen plays its own.
+  std::shared_ptr<engine::VideoClip> ToeWin;
+  std::shared_ptr<engine::VideoClip> FingerWin;
+  std::shared_ptr<engine::VideoClip> Draw;
+
+  void Fields(engine::FieldVisitor& v) override;
+
+  static engine::Checked<GameData> Instance();
+  static void ForgetInstance();
+
+ private:
+  static std::shared_ptr<GameData>& Cache();
+};

@@ -1,0 +1,68 @@
+#include "match/GameMode.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+
+void GameMode::Awake() {
+  if (GameMode* old = instance.Get(); old && old != this) {
+    Audio = old->Audio;
+    engine().Destroy(old->gameObject());
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(gameObject());
+  if (Audio) {
+    engine::AudioListener::SetVolume(1);
+    if (audioOn) audioOn->SetActive(false);
+    if (audioOff) audioOff->SetActive(true);
+  } else {
+    engine::AudioListener::SetVolume(0);
+    if (audioOn) audioOn->SetActive(true);
+    if (audioOff) audioOff->SetActive(false);
+  }
+}
+
+void GameMode::PlayerVsAi() {
+  arenaIndex = 0;
+  vsAI = true;
+  engine().LoadScene(kGameScene);
+}
+
+void GameMode::PlayerVsPlayer() {
+  arenaIndex = 0;
+  vsAI = false;
+  engine().LoadScene(kGameScene);
+}
+
+void GameMode::LoadGameScene() {
+  engine().LoadScene(kGameScene);
+}
+void GameMode::LoadMainMenu() {
+  engine().LoadScene(kMainMenuScene);
+}
+
+void GameMode::AudioOn() {
+  Audio = true;
+  engine::AudioListener::SetVolume(1);
+}
+
+void GameMode::AudioOff() {
+  Audio = false;
+  engine::AudioListener::SetVolume(0);
+}
+
+void GameMode::Fields(engine::FieldVisitor& v) {
+  v("vsAI", vsAI);
+  v("Audio", Audio);
+  v("arenaIndex", arenaIndex);
+  v("audioOn", audioOn);
+  v("audioOff", audioOff);
+}
+
+void GameMode::Operations(engine::OperationTable& ops) {
+  ops.Add("PlayerVsAi", &GameMode::PlayerVsAi);
+  ops.Add("PlayerVsPlayer", &GameMode::PlayerVsPlayer);
+  ops.Add("LoadGameScene", &GameMode::LoadGameScene);
+  ops.Add("LoadMainMenu", &GameMode::LoadMainMenu);
+  ops.Add("AudioOn", &GameMode::AudioOn);
+  ops.Add("AudioOff", &GameMode::AudioOff);
+}

@@ -1,0 +1,337 @@
+#include "scenes/GameScene.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Joystick.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteLibrary.h"
+#include "match/ArenaManager.h"
+#include "match/Bullet.h"
+#include "match/BulletTrajectoryTracker.h"
+#include "match/FingerPlayerAI.h"
+#include "match/FingerPlayerController.h"
+#include "match/FingerPlayerInputController.h"
+#include "match/FootPlayerAI.h"
+#include "match/FootPlayerController.h"
+#include "match/FootPlayerInputController.h"
+#include "match/GameConstants.h"
+#include "match/GamePlayController.h"
+#include "match/RenderManager.h"
+#include "match/ShakeCamera.h"
+#include "match/ToeBorder.h"
+#include "scenes/SceneKit.h"
+#include "screens/CountDownEnd.h"
+#include "screens/UIManager.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using scenekit::Child;
+using scenekit::Picture;
+
+namespace {
+
+// The field, in world units: 10.8 wide, 19.2 tall, centred on the origin.
+constexpr float kHalfWidth = 5.4f;
+constexpr float kHalfHeight = 9.6f;
+constexpr float kWallThickness = 1.0f;
+constexpr Vec3 kFingerStart{0, -7.2f, 0};
+constexpr Vec3 kFootPlace{0, 7.6f, 0};
+
+// Sorting orders, back to front.
+constexpr int kOrderBackground = -100;
+constexpr int kOrderZone = -50;
+constexpr int kOrderCover = -10;
+constexpr int kOrderAimLine = 5;
+constexpr int kOrderFighter = 10;
+constexpr int kOrderBullet = 20;
+constexpr int kOrderEffects = 30;
+constexpr int kOrderOverlay = 100;
+
+std::shared_ptr<engine::AudioClip> Sound(engine::Engine& e, const char* name) {
+  auto* audio = e.GetSystem<engine::Audio>();
+  return audio ? audio->LoadClip(name) : nullptr;
+}
+
+GameObject& Wall(GameObject& parent, const char* name, Vec3 at, Vec2 size) {
+  GameObject& wall = Child(parent, name, at);
+  wall.AddComponent<engine::BoxCollider2D>().SetSize(size);
+  return wall;
+}
+
+GameObject& Cover(GameObject& parent, int index, Vec3 at, Vec2 size) {
+  GameObject& cover = Child(parent, "Cover" + std::to_string(index), at);
+  cover.tag = GameConstants::TAG_COVER;
+  cover.AddComponent<engine::BoxCollider2D>().SetSize(size);
+  auto& picture = Picture(cover, "cover", kOrderCover);
+  picture.SetDrawMode(engine::SpriteDrawMode::Tiled);
+  picture.SetSize(size);
+  return cover;
+}
+
+engine::ParticleSystem& Burst(GameObject& object, Color start, Color end, int count, float speed) {
+  auto& particles = object.AddComponent<engine::ParticleSystem>();
+  particles.playOnAwake = false;
+  particles.looping = false;
+  particles.duration = 0.5f;
+  particles.emissionRate = 0;
+  particles.burstCount = count;
+  particles.startLifetime = 0.5f;
+  particles.startSpeed = speed;
+  particles.spreadAngle = 360;
+  particles.startSize = 0.25f;
+  particles.endSize = 0.02f;
+  particles.startColor = start;
+  particles.endColor = end;
+  particles.maxParticles = 64;
+  return particles;
+}
+
+GameObject& BuildBulletTemplate(GameObject& holder) {
+  GameObject& bullet = Child(holder, "Bullet");
+  bullet.tag = GameConstants::TAG_BULLET;
+  Picture(bullet, "bullet_0", kOrderBullet);
+  auto& body = bullet.AddComponent<engine::Rigidbody2D>();
+  body.SetGravityScale(0);
+  body.SetFreezeRotation(true);
+  body.SetBullet(true);
+  body.SetMass(1);
+  auto& collider = bullet.AddComponent<engine::CircleCollider2D>();
+  collider.SetRadius(0.14f);
+  collider.SetMaterial({0, 1});  // rebounds from walls at the speed it came
+  collider.SetEnabled(false);    // switched on when fired
+  auto& trail = bullet.AddComponent<engine::ParticleSystem>();
+  trail.playOnAwake = false;
+  trail.emissionRate = 40;
+  trail.startLifetime = 0.25f;
+  trail.startSpeed = 0;
+  trail.startSize = 0.18f;
+  trail.endSize = 0.02f;
+  trail.startColor = Color(1, 0.8f, 0.4f, 0.8f);
+  trail.endColor = Color(1, 0.4f, 0.2f, 0);
+  trail.maxParticles = 32;
+  bullet.AddComponent<Bullet>();
+  return bullet;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
+  // Camera, looking along +z at the field.
+  GameObject& cameraObject = e.CreateObject("Main Camera", &scene);
+  cameraObject.tag = "MainCamera";
+  cameraObject.transform().SetPosition({0, 0, -10});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.orthographicSize = kHalfHeight;
+  camera.backgroundColor = Color(0.08f, 0.09f, 0.13f, 1);
+  cameraObject.AddComponent<ShakeCamera>();
+
+  // Arena: background, walls, covers.
+  GameObject& arena = e.CreateObject("Arena", &scene);
+  GameObject& background = Child(arena, "Background");
+  auto& backgroundPicture = background.AddComponent<engine::SpriteRenderer>();
+  backgroundPicture.sortingOrder = kOrderBackground;
+  GameObject& arenaManagerObject = e.CreateObject("ArenaManager", &scene);
+  arenaManagerObject.AddComponent<ArenaManager>().arenaBG = &backgroundPicture;
+
+  GameObject& walls = Child(arena, "Walls");
+  const float w = kWallThickness;
+  Wall(walls, "Left", {-kHalfWidth - w / 2, 0, 0}, {w, 2 * kHalfHeight + 2 * w});
+  Wall(walls, "Right", {kHalfWidth + w / 2, 0, 0}, {w, 2 * kHalfHeight + 2 * w});
+  Wall(walls, "Top", {0, kHalfHeight + w / 2, 0}, {2 * kHalfWidth, w});
+  Wall(walls, "Bottom", {0, -kHalfHeight - w / 2, 0}, {2 * kHalfWidth, w});
+
+  GameObject& covers = Child(arena, "Covers");
+  Cover(covers, 0, {-2.6f, -3.0f, 0}, {1.6f, 0.6f});
+  Cover(covers, 1, {2.6f, -3.0f, 0}, {1.6f, 0.6f});
+  Cover(covers, 2, {-1.4f, 1.6f, 0}, {1.2f, 0.6f});
+  Cover(covers, 3, {2.2f, 2.4f, 0}, {1.2f, 0.6f});
+
+  // Templates live under a hidden holder: copies are made from them, they never play.
+  GameObject& templates = e.CreateObject("Templates", &scene);
+  GameObject& bulletTemplate = BuildBulletTemplate(templates);
+  templates.SetActive(false);
+
+  // The foot (the toe) at the top.
+  GameObject& foot = e.CreateObject("FootPlayer", &scene);
+  foot.tag = GameConstants::TAG_PLAYER_FOOT;
+  foot.transform().SetPosition(kFootPlace);
+  foot.AddComponent<engine::CircleCollider2D>().SetRadius(0.7f);
+  foot.AddComponent<engine::AudioSource>().playOnAwake = false;
+  GameObject& footModel = Child(foot, "Model");
+  footModel.transform().SetLocalRotation(engine::Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
+  auto& footAnimator = footModel.AddComponent<engine::Animator>();
+  footAnimator.SetController("Foot");
+  GameObject& footBody = Child(footModel, "Body");
+  footBody.transform().SetLocalRotation(scenekit::FlatInField());
+  Picture(footBody, "foot", kOrderFighter);
+
+  GameObject& spawn = Child(foot, "BulletSpawn", {0, -1.0f, 0});
+  GameObject& indicator = Child(foot, "AimIndicator");
+  GameObject& arrow = Child(indicator, "Arrow", {0, 0, 1.2f});
+  arrow.transform().SetLocalRotation(scenekit::FlatInField());
+  Picture(arrow, "aim_indicator", kOrderAimLine + 1, Color(1, 1, 1, 0.9f));
+  GameObject& aimLine = Child(indicator, "AimLine", {0, 0, 0.8f});
+  // The line's length runs along the indicator's forward: local +y → forward (+z).
+  aimLine.transform().SetLocalRotation(engine::Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
+  auto& line = aimLine.AddComponent<engine::SpriteRenderer>();
+  if (auto texture = engine::SpriteLibrary::LoadTexture("aim_line"))
+    line.SetSprite(engine::Sprite::Create(texture, {0.5f, 0}));
+  line.SetDrawMode(engine::SpriteDrawMode::Tiled);
+  line.SetSize({0.16f, 5.0f});
+  line.sortingOrder = kOrderAimLine;
+  line.color = Color(1, 1, 1, 0.85f);
+  auto& tracker = aimLine.AddComponent<BulletTrajectoryTracker>();
+  tracker.mSprite = &line;
+
+  GameObject& clip = e.CreateObject("BulletClip", &scene);
+  clip.transform().SetPosition({2.6f, 8.9f, 0});
+  clip.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+  auto& refill = clip.AddComponent<engine::Animation>();
+  refill.clip = "MagazineRefill";
+  refill.playAutomatically = false;
+
+  auto& footController = foot.AddComponent<FootPlayerController>();
+  footController.mAnimator = &footAnimator;
+  footController.bulletSpawnPosition = &spawn.transform();
+  footController.bulletTemplate = &bulletTemplate;
+  footController.bulletDirectionIndicator = &indicator.transform();
+  footController.trajectoryTracker = &tracker;
+  footController.BulletClip = &clip;
+  footController.noAmmoSound = Sound(e, "no_ammo");
+  footController.replenishSound = Sound(e, "replenish");
+  footController.throwSound = Sound(e, "throw");
+  footController.DeathSound = Sound(e, "toe_death");
+  foot.AddComponent<FootPlayerInputController>().SetEnabled(false);
+  auto& footAI = foot.AddComponent<FootPlayerAI>();
+  footAI.SetEnabled(false);
+
+  // The border zone in front of the foot: while the finger is inside, the foot cannot shoot.
+  GameObject& zone = e.CreateObject("ToeBorder", &scene);
+  zone.transform().SetPosition({0, 5.9f, 0});
+  auto& zoneCollider = zone.AddComponent<engine::BoxCollider2D>();
+  zoneCollider.SetSize({2 * kHalfWidth, 1.4f});
+  zoneCollider.SetTrigger(true);
+  auto& zonePicture = Picture(zone, "border_zone", kOrderZone);
+  zonePicture.SetDrawMode(engine::SpriteDrawMode::Tiled);
+  zonePicture.SetSize({2 * kHalfWidth, 1.4f});
+  zone.AddComponent<ToeBorder>().footPlayerController = &footController;
+
+  // The finger at the bottom.
+  GameObject& finger = e.CreateObject("FingerPlayer", &scene);
+  finger.tag = GameConstants::TAG_PLAYER_FINGER;
+  finger.transform().SetPosition(kFingerStart);
+  auto& fingerBody = finger.AddComponent<engine::Rigidbody2D>();
+  fingerBody.SetGravityScale(0);
+  fingerBody.SetFreezeRotation(true);
+  // Running moves the transform; the body only collides. Heavy damping soaks up the pushes it
+  // gets from contacts so it never drifts.
+  fingerBody.SetDrag(30);
+  finger.AddComponent<engine::CircleCollider2D>().SetRadius(0.45f);
+  finger.AddComponent<engine::AudioSource>().playOnAwake = false;
+  GameObject& fingerModel = Child(finger, "Model");
+  fingerModel.transform().SetLocalRotation(engine::Quat::LookRotation({0, 1, 0}, {0, 0, 1}));
+  auto& fingerAnimator = fingerModel.AddComponent<engine::Animator>();
+  fingerAnimator.SetController("Finger");
+  GameObject& fingerBodyPicture = Child(fingerModel, "Body");
+  fingerBodyPicture.transform().SetLocalRotation(scenekit::FlatInField());
+  Picture(fingerBodyPicture, "finger", kOrderFighter);
+  GameObject& deathIndicator = Child(finger, "DeathIndicator");
+  auto& indicatorPicture =
+      Picture(deathIndicator, "finger_indicator", kOrderFighter + 1, Color(1, 1, 1, 0));
+  GameObject& dizzy = Child(finger, "Dizzy", {0, 0.7f, 0});
+  Picture(dizzy, "dizzy", kOrderFighter + 2);
+  dizzy.SetActive(false);
+  GameObject& slash = Child(finger, "Slash", {0, 0.6f, 0});
+  auto& slashParticles = Burst(slash, Color(1, 1, 1, 1), Color(0.6f, 0.9f, 1, 0), 16, 6);
+  GameObject& contact = Child(finger, "Contact", {0, 0.8f, 0});
+  auto& contactParticles = Burst(contact, Color(1, 0.9f, 0.3f, 1), Color(1, 0.3f, 0.1f, 0), 28, 4);
+
+  auto& fingerController = finger.AddComponent<FingerPlayerController>();
+  fingerController.mTransform = &fingerModel.transform();
+  fingerController.mAnimator = &fingerAnimator;
+  fingerController.playerDeathIndicator = &indicatorPicture;
+  fingerController.slash = &slashParticles;
+  fingerController.Contact = &contactParticles;
+  fingerController.Dizzy = &dizzy;
+  fingerController.runSound = Sound(e, "run");
+  fingerController.hitSound = Sound(e, "hit");
+  fingerController.dieSound = Sound(e, "die");
+  fingerController.KickSound = Sound(e, "kick");
+  finger.AddComponent<FingerPlayerInputController>().SetEnabled(false);
+  auto& fingerAI = finger.AddComponent<FingerPlayerAI>();
+  fingerAI.Toe = &foot;
+  fingerAI.SetEnabled(false);
+  footAI.Finger = &finger;
+
+  // Overlays: ready and the three results.
+  GameObject& overlays = e.CreateObject("Overlays", &scene);
+  auto overlay = [&](const char* name, const char* sprite) -> GameObject& {
+    GameObject& o = Child(overlays, name, {0, 1.5f, 0});
+    Picture(o, sprite, kOrderOverlay);
+    return o;
+  };
+  auto& render = overlays.AddComponent<RenderManager>();
+  render.Ready_s = &overlay("Ready", "overlay_ready");
+  render.Finger_Win = &overlay("FingerWin", "overlay_finger_win");
+  render.Toe_Win = &overlay("ToeWin", "overlay_toe_win");
+  render.Draw_s = &overlay("Draw", "overlay_draw");
+  overlays.SetActive(false);
+
+  // Countdown: its animation shows 3, 2, 1 and ends with the event that runs the callback.
+  GameObject& countdown = e.CreateObject("Countdown", &scene);
+  auto& countdownAnimator = countdown.AddComponent<engine::Animator>();
+  countdownAnimator.SetController("Countdown");
+  GameObject& digit = Child(countdown, "Digit");
+  Picture(digit, "count_3", kOrderOverlay + 1);
+  digit.SetActive(false);
+  auto& countdownEnd = countdown.AddComponent<CountDownEnd>();
+  countdownEnd.countDownAnimator = &countdownAnimator;
+
+  // Panels, in screen order; the screens' own widgets come with the UI.
+  GameObject& canvas = e.CreateObject("Canvas", &scene);
+  auto& ui = canvas.AddComponent<UIManager>();
+  for (const char* name : {"Home", "Game", "GameOver", "CharacterSelect", "TapHere"}) {
+    GameObject& panel = Child(canvas, name);
+    panel.SetActive(false);
+    ui.gameScreens.emplace_back(&panel);
+  }
+  GameObject& scoreBoard = Child(canvas, "ScoreBoard");
+  scoreBoard.SetActive(false);
+  ui.ScoreBoard = &scoreBoard;
+  ui.countdownTimer = &countdownEnd;
+
+  // Joysticks for thumbs: the finger's at the bottom, the foot's at the top.
+  GameObject& fingerStick = Child(canvas, "FingerJoystick");
+  auto& stick = fingerStick.AddComponent<engine::Joystick>();
+  stick.horizontalAxisName = FingerPlayerInputController::kHorizontal;
+  stick.verticalAxisName = FingerPlayerInputController::kVertical;
+  stick.movementRange = 120;
+  stick.SetArea({0, 0}, {1080, 700});
+  GameObject& footStick = Child(canvas, "FootJoystick");
+  auto& aimStick = footStick.AddComponent<engine::Joystick>();
+  aimStick.horizontalAxisName = FootPlayerInputController::kHorizontal;
+  aimStick.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
+  aimStick.movementRange = 160;
+  aimStick.SetArea({0, 1220}, {1080, 700});
+
+  // The match controller.
+  GameObject& controllerObject = e.CreateObject("GamePlayController", &scene);
+  auto& match = controllerObject.AddComponent<GamePlayController>();
+  match.footPlayerController = &footController;
+  match.fingerPlayerController = &fingerController;
+  match.Render = &render;
+  match.Arena = &arena;
+}

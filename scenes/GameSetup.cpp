@@ -1,0 +1,80 @@
+#include "scenes/GameSetup.h"
+
+#include <memory>
+
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/storage/DataAssetRegistry.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/Resources.h"
+#include "engine/storage/StorageSystem.h"
+#include "engine/video/Video.h"
+#include "engine/video/VideoClip.h"
+#include "match/GameConstants.h"
+#include "match/GameData.h"
+#include "scenes/GameTemplates.h"
+
+std::filesystem::path ShippedAssetsFolder() {
+  return KB_ASSETS_DIR;
+}
+
+void RegisterGameTypes() {
+  engine::DataAssetRegistry::Register<GameConstants>("GameConstants");
+  engine::DataAssetRegistry::Register<GameData>("GameData");
+  engine::SpriteLibrary::RegisterResourceLoaders();
+  RegisterGameTemplates();
+  // Video clips are opened from their file, not from bytes: the loader finds the file by name.
+  engine::Resources::RegisterLoader<engine::VideoClip>(
+      {{"video"},
+       {".mp4", ".mkv", ".webm", ".avi"},
+       [](std::span<const uint8_t>, const std::string& name) -> std::shared_ptr<engine::Asset> {
+         for (const char* extension : {".mp4", ".mkv", ".webm", ".avi"}) {
+           auto file = engine::Resources::Root() / (name + extension);
+           if (std::filesystem::exists(file)) return engine::VideoClip::FromFile(file, name);
+         }
+         return nullptr;
+       },
+       nullptr});
+}
+
+void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options) {
+  const std::filesystem::path assets = engine::Folders::Data();
+  engine::StorageSystem::Of(engine);
+  engine.AddSystem<engine::Input>();
+
+  std::unique_ptr<engine::AudioBackend> backend;
+  if (options.window) {
+    backend = std::make_unique<engine::SdlAudioBackend>();
+  } else {
+    auto headless = std::make_unique<engine::HeadlessAudioBackend>();
+    headless->SetRecording(options.recordSound);
+    backend = std::move(headless);
+  }
+  auto& audio = engine.AddSystem<engine::Audio>(std::move(backend));
+  audio.SetAssetsFolder(assets / "sounds");
+
+  auto& physics = engine.AddSystem<engine::Physics2D>(engine::Vec2{0, 0});
+  (void)physics;
+  engine.AddSystem<engine::Physics3D>();
+
+  auto& video = engine.AddSystem<engine::Video>();
+  video.SetAssetsFolder(assets / "videos");
+  video.SetDecodingEnabled(options.decodeVideo);
+
+  if (options.window) {
+    engine.AddSystem<engine::RenderSystem>(*options.window);
+  } else if (options.offscreenWidth > 0 && options.offscreenHeight > 0) {
+    engine.AddSystem<engine::RenderSystem>(options.offscreenWidth, options.offscreenHeight);
+  }
+
+  engine::AnimationLibrary::Shared().SetRoot(assets / "anim");
+  engine::SpriteLibrary::SetFolder(assets / "sprites");
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+class Engine;
+class SdlWindow;
+}  // namespace engine
+
+// How a run of the game is put together.
+struct GameSetupOptions {
+  // Null for a headless run: sound is recorded instead of played, and nothing is drawn unless
+  // `offscreenWidth` is set.
+  engine::SdlWindow* window = nullptr;
+  // Headless drawing into an offscreen picture of this size (0: no drawing at all).
+  int offscreenWidth = 0;
+  int offscreenHeight = 0;
+  // Decode video frames (off in the simulator: nothing shows them).
+  bool decodeVideo = true;
+  // Keep a record of what was played (tests); off for long headless runs.
+  bool recordSound = false;
+};
+
+// Registers the game's data-asset classes, state behaviours, templates and resource loaders.
+// Safe to call more than once.
+void RegisterGameTypes();
+
+// Adds the services the game scenes need to `engine` and points them at the assets folder
+// (engine::Folders::Data()).
+void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options);
+
+// The shipped assets folder of this checkout (set at build time).
+std::filesystem::path ShippedAssetsFolder();

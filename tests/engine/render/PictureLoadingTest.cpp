@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogLevel.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/Resources.h"
+#include "tests/app/TempFolder.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using engine::Color32;
+using engine::LogLevel;
+using engine::Rect;
+using engine::Sprite;
+using engine::SpriteLibrary;
+using engine::Texture;
+using engine::Vec2;
+using rendertest::kBlack;
+using rendertest::kBlue;
+using rendertest::kGreen;
+using rendertest::kRed;
+using rendertest::Near;
+
+namespace fs = std::filesystem;
+
+// Pictures and resources come from a fresh folder: assets/sprites and assets/Resources.
+class PictureLoadingTest : public rendertest::RenderFixture {
+ protected:
+  PictureLoadingTest() {
+    engine::Folders::SetData(temp_.path() / "assets");
+    engine::Resources::SetRoot({});
+    SpriteLibrary::SetFolder({});
+    SpriteLibrary::ClearCache();
+  }
+  ~PictureLoadingTest() override {
+    SpriteLibrary::ClearCache();
+    engine::Resources::ClearCache();
+    engine::Folders::ResetToDefaults();
+  }
+
+  fs::path sprites() const { return temp_.path() / "assets" / "sprites"; }
+  fs::path resources() const { return temp_.path() / "assets" / "Resources"; }
+
+  // A picture w × h: red, with a green bottom-left pixel and a blue top-left one.
+  static void WritePng(const fs::path& file, int w, int h) {
+    fs::create_directories(file.parent_path());
+    auto texture = Texture::Solid(kRed, w, h);
+    texture->SetPixel(0, 0, kGreen);
+    texture->SetPixel(0, h - 1, kBlue);
+    ASSERT_TRUE(texture->SavePng(file));
+  }
+  static void WriteBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+
+  apptest::TempFolder temp_;
+};
+
+TEST_F(PictureLoadingTest, LoadsFromTheSpritesFolderOnceAtOneHundredPixelsAUnit) {
+  EXPECT_EQ(SpriteLibrary::Folder(), sprites());
+  WritePng(sprites() / "fighters" / "toe.png", 40, 20);
+  auto sprite = SpriteLibrary::Load("fighters/toe");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->name, "fighters/toe");
+  EXPECT_EQ(sprite->rect(), Rect(0, 0, 40, 20));
+  EXPECT_EQ(sprite->pivot(), Vec2(0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(sprite->size().x, 0.4f);
+  EXPECT_FLOAT_EQ(sprite->size().y, 0.2f);
+  // Pixel coordinates count from the bottom left, as the file's rows are read top down.
+  EXPECT_EQ(sprite->texture()->GetPixel(0, 0), kGreen);
+  EXPECT_EQ(sprite->texture()->GetPixel(0, 19), kBlue);
+  EXPECT_EQ(sprite->texture()->GetPixel(39, 19), kRed);
+  EXPECT_EQ(SpriteLibrary::Load("fighters/toe"), sprite);
+  EXPECT_EQ(SpriteLibrary::LoadTexture("fighters/toe"), sprite->texture());
+}
+
+TEST_F(PictureLoadingTest, MissingOrBrokenPicturesWarnOnceNamingTheFile) {
+  WriteBytes(sprites() / "garbage.png", "this is not a picture");
+  WriteBytes(sprites() / "empty.png", "");
+  WritePng(sprites() / "whole.png", 8, 8);
+  std::ifstream whole(sprites() / "whole.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(whole)),
+                          std::istreambuf_iterator<char>());
+  WriteBytes(sprites() / "cut.png", bytes.substr(0, bytes.size() / 2));
+
+  for (const char* name : {"nothing/here", "garbage", "empty", "cut"}) {
+    const std::string file = (sprites() / (std::string(name) + ".png")).string();
+    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
+    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
+    EXPECT_EQ(log().Count(LogLevel::Warning, file), 1) << name;
+  }
+  for (const char* name : {"../outside", "/etc/passwd", ""}) {
+    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
+    EXPECT_EQ(log().Count(LogLevel::Warning, std::string("'") + name + "' refused"), 1) << name;
+  }
+}
+
+TEST_F(PictureLoadingTest, AMissingPictureDrawsNothingAndTheFrameGoesOn) {
+  engine::SpriteRenderer* picture = nullptr;
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    AddCamera(e);
+    picture = &AddPicture(e, "Ghost", SolidSprite(kRed));
+  });
+  EXPECT_TRUE(Near(At(Frame(), 0, 0), kRed));
+  picture->SetPicture("ghost");
+  EXPECT_EQ(picture->sprite(), nullptr);
+  EXPECT_TRUE(Near(At(Frame(), 0, 0), kBlack));
+  EXPECT_EQ(log().Count(LogLevel::Warning, (sprites() / "ghost.png").string()), 1);
+  EXPECT_EQ(log().Count(LogLevel::Exception), 0);
+
+  WritePng(sprites() / "real.png", 100, 100);
+  picture->SetPicture("real");
+  EXPECT_EQ(picture->GetPicture(), "real");
+  EXPECT_TRUE(Near(At(Frame(), 0.2f, 0.2f), kRed));
+}
+
+TEST_F(PictureLoadingTest, ResourcesLoadPicturesOnceTheLoadersAreRegistered) {
+  WritePng(resources() / "cards" / "ace.png", 50, 100);
+  SpriteLibrary::RegisterResourceLoaders();
+  auto sprite = engine::Resources::Load<Sprite>("cards/ace");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->name, "cards/ace");
+  EXPECT_FLOAT_EQ(sprite->size().y, 1.0f);
+  auto texture = engine::Resources::Load<Texture>("cards/ace");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width(), 50);
+  // Not in the sprites folder: the library finds it among the resources.
+  auto fromLibrary = SpriteLibrary::Load("cards/ace");
+  ASSERT_TRUE(fromLibrary);
+  EXPECT_EQ(fromLibrary->texture(), texture);
+
+  WriteBytes(resources() / "broken.png", "nope");
+  EXPECT_FALSE(engine::Resources::Load<Sprite>("broken"));
+  EXPECT_GE(log().Count(LogLevel::Warning, "broken"), 1);
+}
+
+TEST(TextureTest, MadeInCodeFromRowsTopDown) {
+  engine::LogCapture log;
+  // 2 × 1: the first four bytes are the left pixel.
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  auto texture = Texture::FromRgba(2, 1, rgba);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->GetPixel(0, 0), kRed);
+  EXPECT_EQ(texture->GetPixel(1, 0), Color32(0, 0, 255, 128));
+  EXPECT_EQ(texture->GetPixel(2, 0), Color32(0, 0, 0, 0));
+
+  const uint32_t version = texture->version();
+  texture->SetPixel(1, 0, kGreen);
+  EXPECT_NE(texture->version(), version);
+  EXPECT_NE(Texture::Solid(kRed)->id(), Texture::Solid(kRed)->id());
+
+  EXPECT_FALSE(Texture::FromRgba(2, 2, rgba));
+  EXPECT_FALSE(Texture::FromRgba(0, 1, {}));
+  EXPECT_FALSE(Texture::FromRgba(Texture::kMaxSize + 1, 1, {}));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "refused"), 3);
+}
+
+TEST(TextureTest, SpriteRectangleIsClippedToItsTexture) {
+  auto texture = Texture::Solid(kRed, 64, 32);
+  auto part = Sprite::Create(texture, Rect(48, 16, 32, 32), {0, 0}, 16);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->rect(), Rect(48, 16, 16, 16));
+  EXPECT_EQ(part->localRect(), Rect(0, 0, 1, 1));
+  EXPECT_FALSE(Sprite::Create(texture, Rect(70, 0, 10, 10)));
+  EXPECT_FALSE(Sprite::Create(nullptr));
+  EXPECT_FLOAT_EQ(Sprite::Create(texture, {0.5f, 0.5f}, -3)->pixelsPerUnit(), 100);
+}
+
+}  // namespace

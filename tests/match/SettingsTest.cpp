@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/Resources.h"
+#include "match/GameConstants.h"
+#include "match/GameMode.h"
+#include "match/PrefsData.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Scene;
+
+class SettingsTest : public gametest::GameFixture {};
+
+TEST_F(SettingsTest, PreferenceKeysReadTheirDefaultsAndStoredValues) {
+  EXPECT_FALSE(PrefsData::HasPlayedTutorial());
+  EXPECT_EQ(PrefsData::LastPlayedArena(), 0);
+  struct Case {
+    int stored;
+    bool reads;
+  };
+  for (Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
+    engine::Prefs::SetInt("HasPlayedTutorial", c.stored);
+    EXPECT_EQ(PrefsData::HasPlayedTutorial(), c.reads) << c.stored;
+  }
+  PrefsData::SetLastPlayedArena(3);
+  EXPECT_EQ(PrefsData::LastPlayedArena(), 3);
+  PrefsData::SetHasPlayedTutorial(true);
+  EXPECT_EQ(engine::Prefs::GetInt("HasPlayedTutorial"), 1);
+}
+
+TEST_F(SettingsTest, TuningLoadsByNameAndKeepsWrittenValuesForTheProcess) {
+  GameConstants* constants = GameConstants::Instance();
+  ASSERT_NE(constants, nullptr);
+  EXPECT_EQ(constants->gameTime, 60);
+  constants->gameTime = 7;
+  // A scene load does not reload it.
+  BuildScene([](Engine&, Scene&) {});
+  EXPECT_EQ(GameConstants::Instance()->gameTime, 7);
+  // A fresh process (the cache forgotten, the resource reloaded) has the asset's value again.
+  GameConstants::ForgetInstance();
+  engine::Resources::ClearCache();
+  EXPECT_EQ(GameConstants::Instance()->gameTime, 60);
+}
+
+TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {
+  GameMode* first = nullptr;
+  BuildScene([&](Engine& e, Scene&) {
+    first = &e.CreateObject("mode").AddComponent<GameMode>();
+    first->vsAI = false;
+  });
+  EXPECT_EQ(GameMode::Instance(), first);
+  first->AudioOff();
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+
+  GameMode* second = nullptr;
+  GameObject* on = nullptr;
+  GameObject* off = nullptr;
+  // Like a return to the menu: the menu's fresh object, sound switch faces included.
+  engine().LoadSceneNow("menu again", [&](Engine& e, Scene&) {
+    on = &e.CreateObject("audioOn");
+    off = &e.CreateObject("audioOff");
+    second = &e.CreateObject("mode").AddComponent<GameMode>();
+    second->audioOn = on;
+    second->audioOff = off;
+  });
+  RunFrames(1);
+  EXPECT_EQ(GameMode::Instance(), second);
+  EXPECT_FALSE(second->Audio);
+  EXPECT_TRUE(second->vsAI);
+  EXPECT_TRUE(on->activeSelf());
+  EXPECT_FALSE(off->activeSelf());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  EXPECT_EQ(engine().FindObjectsOfType<GameMode>().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+"""The game's content generators: pictures, sounds and animation data."""
