@@ -100,6 +100,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       app.add_option("--replay-seed", replay, "Simulator: play again the match that used SEED")
           ->check(WholeNumber())
           ->needs(headless);
+  app.add_option("--scene", result.scene, "Open this scene of the build list (0 menu, 1 game)")
+      ->check(CLI::Range(0, 1));
   app.add_option("--data-dir", result.dataDir,
                  "User data folder for logs and preferences (also KNUCKLEBOUT_DATA_DIR)");
 

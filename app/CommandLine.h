@@ -15,6 +15,7 @@ struct CommandLine {
   int screenshotHeight = 1920;
   std::optional<uint64_t> seed;
   std::string dataDir;  // empty: the default user data folder
+  int scene = 0;        // build-list scene to open (through the menu, which makes the mode)
 
   // The simulator: whole computer-against-computer matches (headless).
   int matches = 0;

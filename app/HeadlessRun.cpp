@@ -35,6 +35,7 @@ int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engin
   }
   registerScenes(engine);
   engine.LoadSceneNow(0);
+  if (options.scene > 0) engine.LoadSceneNow(options.scene);
   engine.RunFrames(options.frames);
   engine::Log::Info("ran " + std::to_string(options.frames) + " frames");
   if (!render) return 0;

@@ -84,6 +84,7 @@ int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolde
 
   RegisterScenes(engine);
   engine.LoadSceneNow(0);
+  if (options.scene > 0) engine.LoadSceneNow(options.scene);
   while (!engine.quitRequested()) engine.RunFrame();
   engine::Log::Info("quit after " + std::to_string(engine.time().frameCount) + " frames");
   return 0;

@@ -24,7 +24,7 @@ class GameConstants : public engine::DataAsset {
   int32_t bulletRounds = 5;               // magazine size
   float bulletRoundReplenishTime = 1.5f;  // seconds from a refill until shooting again
   bool useSwipeForShooting = true;
-  float fingerPlayerMovementSpeed = 4.0f;  // world units per second
+  float fingerPlayerMovementSpeed = 3.3f;  // world units per second
 
   void Fields(engine::FieldVisitor& v) override;
 

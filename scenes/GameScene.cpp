@@ -31,6 +31,7 @@
 #include "match/ShakeCamera.h"
 #include "match/ToeBorder.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SideChoice.h"
 #include "screens/CountDownEnd.h"
 #include "screens/UIManager.h"
 
@@ -197,7 +198,7 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   tracker.mSprite = &line;
 
   GameObject& clip = e.CreateObject("BulletClip", &scene);
-  clip.transform().SetPosition({2.6f, 8.9f, 0});
+  clip.transform().SetPosition({2.2f, 8.9f, 0});
   clip.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
   auto& refill = clip.AddComponent<engine::Animation>();
   refill.clip = "MagazineRefill";
@@ -250,7 +251,7 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   Picture(fingerBodyPicture, "finger", kOrderFighter);
   GameObject& deathIndicator = Child(finger, "DeathIndicator");
   auto& indicatorPicture =
-      Picture(deathIndicator, "finger_indicator", kOrderFighter + 1, Color(1, 1, 1, 0));
+      Picture(deathIndicator, "finger_indicator", kOrderFighter - 1, Color(1, 1, 1, 0));
   GameObject& dizzy = Child(finger, "Dizzy", {0, 0.7f, 0});
   Picture(dizzy, "dizzy", kOrderFighter + 2);
   dizzy.SetActive(false);
@@ -334,4 +335,7 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   match.fingerPlayerController = &fingerController;
   match.Render = &render;
   match.Arena = &arena;
+  auto& sides = controllerObject.AddComponent<SideChoice>();
+  sides.finger = &fingerController;
+  sides.foot = &footController;
 }

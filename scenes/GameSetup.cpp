@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -20,6 +21,7 @@
 #include "engine/video/VideoClip.h"
 #include "match/GameConstants.h"
 #include "match/GameData.h"
+#include "match/SwapState.h"
 #include "scenes/GameTemplates.h"
 
 std::filesystem::path ShippedAssetsFolder() {
@@ -31,6 +33,7 @@ void RegisterGameTypes() {
   engine::DataAssetRegistry::Register<GameData>("GameData");
   engine::SpriteLibrary::RegisterResourceLoaders();
   RegisterGameTemplates();
+  engine::StateBehaviourRegistry::Register<SwapState>("SwapState");
   // Video clips are opened from their file, not from bytes: the loader finds the file by name.
   engine::Resources::RegisterLoader<engine::VideoClip>(
       {{"video"},

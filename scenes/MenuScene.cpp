@@ -2,6 +2,7 @@
 #include "engine/render/Camera.h"
 #include "match/GameMode.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuKeys.h"
 #include "scenes/SceneKit.h"
 
 void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
@@ -26,4 +27,5 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   mode.vsAI = true;
   mode.audioOn = &on;
   mode.audioOff = &off;
+  menu.AddComponent<MenuKeys>();
 }

@@ -12,6 +12,13 @@ namespace engine {
 
 namespace {
 
+// Pixels across one quad of a large picture's grid (see Submit).
+constexpr float kMaxQuadPixels = 192;
+
+}  // namespace
+
+namespace {
+
 // A stretched tiled picture may ask for many tiles; past this the tiles are enlarged instead.
 constexpr int kMaxTiles = 4096;
 
@@ -109,7 +116,25 @@ void SpriteRenderer::Submit(DrawContext& context) const {
   };
 
   if (drawMode_ == SpriteDrawMode::Simple) {
-    quad(area.xMin(), area.yMin(), area.xMax(), area.yMax(), u1, vTop);
+    // SDL's software renderer overflows its fixed-point edge maths on triangles a few hundred
+    // pixels across and warps the texture; a large picture is drawn as a grid of smaller quads.
+    const Vec2 a = Pixel(m, area.xMin(), area.yMin());
+    const Vec2 b = Pixel(m, area.xMax(), area.yMax());
+    const float extent = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    const int n = std::clamp(static_cast<int>(std::ceil(extent / kMaxQuadPixels)), 1, 8);
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        const float fx0 = static_cast<float>(i) / n, fx1 = static_cast<float>(i + 1) / n;
+        const float fy0 = static_cast<float>(j) / n, fy1 = static_cast<float>(j + 1) / n;
+        const float x0 = area.xMin() + area.width * fx0, x1 = area.xMin() + area.width * fx1;
+        const float y0 = area.yMin() + area.height * fy0, y1 = area.yMin() + area.height * fy1;
+        const float ua = u0 + (u1 - u0) * fx0, ub = u0 + (u1 - u0) * fx1;
+        const float va = vBottom + (vTop - vBottom) * fy0, vb = vBottom + (vTop - vBottom) * fy1;
+        context.AddQuad(
+            {Pixel(m, sx * x0, sy * y0), c, {ua, va}}, {Pixel(m, sx * x1, sy * y0), c, {ub, va}},
+            {Pixel(m, sx * x1, sy * y1), c, {ub, vb}}, {Pixel(m, sx * x0, sy * y1), c, {ua, vb}});
+      }
+    }
     return;
   }
 

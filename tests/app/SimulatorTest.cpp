@@ -1,0 +1,77 @@
+#include "app/Simulator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/LogCapture.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/Resources.h"
+#include "match/GameConstants.h"
+#include "match/GameData.h"
+#include "scenes/GameSetup.h"
+#include "tests/app/TempFolder.h"
+
+namespace {
+
+class SimulatorTest : public ::testing::Test {
+ protected:
+  SimulatorTest() {
+    engine::Folders::SetData(ShippedAssetsFolder());
+    engine::Folders::SetPersistentData(userData_.path());
+    engine::Resources::ClearCache();
+    GameConstants::ForgetInstance();
+    GameData::ForgetInstance();
+    RegisterGameTypes();
+  }
+  ~SimulatorTest() override {
+    GameConstants::ForgetInstance();
+    GameData::ForgetInstance();
+    engine::Resources::ClearCache();
+    engine::Folders::ResetToDefaults();
+  }
+  engine::LogCapture log_;
+  apptest::TempFolder userData_;
+};
+
+TEST_F(SimulatorTest, SameSeedPlaysTheSameMatchBitForBit) {
+  ASSERT_TRUE(Simulator::ApplySetting("gameTime", "12").empty());
+  const auto a = Simulator::PlayMatch(0, 42);
+  const auto b = Simulator::PlayMatch(3, 42);
+  const auto c = Simulator::PlayMatch(0, 43);
+  EXPECT_TRUE(a.finished);
+  EXPECT_GT(a.shots, 0);
+  EXPECT_EQ(a.fingerScore, b.fingerScore);
+  EXPECT_EQ(a.footScore, b.footScore);
+  EXPECT_EQ(a.frames, b.frames);
+  EXPECT_EQ(a.shots, b.shots);
+  EXPECT_EQ(a.hits, b.hits);
+  // Another seed plays another match (different in some respect).
+  EXPECT_TRUE(a.frames != c.frames || a.shots != c.shots || a.hits != c.hits ||
+              a.fingerScore != c.fingerScore);
+  EXPECT_NE(Simulator::MatchSeed(1, 0), Simulator::MatchSeed(1, 1));
+}
+
+TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"gameTime", "30", true},
+      {"bulletDamage", "0.2", true},
+      {"bulletDamage", "1", true},
+      {"isShootingContinuous", "true", true},
+      {"gameTime", "1.5", false},
+      {"gameTime", "abc", false},
+      {"isShootingContinuous", "1", false},
+      {"noSuchField", "1", false},
+  };
+  for (const Case& c : cases) {
+    const std::string error = Simulator::ApplySetting(c.name, c.value);
+    EXPECT_EQ(error.empty(), c.ok) << c.name << "=" << c.value << ": " << error;
+  }
+  EXPECT_EQ(GameConstants::Instance()->gameTime, 30);
+  EXPECT_FLOAT_EQ(GameConstants::Instance()->bulletDamage, 1.0f);
+}
+
+}  // namespace
