@@ -235,11 +235,15 @@ void Engine::RefreshActiveInHierarchy(GameObject& object, std::vector<GameObject
 }
 
 void Engine::HierarchyActivationChanged(GameObject& object, bool wasActive) {
-  std::vector<GameObject*> changed;
-  RefreshActiveInHierarchy(object, changed);
-  if (changed.empty()) return;
   (void)wasActive;
-  for (GameObject* o : changed) {
+  // One scratch list shared by nested calls (a callback showing or hiding more objects): each
+  // call works on its own slice [begin, end) and cuts the list back to `begin` when done, so
+  // showing and hiding objects in steady play allocates nothing.
+  const size_t begin = activationScratch_.size();
+  RefreshActiveInHierarchy(object, activationScratch_);
+  const size_t end = activationScratch_.size();
+  for (size_t k = begin; k < end; ++k) {
+    GameObject* o = activationScratch_[k];
     // Index loop: a callback may add components to the object.
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
@@ -249,6 +253,7 @@ void Engine::HierarchyActivationChanged(GameObject& object, bool wasActive) {
         DisableComponent(c);
     }
   }
+  activationScratch_.resize(begin);
 }
 
 void Engine::BeginDeferred() {

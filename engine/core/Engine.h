@@ -232,6 +232,7 @@ class Engine {
   bool loopDirty_ = false;
   std::vector<RefBase> startQueue_;
   std::vector<Component*> deferredWake_;
+  std::vector<GameObject*> activationScratch_;
   int deferDepth_ = 0;
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<RefBase> pendingComponentDestroys_;

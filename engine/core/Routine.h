@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -51,6 +52,11 @@ class [[nodiscard]] Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+
+    // Routine frames come from a pool of reused blocks, so starting one in steady play (a shot,
+    // a fade) allocates nothing once the pool has grown to what play needs.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

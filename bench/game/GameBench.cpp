@@ -1,0 +1,100 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <box2d/box2d.h>
+#include "app/Simulator.h"
+#include "bench/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include "engine/physics2d/Physics2D.h"
+#include "engine/storage/Folders.h"
+#include "match/FingerPlayerAI.h"
+#include "match/FingerPlayerController.h"
+#include "match/FootPlayerAI.h"
+#include "match/FootPlayerController.h"
+#include "match/GameConstants.h"
+#include "match/GameMode.h"
+#include "match/GamePlayController.h"
+#include "scenes/BuildList.h"
+#include "scenes/GameSetup.h"
+
+namespace {
+
+using bench::AllocationCounter;
+
+void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["allocs_per_iter"] =
+      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
+}
+
+void Prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+  engine::Folders::SetData(ShippedAssetsFolder());
+  engine::Folders::SetPersistentData("/tmp/knucklebout-bench");
+  RegisterGameTypes();
+}
+
+// Scene 1 with both sides on the computer, released, a few seconds into play; the clock is long
+// enough that the match never ends while measuring.
+struct LivePlay {
+  engine::Engine engine{std::make_unique<engine::ManualClock>(), 1};
+  LivePlay() {
+    Prepare();
+    GameConstants::Instance()->gameTime = 1000000;
+    InstallGameServices(engine, GameSetupOptions{nullptr, 0, 0, false, false});
+    RegisterScenes(engine);
+    engine.LoadSceneNow(GameMode::kMainMenuScene);
+    engine.LoadSceneNow(GameMode::kGameScene);
+    auto match = GamePlayController::Instance();
+    engine.RunFrames(200);  // past the ready overlay
+    match->fingerPlayerController->GetComponent<FingerPlayerAI>()->SetEnabled(true);
+    match->footPlayerController->GetComponent<FootPlayerAI>()->SetEnabled(true);
+    match->StartPlaying();
+    engine.RunFrames(600);  // countdown, then bullets flying, pools grown
+  }
+};
+
+void BM_LivePlayFrame(benchmark::State& state) {
+  LivePlay play;
+  AllocationCounter counter;
+  counter.Start();
+  for (auto _ : state) play.engine.RunFrame();
+  counter.Stop();
+  ReportAllocations(state, counter);
+}
+BENCHMARK(BM_LivePlayFrame);
+
+// The floor: the same field's Box2D world stepped alone, as many steps as the frames above take.
+void BM_LivePlayBox2DFloor(benchmark::State& state) {
+  LivePlay play;
+  auto* physics = play.engine.GetSystem<engine::Physics2D>();
+  b2World& world = physics->world();
+  double accumulator = 0;
+  for (auto _ : state) {
+    accumulator += 1.0 / 60.0;
+    while (accumulator >= 0.02) {
+      accumulator -= 0.02;
+      world.Step(0.02f, physics->velocityIterations, physics->positionIterations);
+    }
+  }
+}
+BENCHMARK(BM_LivePlayBox2DFloor);
+
+// A whole 60-second match headless, ready overlay to game over.
+void BM_WholeMatch(benchmark::State& state) {
+  Prepare();
+  GameConstants::Instance()->gameTime = 60;
+  uint64_t seed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(Simulator::PlayMatch(0, seed++));
+}
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

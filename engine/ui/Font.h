@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+// A TrueType font file, rasterised by SDL_ttf on demand into one atlas texture that holds every
+// size and weight of it used so far, so a whole label (rich-text sizes and bold included) draws
+// from one texture. Glyphs are cached by (character, pixel size, bold); asking again for a cached
+// glyph neither rasterises nor allocates.
+//
+// The atlas starts small and doubles when full. Glyphs keep their pixel places when it grows,
+// but the texture is replaced and texture coordinates (normalised) change: meshes built from the
+// atlas compare `atlasGeneration()` and rebuild. Main thread only.
+class Font {
+ public:
+  // Where a glyph's picture lies, in pixels at its size.
+  struct Glyph {
+    int advance = 0;  // pen step to the next glyph
+    // The picture's top-left corner relative to the pen on the baseline (x right, y up).
+    int left = 0;
+    int top = 0;
+    int width = 0;  // 0 for blank glyphs (a space): nothing to draw
+    int height = 0;
+    int atlasX = 0;  // the picture in the atlas, from its top left
+    int atlasY = 0;
+  };
+  struct Metrics {
+    int ascent = 0;    // baseline to the top of the tallest glyph, pixels
+    int descent = 0;   // baseline to the bottom of the lowest glyph, pixels (negative)
+    int lineSkip = 0;  // baseline to baseline
+  };
+
+  // Null, with a warning naming the file, when it is missing or not a font.
+  static std::shared_ptr<Font> Load(const std::filesystem::path& file, std::string name);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // `pixelSize` is clamped to 1..512. A character the font lacks draws as '?'.
+  const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, bool bold);
+  Metrics GetMetrics(int pixelSize, bool bold);
+  // Extra pen step between the two characters (usually 0 or negative), pixels.
+  int Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool bold);
+
+  // The atlas with every glyph rasterised so far (pending pixels are written into it first).
+  const std::shared_ptr<Texture>& texture();
+  int atlasWidth() const { return width_; }
+  int atlasHeight() const { return height_; }
+  // Bumped whenever the atlas texture is replaced by a larger one.
+  uint32_t atlasGeneration() const { return generation_; }
+  int glyphCount() const { return static_cast<int>(glyphs_.size()); }
+
+ private:
+  struct SizeMetrics {
+    int pixelSize;
+    bool bold;
+    Metrics metrics;
+  };
+
+  Font(_TTF_Font* font, std::string name);
+  void Select(int pixelSize, bool bold);
+  Glyph Rasterise(uint32_t codepoint, int pixelSize, bool bold);
+  // A free place of w × h pixels in the atlas (growing it if needed); false when even the
+  // largest atlas is full.
+  bool Place(int w, int h, int& x, int& y);
+  void Grow();
+
+  _TTF_Font* font_;
+  std::string name_;
+  int currentSize_ = -1;
+  bool currentBold_ = false;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::vector<SizeMetrics> metrics_;
+
+  // The atlas: rows of glyphs ("shelves") filled left to right, top to bottom.
+  int width_ = 256;
+  int height_ = 256;
+  int shelfX_ = 1;
+  int shelfY_ = 1;
+  int shelfHeight_ = 0;
+  std::vector<uint8_t> pixels_;  // RGBA, rows from the top: white with the glyph's coverage
+  std::shared_ptr<Texture> texture_;
+  bool dirty_ = true;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace engine
