@@ -14,9 +14,10 @@ struct _TTF_Font;
 namespace engine {
 
 // A TrueType font file, rasterised by SDL_ttf on demand into one atlas texture that holds every
-// size and weight of it used so far, so a whole label (rich-text sizes and bold included) draws
-// from one texture. Glyphs are cached by (character, pixel size, bold); asking again for a cached
-// glyph neither rasterises nor allocates.
+// size and weight of it used so far (bold is emboldened here, by widening each glyph's coverage,
+// so it shows even on a face that is bold already), so a whole label (rich-text sizes and bold
+// included) draws from one texture. Glyphs are cached by (character, pixel size, bold); asking
+// again for a cached glyph neither rasterises nor allocates.
 //
 // The atlas starts small and doubles when full. Glyphs keep their pixel places when it grows,
 // but the texture is replaced and texture coordinates (normalised) change: meshes built from the
@@ -70,7 +71,7 @@ class Font {
   };
 
   Font(_TTF_Font* font, std::string name);
-  void Select(int pixelSize, bool bold);
+  void Select(int pixelSize);
   Glyph Rasterise(uint32_t codepoint, int pixelSize, bool bold);
   // A free place of w × h pixels in the atlas (growing it if needed); false when even the
   // largest atlas is full.
@@ -80,7 +81,6 @@ class Font {
   _TTF_Font* font_;
   std::string name_;
   int currentSize_ = -1;
-  bool currentBold_ = false;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::vector<SizeMetrics> metrics_;
 

@@ -20,8 +20,7 @@ void UiMesh::AddTriangle(int a, int b, int c) {
   indices_.push_back(c);
 }
 
-void UiMesh::AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c,
-                     const UiVertex& d) {
+void UiMesh::AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d) {
   const int first = vertexCount();
   vertices_.push_back(a);
   vertices_.push_back(b);

@@ -1,0 +1,214 @@
+#include "engine/ui/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPixelSize = 512;
+constexpr int kMaxAtlasSide = 4096;
+constexpr int kPadding = 1;  // empty pixels around each glyph, so filtering does not bleed
+
+uint64_t GlyphKey(uint32_t codepoint, int pixelSize, bool bold) {
+  return uint64_t{codepoint} | (uint64_t(static_cast<uint32_t>(pixelSize)) << 32) |
+         (uint64_t{bold ? 1u : 0u} << 48);
+}
+
+// Pixels a bold glyph is widened by: about a twentieth of its size, at least one.
+int BoldWidth(int pixelSize) {
+  return std::max(1, pixelSize / 20);
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string name) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Warning(std::string("cannot start the font rasteriser: ") + TTF_GetError());
+    return nullptr;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    Log::Warning("font file " + file.string() + " not found");
+    return nullptr;
+  }
+  TTF_Font* font = TTF_OpenFont(file.string().c_str(), 16);
+  if (!font) {
+    Log::Warning("cannot read the font " + file.string() + ": " + TTF_GetError());
+    return nullptr;
+  }
+  return std::shared_ptr<Font>(new Font(font, std::move(name)));
+}
+
+Font::Font(_TTF_Font* font, std::string name) : font_(font), name_(std::move(name)) {
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  currentSize_ = 16;
+}
+
+Font::~Font() {
+  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+}
+
+void Font::Select(int pixelSize) {
+  if (pixelSize == currentSize_) return;
+  TTF_SetFontSize(font_, pixelSize);
+  currentSize_ = pixelSize;
+}
+
+Font::Metrics Font::GetMetrics(int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  for (const SizeMetrics& m : metrics_)
+    if (m.pixelSize == pixelSize && m.bold == bold) return m.metrics;
+  Select(pixelSize);
+  Metrics metrics{TTF_FontAscent(font_), TTF_FontDescent(font_), TTF_FontLineSkip(font_)};
+  metrics_.push_back({pixelSize, bold, metrics});
+  return metrics;
+}
+
+int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*bold*/) {
+  if (previous == 0) return 0;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  Select(pixelSize);
+  return TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Select(pixelSize);
+  if (codepoint != '?' && !TTF_GlyphIsProvided32(font_, codepoint)) {
+    const Glyph fallback = GetGlyph('?', pixelSize, bold);
+    return glyphs_.emplace(key, fallback).first->second;
+  }
+  return glyphs_.emplace(key, Rasterise(codepoint, pixelSize, bold)).first->second;
+}
+
+Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
+  Glyph glyph;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;
+  const int extra = bold ? BoldWidth(pixelSize) : 0;
+  glyph.advance = advance + extra;
+  SDL_Surface* rendered =
+      TTF_RenderGlyph32_Blended(font_, codepoint, SDL_Color{255, 255, 255, 255});
+  if (!rendered) return glyph;
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!surface) return glyph;
+
+  // The coverage's bounding box. SDL_ttf draws the pen at x = max(0, -minX) and the baseline
+  // at y = ascent, rows from the top.
+  int x0 = surface->w, x1 = -1, y0 = surface->h, y1 = -1;
+  const auto* base = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row = base + static_cast<ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < x0) {  // blank (a space)
+    SDL_FreeSurface(surface);
+    return glyph;
+  }
+  const int penX = std::max(0, -minX);
+  const int ascent = TTF_FontAscent(font_);
+  const int w = x1 - x0 + 1 + extra;
+  const int h = y1 - y0 + 1;
+  int ax = 0, ay = 0;
+  if (!Place(w, h, ax, ay)) {
+    Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
+    SDL_FreeSurface(surface);
+    return glyph;
+  }
+  // White pixels carrying the coverage; bold takes the largest coverage over `extra` pixels to
+  // the left, which widens every stroke.
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = base + static_cast<ptrdiff_t>(y0 + y) * surface->pitch;
+    uint8_t* out =
+        pixels_.data() +
+        (static_cast<size_t>(ay + y) * static_cast<size_t>(width_) + static_cast<size_t>(ax)) * 4;
+    for (int x = 0; x < w; ++x) {
+      uint8_t coverage = 0;
+      for (int k = 0; k <= extra; ++k) {
+        const int sx = x0 + x - k;
+        if (sx >= x0 && sx <= x1) coverage = std::max(coverage, row[sx * 4 + 3]);
+      }
+      out[x * 4 + 0] = 255;
+      out[x * 4 + 1] = 255;
+      out[x * 4 + 2] = 255;
+      out[x * 4 + 3] = coverage;
+    }
+  }
+  SDL_FreeSurface(surface);
+  dirty_ = true;
+  glyph.left = x0 - penX;
+  glyph.top = ascent - y0;
+  glyph.width = w;
+  glyph.height = h;
+  glyph.atlasX = ax;
+  glyph.atlasY = ay;
+  return glyph;
+}
+
+bool Font::Place(int w, int h, int& x, int& y) {
+  if (w + 2 * kPadding > kMaxAtlasSide || h + 2 * kPadding > kMaxAtlasSide) return false;
+  for (;;) {
+    if (shelfX_ + w + kPadding > width_) {  // next shelf
+      shelfY_ += shelfHeight_ + kPadding;
+      shelfX_ = kPadding;
+      shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kPadding <= height_ && shelfX_ + w + kPadding <= width_) {
+      x = shelfX_;
+      y = shelfY_;
+      shelfX_ += w + kPadding;
+      shelfHeight_ = std::max(shelfHeight_, h);
+      return true;
+    }
+    if (width_ >= kMaxAtlasSide && height_ >= kMaxAtlasSide) return false;
+    Grow();
+  }
+}
+
+void Font::Grow() {
+  // Alternately taller and wider; the old pixels stay at the top left, so glyphs keep their
+  // places. A wider atlas lengthens the shelves already begun.
+  const int newWidth = height_ > width_ ? width_ * 2 : width_;
+  const int newHeight = height_ > width_ ? height_ : height_ * 2;
+  std::vector<uint8_t> grown(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight) * 4, 0);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(grown.data() + static_cast<size_t>(y) * static_cast<size_t>(newWidth) * 4,
+                pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4,
+                static_cast<size_t>(width_) * 4);
+  pixels_ = std::move(grown);
+  width_ = newWidth;
+  height_ = newHeight;
+  texture_.reset();
+  dirty_ = true;
+  ++generation_;
+}
+
+const std::shared_ptr<Texture>& Font::texture() {
+  if (!dirty_ && texture_) return texture_;
+  if (texture_ && texture_->width() == width_ && texture_->height() == height_) {
+    texture_->SetPixels(pixels_);
+  } else {
+    texture_ = std::make_shared<Texture>(width_, height_, pixels_);
+    texture_->name = "font atlas " + name_;
+  }
+  dirty_ = false;
+  return texture_;
+}
+
+}  // namespace engine
