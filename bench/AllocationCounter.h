@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 namespace bench {
@@ -19,6 +21,12 @@ class AllocationCounter {
   void Stop() { stop_ = Count(); }
   // Allocations between the last Start and Stop.
   uint64_t allocations() const { return stop_ - start_; }
+  // Puts allocations per iteration of the measured loop into the benchmark's counters.
+  void Report(benchmark::State& state, const char* counter = "allocs_per_iter") const {
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters[counter] =
+        iterations > 0 ? static_cast<double>(allocations()) / iterations : 0.0;
+  }
 
  private:
   uint64_t start_ = 0;

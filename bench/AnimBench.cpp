@@ -98,12 +98,6 @@ Fighters MakeFighters() {
   return f;
 }
 
-void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_iter"] =
-      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
-}
-
 int64_t Steps(const Fighters& f) {
   int64_t steps = 0;
   for (const StepCounter* c : f.counters) steps += c->steps;
@@ -124,7 +118,7 @@ void BM_Animators20Looping(benchmark::State& state) {
   }
   allocations.Stop();
 
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["animators"] = kAnimators;
   if (state.iterations() >= 120 && Steps(f) == before) state.SkipWithError("no event arrived");
 }
@@ -160,7 +154,7 @@ void BM_Animators20Driven(benchmark::State& state) {
   }
   allocations.Stop();
 
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["animators"] = kAnimators;
   if (state.iterations() >= 120 && Steps(f) == before) state.SkipWithError("no event arrived");
 }

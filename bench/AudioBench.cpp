@@ -77,8 +77,7 @@ void BM_AudioFrameWithOneShots(benchmark::State& state) {
   counter.Start();
   for (auto _ : state) engine.RunFrame();
   counter.Stop();
-  state.counters["allocs_per_iter"] =
-      static_cast<double>(counter.allocations()) / static_cast<double>(state.iterations());
+  counter.Report(state);
   state.counters["voices"] = audio.voiceCount();
 }
 BENCHMARK(BM_AudioFrameWithOneShots);

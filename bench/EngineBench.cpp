@@ -16,13 +16,6 @@ using bench::AllocationCounter;
 // Frames run before measuring, so first-frame work (Start, container growth) is not counted.
 constexpr int kWarmUpFrames = 10;
 
-// Reports heap allocations per iteration of the measured loop.
-void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_iter"] =
-      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
-}
-
 // An Update that does the least a real component does: touches its own state.
 class TrivialComponent final : public engine::Component {
  public:
@@ -90,7 +83,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
   }
   allocations.Stop();
 
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["objects"] = static_cast<double>(engine->objectCount());
   int64_t updates = 0;
   for (const TrivialComponent* c : components) updates += c->updates;
@@ -118,7 +111,7 @@ void BM_RoutinesWaitingAFrame(benchmark::State& state) {
   }
   allocations.Stop();
 
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["routines"] = engine->scheduler().Count();
   int64_t ticks = 0;
   for (const TickingComponent* c : components) ticks += c->ticks;
@@ -153,7 +146,7 @@ void BM_EventRaise10(benchmark::State& state) {
   }
   allocations.Stop();
 
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   int64_t sum = 0;
   for (const ListenerComponent* l : listeners) sum += l->sum;
   if (sum != int64_t{kSubscribers} * (kWarmUpFrames + state.iterations()))

@@ -54,8 +54,7 @@ void BM_InputFrameTwoHeldJoysticks(benchmark::State& state) {
   counter.Start();
   for (auto _ : state) step();
   counter.Stop();
-  state.counters["allocs_per_iter"] =
-      static_cast<double>(counter.allocations()) / static_cast<double>(state.iterations());
+  counter.Report(state);
 }
 BENCHMARK(BM_InputFrameTwoHeldJoysticks);
 

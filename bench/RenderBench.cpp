@@ -79,9 +79,7 @@ void RunFrames(benchmark::State& state, bool drawing, bool effects) {
   }
   allocations.Stop();
 
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] =
-      iterations > 0 ? static_cast<double>(allocations.allocations()) / iterations : 0.0;
+  allocations.Report(state, "allocs_per_frame");
   if (render) {
     state.counters["triangles"] = static_cast<double>(render->lastFrameTriangles());
     if (render->lastFrameTriangles() == 0) state.SkipWithError("nothing was drawn");

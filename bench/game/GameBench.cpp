@@ -24,12 +24,6 @@ namespace {
 
 using bench::AllocationCounter;
 
-void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_iter"] =
-      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
-}
-
 void Prepare() {
   static bool done = false;
   if (done) return;
@@ -66,7 +60,7 @@ void BM_LivePlayFrame(benchmark::State& state) {
   counter.Start();
   for (auto _ : state) play.engine.RunFrame();
   counter.Stop();
-  ReportAllocations(state, counter);
+  counter.Report(state);
 }
 BENCHMARK(BM_LivePlayFrame);
 

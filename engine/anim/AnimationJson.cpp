@@ -240,20 +240,6 @@ constexpr ModeName kModes[] = {
     {"equals", ConditionMode::Equals},   {"notEqual", ConditionMode::NotEqual},
 };
 
-const char* TypeText(ParameterType type) {
-  switch (type) {
-    case ParameterType::Float:
-      return "float";
-    case ParameterType::Int:
-      return "int";
-    case ParameterType::Bool:
-      return "bool";
-    case ParameterType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 bool ModeFits(ConditionMode mode, ParameterType type) {
   switch (mode) {
     case ConditionMode::If:
@@ -296,12 +282,12 @@ TransitionCondition ReadCondition(const json& j, const AnimatorController& contr
   } else {
     Fail(
         At(where, "mode"),
-        std::string("missing; a ") + TypeText(type) + " parameter is compared with " +
+        std::string("missing; a ") + ParameterTypeName(type) + " parameter is compared with " +
             (type == ParameterType::Int ? "greater, less, equals or notEqual" : "greater or less"));
   }
   if (!ModeFits(c.mode, type))
-    Fail(At(where, "mode"),
-         std::string("does not apply to the ") + TypeText(type) + " parameter '" + name + "'");
+    Fail(At(where, "mode"), std::string("does not apply to the ") + ParameterTypeName(type) +
+                                " parameter '" + name + "'");
   if (c.mode != ConditionMode::If && c.mode != ConditionMode::IfNot)
     c.threshold = Number(Required(j, "threshold", where), At(where, "threshold"));
   return c;

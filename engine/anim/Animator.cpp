@@ -20,20 +20,6 @@ constexpr double kShortestLength = 1e-3;
 // A state without a clip lasts this long, so exit times on it still mean something.
 constexpr double kEmptyStateLength = 1.0;
 
-const char* TypeText(ParameterType type) {
-  switch (type) {
-    case ParameterType::Float:
-      return "float";
-    case ParameterType::Int:
-      return "int";
-    case ParameterType::Bool:
-      return "bool";
-    case ParameterType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 // What makes a controller made in code unrunnable ("" when nothing does); files are checked
 // when read.
 std::string Problem(const AnimatorController& c) {
@@ -217,8 +203,8 @@ int32_t Animator::CheckParameter(int32_t index, std::string_view name, Parameter
   const ParameterType actual = running_->parameters[static_cast<size_t>(index)].type;
   if (actual != type) {
     if (FirstWarning('p', name))
-      Log::Warning(Owner() + ": parameter '" + std::string(name) + "' is a " + TypeText(actual) +
-                   ", not a " + TypeText(type) + ".");
+      Log::Warning(Owner() + ": parameter '" + std::string(name) + "' is a " +
+                   ParameterTypeName(actual) + ", not a " + ParameterTypeName(type) + ".");
     return -1;
   }
   return index;

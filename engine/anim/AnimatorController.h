@@ -18,6 +18,21 @@ int32_t AnimatorHash(std::string_view name);
 
 enum class ParameterType : int32_t { Float, Int, Bool, Trigger };
 
+// "float", "int", "bool" or "trigger", as the data files write them.
+inline const char* ParameterTypeName(ParameterType type) {
+  switch (type) {
+    case ParameterType::Float:
+      return "float";
+    case ParameterType::Int:
+      return "int";
+    case ParameterType::Bool:
+      return "bool";
+    case ParameterType::Trigger:
+      return "trigger";
+  }
+  return "?";
+}
+
 struct AnimatorParameter {
   std::string name;
   int32_t hash = 0;  // AnimatorHash(name)
