@@ -151,11 +151,11 @@ TEST_F(FullScreenMovieTest, CoversTheScreenKeepingTheMoviesShape) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    videotest::VideoSpec spec;
-    spec.width = c.videoWidth;
-    spec.height = c.videoHeight;
-    spec.paint = Bands(c.videoWidth > c.videoHeight);
-    videotest::WriteVideo(folder_ / c.name, spec);
+    videotest::VideoRecipe recipe;
+    recipe.width = c.videoWidth;
+    recipe.height = c.videoHeight;
+    recipe.paint = Bands(c.videoWidth > c.videoHeight);
+    videotest::WriteVideo(folder_ / c.name, recipe);
     engine().screen().width = c.screenWidth;
     engine().screen().height = c.screenHeight;
 

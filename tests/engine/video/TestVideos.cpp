@@ -64,10 +64,10 @@ struct Encoder {
 
 }  // namespace
 
-void WriteVideo(const std::filesystem::path& file, const VideoSpec& spec) {
+void WriteVideo(const std::filesystem::path& file, const VideoRecipe& recipe) {
   Encoder e;
   const std::string name = file.string();
-  Check(avformat_alloc_output_context2(&e.format, nullptr, spec.container, name.c_str()),
+  Check(avformat_alloc_output_context2(&e.format, nullptr, recipe.container, name.c_str()),
         "container");
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (!codec) throw std::runtime_error("no MPEG-4 encoder");
@@ -77,10 +77,10 @@ void WriteVideo(const std::filesystem::path& file, const VideoSpec& spec) {
   e.picture = av_frame_alloc();
   if (!e.stream || !e.codec || !e.packet || !e.picture) throw std::runtime_error("out of memory");
 
-  e.codec->width = spec.width;
-  e.codec->height = spec.height;
-  e.codec->time_base = AVRational{1, spec.fps};
-  e.codec->framerate = AVRational{spec.fps, 1};
+  e.codec->width = recipe.width;
+  e.codec->height = recipe.height;
+  e.codec->time_base = AVRational{1, recipe.fps};
+  e.codec->framerate = AVRational{recipe.fps, 1};
   e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
   e.codec->gop_size = 4;
   e.codec->max_b_frames = 0;
@@ -96,19 +96,20 @@ void WriteVideo(const std::filesystem::path& file, const VideoSpec& spec) {
   Check(avformat_write_header(e.format, nullptr), "header");
 
   e.picture->format = AV_PIX_FMT_YUV420P;
-  e.picture->width = spec.width;
-  e.picture->height = spec.height;
+  e.picture->width = recipe.width;
+  e.picture->height = recipe.height;
   Check(av_frame_get_buffer(e.picture, 0), "picture buffer");
-  e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
-                            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  e.scaler =
+      sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGBA, recipe.width, recipe.height,
+                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!e.scaler) throw std::runtime_error("no converter");
-  std::vector<uint8_t> rgba(static_cast<size_t>(spec.width) * spec.height * 4);
-  for (int i = 0; i < spec.frames; ++i) {
-    spec.paint(i, spec.width, spec.height, rgba.data());
+  std::vector<uint8_t> rgba(static_cast<size_t>(recipe.width) * recipe.height * 4);
+  for (int i = 0; i < recipe.frames; ++i) {
+    recipe.paint(i, recipe.width, recipe.height, rgba.data());
     Check(av_frame_make_writable(e.picture), "writable picture");
     const uint8_t* source[4] = {rgba.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {spec.width * 4, 0, 0, 0};
-    sws_scale(e.scaler, source, strides, 0, spec.height, e.picture->data, e.picture->linesize);
+    const int strides[4] = {recipe.width * 4, 0, 0, 0};
+    sws_scale(e.scaler, source, strides, 0, recipe.height, e.picture->data, e.picture->linesize);
     e.picture->pts = i;
     e.Encode(e.picture);
   }
@@ -146,10 +147,10 @@ Painter WithNoisyEdges(Painter paint) {
   };
 }
 
-VideoSpec FourColours() {
-  VideoSpec spec;
-  spec.paint = SolidColours({kRed, kGreen, kBlue, kWhite}, spec.fps);
-  return spec;
+VideoRecipe FourColours() {
+  VideoRecipe recipe;
+  recipe.paint = SolidColours({kRed, kGreen, kBlue, kWhite}, recipe.fps);
+  return recipe;
 }
 
 ::testing::AssertionResult ColourNear(const uint8_t* rgba, int width, int x, int y, Rgb expected) {

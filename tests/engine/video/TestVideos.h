@@ -28,7 +28,7 @@ inline constexpr Rgb kWhite{220, 220, 220};
 // Fills picture `frame` (width × height RGBA, rows top first).
 using Painter = std::function<void(int frame, int width, int height, uint8_t* rgba)>;
 
-struct VideoSpec {
+struct VideoRecipe {
   int width = 64;
   int height = 64;
   int fps = 12;
@@ -37,9 +37,9 @@ struct VideoSpec {
   Painter paint;
 };
 
-// Encodes `spec` with FFmpeg's own MPEG-4 part 2 encoder (every fourth picture a key picture).
+// Encodes `recipe` with FFmpeg's own MPEG-4 part 2 encoder (every fourth picture a key picture).
 // Throws std::runtime_error when FFmpeg refuses.
-void WriteVideo(const std::filesystem::path& file, const VideoSpec& spec);
+void WriteVideo(const std::filesystem::path& file, const VideoRecipe& recipe);
 
 // One solid colour after another, each for `secondsEach`, at `fps` pictures a second.
 Painter SolidColours(std::vector<Rgb> colours, int fps, double secondsEach = 0.25);
@@ -49,7 +49,7 @@ Painter SolidColours(std::vector<Rgb> colours, int fps, double secondsEach = 0.2
 Painter WithNoisyEdges(Painter paint);
 
 // Red, green, blue, white: a quarter second each, 12 pictures a second, 1 s in all.
-VideoSpec FourColours();
+VideoRecipe FourColours();
 
 // The colour at (x, y) of an RGBA picture is `expected` within a few steps per channel.
 ::testing::AssertionResult ColourNear(const uint8_t* rgba, int width, int x, int y, Rgb expected);

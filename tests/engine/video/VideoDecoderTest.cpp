@@ -146,12 +146,12 @@ TEST_F(VideoDecoderTest, FilesItCannotReadWarnOnceByNameAndGiveNothing) {
 TEST_F(VideoDecoderTest, AFileCutShortPlaysWhatItHasThenWarnsOnce) {
   // 2 s of colours changing every quarter second, then the second half of the file cut off.
   // An AVI cut short reads as a shorter file but for its last, partial picture.
-  videotest::VideoSpec spec;
-  spec.frames = 24;
-  spec.paint = videotest::WithNoisyEdges(videotest::SolidColours(
-      {kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}, spec.fps));
+  videotest::VideoRecipe recipe;
+  recipe.frames = 24;
+  recipe.paint = videotest::WithNoisyEdges(videotest::SolidColours(
+      {kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}, recipe.fps));
   const auto file = folder_ / "cut.avi";
-  videotest::WriteVideo(file, spec);
+  videotest::WriteVideo(file, recipe);
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
 
   VideoDecoder decoder(file);

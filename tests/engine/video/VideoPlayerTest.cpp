@@ -181,13 +181,13 @@ TEST_F(VideoPlayerTest, ClipsItCannotOpenWarnByNameAndDoNotPlay) {
 
 TEST_F(VideoPlayerTest, AClipCutShortPlaysWhatItHasAndEndsWithOneWarning) {
   // A Matroska file cut short: its header still gives the whole length, 2 s.
-  videotest::VideoSpec spec;
-  spec.frames = 24;
-  spec.container = "matroska";
-  spec.paint = videotest::WithNoisyEdges(videotest::SolidColours(
-      {kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}, spec.fps));
+  videotest::VideoRecipe recipe;
+  recipe.frames = 24;
+  recipe.container = "matroska";
+  recipe.paint = videotest::WithNoisyEdges(videotest::SolidColours(
+      {kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}, recipe.fps));
   const auto file = folder_ / "cut.mkv";
-  videotest::WriteVideo(file, spec);
+  videotest::WriteVideo(file, recipe);
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
 
   BuildPanel(video_->LoadClip("cut"));
