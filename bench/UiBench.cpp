@@ -1,0 +1,171 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/Folders.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using bench::AllocationCounter;
+using engine::UiBuilder;
+using engine::Vec2;
+
+constexpr int kWarmUpFrames = 10;
+
+void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["allocs_per_iter"] =
+      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
+}
+
+struct Screen {
+  std::unique_ptr<engine::Engine> engine;
+  engine::RenderSystem* render = nullptr;
+  std::vector<engine::Text*> labels;
+};
+
+// 60 controls (20 buttons, 20 sliders, 20 toggles, each button and toggle with its own label)
+// and 30 more labels on a 1080 × 1920 canvas, drawn offscreen at 540 × 960.
+Screen BuildScreen() {
+  Screen s;
+  s.engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+  s.engine->AddSystem<engine::Input>();
+  s.render = &s.engine->AddSystem<engine::RenderSystem>(540, 960);
+  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  s.engine->LoadSceneNow("Bench", [&](engine::Engine& e, engine::Scene&) {
+    engine::Canvas& canvas = UiBuilder::CreateCanvas(e);
+    engine::Transform& root = canvas.transform();
+    UiBuilder::CreatePanel(root, "Backdrop", {0.1f, 0.12f, 0.16f, 1});
+    for (int i = 0; i < 20; ++i) {
+      const float y = 900 - 90.0f * static_cast<float>(i);
+      UiBuilder::CreateButton(root, "Button", "Button " + std::to_string(i), {-380, y}, {300, 80});
+      UiBuilder::CreateSlider(root, "Slider", {0, y}, {320, 40}, 0, 10, static_cast<float>(i % 10));
+      UiBuilder::CreateToggle(root, "Toggle", "On", {380, y}, i % 2 == 0, {260, 60});
+    }
+    for (int i = 0; i < 30; ++i) {
+      const float x = -400 + 270.0f * static_cast<float>(i % 4);
+      const float y = -900 + 50.0f * static_cast<float>(i / 4);
+      s.labels.push_back(
+          &UiBuilder::CreateText(root, "Label", "Label 00:00", {x, y}, {260, 50}, 30));
+    }
+  });
+  s.engine->RunFrames(kWarmUpFrames);
+  return s;
+}
+
+// A still screen: layout, tints and drawing, nothing rebuilt.
+void BM_UiStillScreenFrame(benchmark::State& state) {
+  Screen s = BuildScreen();
+  auto& ui = engine::UiSystem::Of(*s.engine);
+  AllocationCounter allocations;
+  allocations.Start();
+  for (auto _ : state) {
+    s.engine->RunFrame();
+    benchmark::ClobberMemory();
+  }
+  allocations.Stop();
+  ReportAllocations(state, allocations);
+  state.counters["graphics"] = ui.lastFrameGraphics();
+  state.counters["rebuilds"] = ui.lastFrameRebuilds();
+  state.counters["batches"] = ui.lastFrameBatches();
+  if (ui.lastFrameRebuilds() != 0) state.SkipWithError("a still screen rebuilt a mesh");
+}
+BENCHMARK(BM_UiStillScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// As above with one label changing every frame (a clock), same length: one text rebuilt.
+void BM_UiOneLabelChangingFrame(benchmark::State& state) {
+  Screen s = BuildScreen();
+  auto& ui = engine::UiSystem::Of(*s.engine);
+  engine::Text& clock = *s.labels.front();
+  char text[16];
+  int tick = 0;
+  AllocationCounter allocations;
+  allocations.Start();
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "Label %02d:%02d", (tick / 60) % 60, tick % 60);
+    clock.text.assign(text);
+    ++tick;
+    s.engine->RunFrame();
+    benchmark::ClobberMemory();
+  }
+  allocations.Stop();
+  ReportAllocations(state, allocations);
+  state.counters["rebuilds"] = ui.lastFrameRebuilds();
+}
+BENCHMARK(BM_UiOneLabelChangingFrame)->Unit(benchmark::kMicrosecond);
+
+// The "is the pointer over a control" answer, top to bottom of the screen.
+void BM_UiPointerOverQuery(benchmark::State& state) {
+  Screen s = BuildScreen();
+  engine::EventSystem* events = s.engine->GetSystem<engine::EventSystem>();
+  AllocationCounter allocations;
+  allocations.Start();
+  float y = 0;
+  int over = 0;
+  for (auto _ : state) {
+    over += events->IsOverUi({160, y}, 0) ? 1 : 0;
+    y = y > 1900 ? 0 : y + 37;
+    benchmark::DoNotOptimize(over);
+  }
+  allocations.Stop();
+  ReportAllocations(state, allocations);
+}
+BENCHMARK(BM_UiPointerOverQuery)->Unit(benchmark::kMicrosecond);
+
+// A toast drawn by the immediate-mode GUI each frame over an otherwise empty engine.
+class ToastDrawer final : public engine::Component {
+ public:
+  std::shared_ptr<engine::Texture> box = engine::Texture::Solid({0, 0, 0, 191});
+  engine::GuiStyle style;
+
+ protected:
+  void OnGUI() override {
+    engine::Gui::SetDepth(-1);
+    const Vec2 size = engine::Gui::CalcSize("Copied to the clipboard", style);
+    const engine::Rect r{(1080 - size.x) * 0.5f, (1920 - size.y) * 0.9f, size.x, size.y};
+    engine::Gui::DrawTexture({r.x - 5, r.y - 5, r.width + 10, r.height + 10}, box);
+    engine::Gui::Label(r, "Copied to the clipboard", style);
+  }
+};
+
+void BM_GuiToastFrame(benchmark::State& state) {
+  auto engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+  engine->AddSystem<engine::RenderSystem>(540, 960);
+  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  engine->LoadSceneNow("Bench", [](engine::Engine& e, engine::Scene&) {
+    auto& toast = e.CreateObject("Toast").AddComponent<ToastDrawer>();
+    toast.style.fontSize = 55;
+    toast.style.fixedHeight = 75;
+  });
+  engine->RunFrames(kWarmUpFrames);
+  AllocationCounter allocations;
+  allocations.Start();
+  for (auto _ : state) {
+    engine->RunFrame();
+    benchmark::ClobberMemory();
+  }
+  allocations.Stop();
+  ReportAllocations(state, allocations);
+}
+BENCHMARK(BM_GuiToastFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <cmath>
+
+#include "engine/math/MathUtil.h"
+
+namespace engine {
+
+float CanvasScaler::ScaleFor(Vec2 pixels) const {
+  if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(pixels.x > 0) ||
+      !(pixels.y > 0))
+    return 1;
+  const float logWidth = std::log2(pixels.x / referenceResolution.x);
+  const float logHeight = std::log2(pixels.y / referenceResolution.y);
+  return std::exp2(Lerp(logWidth, logHeight, matchWidthOrHeight));
+}
+
+void CanvasScaler::Fields(FieldVisitor& v) {
+  v("uiScaleMode", uiScaleMode);
+  v("referenceResolution", referenceResolution);
+  v("matchWidthOrHeight", matchWidthOrHeight);
+  v("scaleFactor", scaleFactor);
+}
+
+}  // namespace engine

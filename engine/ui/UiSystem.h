@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+#include "engine/render/DrawVertex.h"
+
+namespace engine {
+
+class Canvas;
+class EventSystem;
+class GameObject;
+class Graphic;
+class RenderSystem;
+class Selectable;
+class Texture;
+
+// The UI service: knows the canvases and controls, keeps the rectangle transforms' Transforms in
+// step, rebuilds the meshes that changed and draws every canvas over the world, in its Draw hook
+// (so it must come after the RenderSystem: it is made on first use, when the first canvas wakes,
+// which in the game is after the drawing service is set up; a warning says so otherwise).
+//
+// Drawing order: camera canvases, then overlay canvases, each kind by sortingOrder and then the
+// order they were made; inside a canvas, depth first in hierarchy order, so later siblings draw
+// over earlier ones and children over their parents. Hidden objects and switched-off graphics
+// are skipped. Consecutive graphics with the same texture go to the renderer as one batch; the
+// buffers are kept between frames.
+class UiSystem final : public EngineSystem {
+ public:
+  // The engine's UI service, made (with its EventSystem) on first use.
+  static UiSystem& Of(Engine& engine);
+
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  void Draw(Engine& engine) override;
+
+  // Root canvases that are active and enabled, in drawing order (bottom first).
+  const std::vector<Canvas*>& SortedCanvases();
+  // The top-most enabled graphic with raycastTarget under a screen point (pixels, origin at the
+  // bottom left), or null.
+  Graphic* Raycast(Vec2 screenPoint);
+  EventSystem& events() const { return *events_; }
+
+  // Registration, by the components themselves.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+  void AddSelectable(Selectable& selectable);
+  void RemoveSelectable(Selectable& selectable);
+
+  // Figures of the last Draw.
+  int lastFrameGraphics() const { return lastGraphics_; }
+  int lastFrameRebuilds() const { return lastRebuilds_; }
+  int lastFrameBatches() const { return lastBatches_; }
+
+ private:
+  // Calls fn(graphic, toScreen, rect) for every enabled graphic under the canvas, in drawing
+  // order, with its own space to screen pixels and its rectangle; `sync` also keeps the
+  // rectangles' Transforms in step.
+  template <class F>
+  void Walk(Canvas& canvas, bool sync, F&& fn);
+  template <class F>
+  void WalkObject(GameObject& object, const Mat4& parentToScreen, const Rect& parentRect, bool root,
+                  bool sync, F& fn);
+
+  void Append(Graphic& graphic, const Mat4& toScreen);
+  void Flush();
+
+  Engine& engine_;
+  EventSystem* events_ = nullptr;
+  bool renderAtStart_ = false;
+  bool warnedOrder_ = false;
+  std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> sorted_;
+  std::vector<Selectable*> selectables_;
+
+  RenderSystem* render_ = nullptr;  // during Draw
+  std::shared_ptr<Texture> batchTexture_;
+  bool batchOpen_ = false;
+  std::vector<DrawVertex> vertices_;
+  std::vector<int> indices_;
+  int lastGraphics_ = 0;
+  int lastRebuilds_ = 0;
+  int lastBatches_ = 0;
+  int graphics_ = 0;
+  int rebuilds_ = 0;
+  int batches_ = 0;
+};
+
+}  // namespace engine
