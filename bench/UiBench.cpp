@@ -31,12 +31,6 @@ using engine::Vec2;
 
 constexpr int kWarmUpFrames = 10;
 
-void ReportAllocations(benchmark::State& state, const AllocationCounter& counter) {
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_iter"] =
-      iterations > 0 ? static_cast<double>(counter.allocations()) / iterations : 0.0;
-}
-
 struct Screen {
   std::unique_ptr<engine::Engine> engine;
   engine::RenderSystem* render = nullptr;
@@ -44,12 +38,14 @@ struct Screen {
 };
 
 // 60 controls (20 buttons, 20 sliders, 20 toggles, each button and toggle with its own label)
-// and 30 more labels on a 1080 × 1920 canvas, drawn offscreen at 540 × 960.
-Screen BuildScreen() {
+// and 30 more labels on a 1080 × 1920 canvas, drawn offscreen at 540 × 960 (SDL's software
+// renderer: most of a frame's time is its blending, not the UI's work). Without `draw`, no
+// drawing service: the UI still lays out, tints and checks its meshes.
+Screen BuildScreen(bool draw = true) {
   Screen s;
   s.engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   s.engine->AddSystem<engine::Input>();
-  s.render = &s.engine->AddSystem<engine::RenderSystem>(540, 960);
+  if (draw) s.render = &s.engine->AddSystem<engine::RenderSystem>(540, 960);
   engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
   s.engine->LoadSceneNow("Bench", [&](engine::Engine& e, engine::Scene&) {
     engine::Canvas& canvas = UiBuilder::CreateCanvas(e);
@@ -72,9 +68,8 @@ Screen BuildScreen() {
   return s;
 }
 
-// A still screen: layout, tints and drawing, nothing rebuilt.
-void BM_UiStillScreenFrame(benchmark::State& state) {
-  Screen s = BuildScreen();
+void RunStill(benchmark::State& state, bool draw) {
+  Screen s = BuildScreen(draw);
   auto& ui = engine::UiSystem::Of(*s.engine);
   AllocationCounter allocations;
   allocations.Start();
@@ -83,32 +78,52 @@ void BM_UiStillScreenFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   allocations.Stop();
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["graphics"] = ui.lastFrameGraphics();
   state.counters["rebuilds"] = ui.lastFrameRebuilds();
   state.counters["batches"] = ui.lastFrameBatches();
   if (ui.lastFrameRebuilds() != 0) state.SkipWithError("a still screen rebuilt a mesh");
 }
+
+// A still screen: layout, tints and drawing, nothing rebuilt.
+void BM_UiStillScreenFrame(benchmark::State& state) {
+  RunStill(state, true);
+}
 BENCHMARK(BM_UiStillScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// As above with one label changing every frame (a clock), same length: one text rebuilt.
+// The UI's own share of that frame, with nothing rasterised.
+void BM_UiStillScreenWithoutRenderer(benchmark::State& state) {
+  RunStill(state, false);
+}
+BENCHMARK(BM_UiStillScreenWithoutRenderer)->Unit(benchmark::kMicrosecond);
+
+// As the still screen with one label changing every frame (a clock, same length): one text
+// rebuilt a frame.
 void BM_UiOneLabelChangingFrame(benchmark::State& state) {
   Screen s = BuildScreen();
   auto& ui = engine::UiSystem::Of(*s.engine);
   engine::Text& clock = *s.labels.front();
   char text[16];
   int tick = 0;
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
+  auto next = [&] {
     std::snprintf(text, sizeof text, "Label %02d:%02d", (tick / 60) % 60, tick % 60);
     clock.text.assign(text);
     ++tick;
+  };
+  // A minute of ticks: every digit in every place, so their glyphs are in the atlas.
+  for (int i = 0; i < 60; ++i) {
+    next();
+    s.engine->RunFrame();
+  }
+  AllocationCounter allocations;
+  allocations.Start();
+  for (auto _ : state) {
+    next();
     s.engine->RunFrame();
     benchmark::ClobberMemory();
   }
   allocations.Stop();
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
   state.counters["rebuilds"] = ui.lastFrameRebuilds();
 }
 BENCHMARK(BM_UiOneLabelChangingFrame)->Unit(benchmark::kMicrosecond);
@@ -127,7 +142,7 @@ void BM_UiPointerOverQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(over);
   }
   allocations.Stop();
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
 }
 BENCHMARK(BM_UiPointerOverQuery)->Unit(benchmark::kMicrosecond);
 
@@ -164,7 +179,7 @@ void BM_GuiToastFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   allocations.Stop();
-  ReportAllocations(state, allocations);
+  allocations.Report(state);
 }
 BENCHMARK(BM_GuiToastFrame)->Unit(benchmark::kMicrosecond);
 

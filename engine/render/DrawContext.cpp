@@ -37,10 +37,14 @@ Vec2 DrawContext::WorldToPixel(Vec3 world) const {
 }
 
 bool DrawContext::SetTexture(const std::shared_ptr<Texture>& texture) {
-  if (hasTexture_ && texture.get() == current_) return currentUsable_;
+  // The same texture changed in place since it was bound (new glyphs, a video frame) is bound
+  // again, so its pixels are uploaded before the triangles that need them.
+  const uint32_t version = texture ? texture->version() : 0;
+  if (hasTexture_ && texture.get() == current_ && version == currentVersion_) return currentUsable_;
   Flush();
   hasTexture_ = true;
   current_ = texture.get();
+  currentVersion_ = version;
   currentNative_ = texture ? textures_.Get(texture) : nullptr;
   currentUsable_ = !texture || currentNative_ != nullptr;
   return currentUsable_;

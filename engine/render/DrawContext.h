@@ -61,6 +61,7 @@ class DrawContext {
   ViewVolume volume_;
   bool hasTexture_ = false;
   const Texture* current_ = nullptr;
+  uint32_t currentVersion_ = 0;
   void* currentNative_ = nullptr;  // the SDL_Texture of current_
   bool currentUsable_ = true;
   std::vector<DrawVertex> vertices_;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -38,6 +39,10 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     const Vec2 size = canvas->size();
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
   }
+  return AnchoredRectIn(parent);
+}
+
+Rect RectTransform::AnchoredRectIn(const Rect& parent) const {
   const Vec2 size = Vec2::Scale(parent.size(), anchorMax - anchorMin) + sizeDelta;
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
@@ -60,7 +65,12 @@ Mat4 RectTransform::LocalMatrix(const Rect& parent) const {
   const Vec2 anchor = anchorMin + Vec2::Scale(anchorMax - anchorMin, pivot);
   const Vec2 p = parent.min() + Vec2::Scale(parent.size(), anchor) + anchoredPosition;
   const Transform& t = transform();
-  return Mat4::TRS({p.x, p.y, t.localPosition().z}, t.localRotation(), t.localScale());
+  const Quat r = t.localRotation();
+  const Vec3 s = t.localScale();
+  // Most UI objects are neither turned nor scaled: skip the rotation matrix.
+  if (r.x == 0 && r.y == 0 && r.z == 0 && s == Vec3(1, 1, 1))
+    return Mat4::Translation({p.x, p.y, t.localPosition().z});
+  return Mat4::TRS({p.x, p.y, t.localPosition().z}, r, s);
 }
 
 void RectTransform::Stretch() {
@@ -119,10 +129,7 @@ Mat4 RectTransform::localToWorldMatrix() const {
 }
 
 bool RectTransform::ScreenPointToLocalPoint(Vec2 screenPoint, Vec2& local) const {
-  const Mat4 m = localToScreenMatrix();
-  if (m.Determinant() == 0) return false;
-  local = m.Inverse().MultiplyPoint3x4({screenPoint.x, screenPoint.y, 0}).XY();
-  return true;
+  return ScreenToPlane(localToScreenMatrix(), screenPoint, local);
 }
 
 bool RectTransform::ScreenPointInRectangle(Vec2 screenPoint, const Camera*) const {

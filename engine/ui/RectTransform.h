@@ -82,8 +82,9 @@ class RectTransform final : public Component {
   // The local matrix (pivot position, the Transform's rotation and scale) given the parent's
   // rectangle.
   Mat4 LocalMatrix(const Rect& parent) const;
-  // rect() given the parent's rectangle.
+  // rect() given the parent's rectangle; the second form ignores a canvas on the object.
   Rect RectIn(const Rect& parent) const;
+  Rect AnchoredRectIn(const Rect& parent) const;
 
   void Fields(FieldVisitor& v) override;
 

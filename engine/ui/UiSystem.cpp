@@ -16,6 +16,52 @@
 
 namespace engine {
 
+namespace {
+
+// parent × Translation(t) without the full product: only the last column changes.
+Mat4 Translated(const Mat4& parent, Vec3 t) {
+  Mat4 m = parent;
+  for (int row = 0; row < 4; ++row)
+    m.at(row, 3) = parent.at(row, 0) * t.x + parent.at(row, 1) * t.y + parent.at(row, 2) * t.z +
+                   parent.at(row, 3);
+  return m;
+}
+
+bool IsTranslation(const Mat4& m) {
+  return m.at(0, 0) == 1 && m.at(1, 1) == 1 && m.at(2, 2) == 1 && m.at(0, 1) == 0 &&
+         m.at(0, 2) == 0 && m.at(1, 0) == 0 && m.at(1, 2) == 0 && m.at(2, 0) == 0 &&
+         m.at(2, 1) == 0 && m.at(3, 0) == 0 && m.at(3, 1) == 0 && m.at(3, 2) == 0;
+}
+
+// Whether components of this type are graphics, remembered per type: a cast per component per
+// walk costs more than the rest of the walk.
+bool IsGraphicType(const Component& c) {
+  struct Known {
+    const ComponentType* type;
+    bool graphic;
+  };
+  static std::vector<Known> known;
+  const ComponentType* type = &c.type();
+  for (const Known& k : known)
+    if (k.type == type) return k.graphic;
+  const bool graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+  known.push_back({type, graphic});
+  return graphic;
+}
+
+}  // namespace
+
+bool ScreenToPlane(const Mat4& toScreen, Vec2 screen, Vec2& local) {
+  // screen = A · local + t for points of the local z = 0 plane; solve the 2 × 2 system.
+  const float a = toScreen.at(0, 0), b = toScreen.at(0, 1);
+  const float c = toScreen.at(1, 0), d = toScreen.at(1, 1);
+  const float det = a * d - b * c;
+  if (det == 0) return false;
+  const float dx = screen.x - toScreen.at(0, 3), dy = screen.y - toScreen.at(1, 3);
+  local = {(d * dx - b * dy) / det, (a * dy - c * dx) / det};
+  return true;
+}
+
 UiSystem& UiSystem::Of(Engine& engine) {
   if (auto* ui = engine.GetSystem<UiSystem>()) return *ui;
   auto& ui = engine.AddSystem<UiSystem>(engine);
@@ -64,19 +110,31 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() {
 template <class F>
 void UiSystem::WalkObject(GameObject& object, const Mat4& parentToScreen, const Rect& parentRect,
                           bool root, bool sync, F& fn) {
+  // One look at the components, by their type records (cheaper than casts): this runs for
+  // every object of every canvas in each draw and each ray.
+  static const ComponentType* const rectType = &ComponentTypeOf<RectTransform>();
+  static const ComponentType* const canvasType = &ComponentTypeOf<Canvas>();
+  RectTransform* rt = nullptr;
+  const Canvas* nested = nullptr;
+  for (const auto& c : object.components()) {
+    if (&c->type() == rectType) rt = static_cast<RectTransform*>(c.get());
+    if (&c->type() == canvasType) nested = static_cast<const Canvas*>(c.get());
+  }
   Mat4 toScreen;
   Rect rect;
-  auto* rt = object.GetComponent<RectTransform>();
   if (root) {
     toScreen = parentToScreen;
     rect = rt ? rt->RectIn(parentRect) : Rect{};
   } else {
     // A switched-off canvas below the root hides its tree.
-    if (const auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    if (nested && !nested->enabled()) return;
     if (rt) {
       if (sync) rt->SyncTransform(parentRect);
-      toScreen = parentToScreen * rt->LocalMatrix(parentRect);
-      rect = rt->RectIn(parentRect);
+      const Mat4 local = rt->LocalMatrix(parentRect);
+      toScreen = IsTranslation(local)
+                     ? Translated(parentToScreen, {local.at(0, 3), local.at(1, 3), local.at(2, 3)})
+                     : parentToScreen * local;
+      rect = rt->AnchoredRectIn(parentRect);
     } else {
       const Transform& t = object.transform();
       toScreen = parentToScreen * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
@@ -84,9 +142,11 @@ void UiSystem::WalkObject(GameObject& object, const Mat4& parentToScreen, const 
   }
   // By index: a rebuild (a mesh effect) may add components or children.
   const auto& components = object.components();
-  for (size_t i = 0; i < components.size(); ++i)
-    if (auto* g = dynamic_cast<Graphic*>(components[i].get()); g && g->enabled())
-      fn(*g, toScreen, rect);
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (!IsGraphicType(*components[i])) continue;
+    auto* g = static_cast<Graphic*>(components[i].get());
+    if (g->enabled()) fn(*g, toScreen, rect);
+  }
   const auto& children = object.transform().children();
   for (size_t i = 0; i < children.size(); ++i) {
     GameObject& child = children[i]->gameObject();
@@ -105,11 +165,9 @@ Graphic* UiSystem::Raycast(Vec2 screenPoint) {
   for (size_t i = canvases.size(); i-- > 0;) {
     Graphic* hit = nullptr;  // the last hit in drawing order is the top-most
     Walk(*canvases[i], false, [&](Graphic& g, const Mat4& toScreen, const Rect& rect) {
-      if (!g.raycastTarget) return;
-      if (toScreen.Determinant() == 0) return;
-      const Vec2 local =
-          toScreen.Inverse().MultiplyPoint3x4({screenPoint.x, screenPoint.y, 0}).XY();
-      if (rect.Contains(local)) hit = &g;
+      Vec2 local;
+      if (g.raycastTarget && ScreenToPlane(toScreen, screenPoint, local) && rect.Contains(local))
+        hit = &g;
     });
     if (hit) return hit;
   }

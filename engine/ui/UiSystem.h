@@ -20,6 +20,10 @@ class RenderSystem;
 class Selectable;
 class Texture;
 
+// The point of a graphic's own z = 0 plane (its rectangle's plane) that `toScreen` maps onto a
+// screen point; false when the plane is seen edge on or collapsed.
+bool ScreenToPlane(const Mat4& toScreen, Vec2 screen, Vec2& local);
+
 // The UI service: knows the canvases and controls, keeps the rectangle transforms' Transforms in
 // step, rebuilds the meshes that changed and draws every canvas over the world, in its Draw hook
 // (so it must come after the RenderSystem: it is made on first use, when the first canvas wakes,
