@@ -64,8 +64,7 @@ void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options
   auto& audio = engine.AddSystem<engine::Audio>(std::move(backend));
   audio.SetAssetsFolder(assets / "sounds");
 
-  auto& physics = engine.AddSystem<engine::Physics2D>(engine::Vec2{0, 0});
-  (void)physics;
+  engine.AddSystem<engine::Physics2D>(engine::Vec2{0, 0});  // a field seen from above
   engine.AddSystem<engine::Physics3D>();
 
   auto& video = engine.AddSystem<engine::Video>();

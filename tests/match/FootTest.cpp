@@ -50,10 +50,7 @@ TEST_F(FootTest, PoolGrowsWhenBulletsAreStillFlyingAtTheRefill) {
 
 TEST_F(FootTest, FirstShotGoesStraightDownAndAxisAimsAreSlowerThanSwipes) {
   Release();
-  foot->Shoot();
-  RunFrames(2);
-  engine::GameObject* flying = engine().FindWithTag(GameConstants::TAG_BULLET);
-  (void)flying;
+  EXPECT_EQ(foot->shootDirection(), (engine::Vec2{0, -1}));  // nobody has aimed yet
   struct Case {
     engine::Vec2 aim;
     float speedFactor;
@@ -126,7 +123,7 @@ TEST_F(FootTest, SwipeLengthSetsTheAimLineAndUpwardDragsAreIgnored) {
   RunFrames(1);
   BulletTrajectoryTracker& line = *foot->trajectoryTracker;
   const float full = line.fullLength();
-  const float height = static_cast<float>(engine().screen().height);  // 1920
+  // On the 1920-pixel-high screen the line is full at a drag of 0.177 × 1920 ≈ 340 px.
   auto fingerAt = [](engine::Vec2 p) {
     engine::Finger f;
     f.screenPosition = p;
@@ -142,7 +139,6 @@ TEST_F(FootTest, SwipeLengthSetsTheAimLineAndUpwardDragsAreIgnored) {
     controller->OnUserFingerHold(fingerAt({500, 1000 - c.drag}));
     EXPECT_NEAR(foot->trajectoryTracker->mSprite->size().y / full, c.length, 0.01f) << c.drag;
   }
-  (void)height;
   const engine::Vec2 before = foot->shootDirection();
   controller->OnUserFingerHold(fingerAt({700, 1100}));  // up the screen: nothing changes
   EXPECT_EQ(foot->shootDirection(), before);
