@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Color32.h"
-#include "engine/video/AspectFill.h"
+#include "engine/video/FillCrop.h"
 #include "engine/video/Video.h"
 
 extern "C" {
@@ -117,7 +117,7 @@ void FullScreenMovie::Compose(int width, int height) {
     }
   } else {
     screen_.rgba.resize(bytes);
-    const PixelRect crop = AspectFillCrop(picture.width, picture.height, width, height);
+    const PixelRect crop = FillCrop(picture.width, picture.height, width, height);
     scaler_ = sws_getCachedContext(scaler_, crop.width, crop.height, AV_PIX_FMT_RGBA, width, height,
                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/video/AspectFill.h"
+#include "engine/video/FillCrop.h"
 #include "engine/video/FullScreenMovie.h"
 #include "engine/video/Video.h"
 #include "tests/engine/video/TestVideos.h"
@@ -12,9 +12,9 @@
 
 namespace {
 
-using engine::AspectFillCrop;
 using engine::Component;
 using engine::Engine;
+using engine::FillCrop;
 using engine::FullScreenMovie;
 using engine::Input;
 using engine::Key;
@@ -28,7 +28,7 @@ using engine::Video;
 using videotest::kGreen;
 using videotest::kRed;
 
-TEST(AspectFillTest, KeepsTheCentreAndCutsTheOverflowingSides) {
+TEST(FillCropTest, KeepsTheCentreAndCutsTheOverflowingSides) {
   const struct {
     int sourceWidth, sourceHeight, targetWidth, targetHeight;
     PixelRect crop;
@@ -45,7 +45,7 @@ TEST(AspectFillTest, KeepsTheCentreAndCutsTheOverflowingSides) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " on " +
                  std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
-    EXPECT_EQ(AspectFillCrop(c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight), c.crop);
+    EXPECT_EQ(FillCrop(c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight), c.crop);
   }
 }
 

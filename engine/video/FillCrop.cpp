@@ -1,11 +1,11 @@
-#include "engine/video/AspectFill.h"
+#include "engine/video/FillCrop.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace engine {
 
-PixelRect AspectFillCrop(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
+PixelRect FillCrop(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return {};
   const int64_t sw = sourceWidth;
   const int64_t sh = sourceHeight;

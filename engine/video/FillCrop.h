@@ -14,6 +14,6 @@ struct PixelRect {
 // The part of a source picture that fills a target area when the picture is scaled to cover the
 // area with its aspect ratio kept: centred, with what overflows on two opposite sides cut off.
 // In source pixels. An empty rectangle when either size has no area.
-PixelRect AspectFillCrop(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+PixelRect FillCrop(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 
 }  // namespace engine
