@@ -8,7 +8,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/input/Joystick.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -30,10 +29,10 @@
 #include "match/RenderManager.h"
 #include "match/ShakeCamera.h"
 #include "match/ToeBorder.h"
+#include "scenes/GameKeys.h"
+#include "scenes/GamePanels.h"
 #include "scenes/SceneKit.h"
-#include "scenes/SideChoice.h"
 #include "screens/CountDownEnd.h"
-#include "screens/UIManager.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -301,33 +300,6 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   auto& countdownEnd = countdown.AddComponent<CountDownEnd>();
   countdownEnd.countDownAnimator = &countdownAnimator;
 
-  // Panels, in screen order; the screens' own widgets come with the UI.
-  GameObject& canvas = e.CreateObject("Canvas", &scene);
-  auto& ui = canvas.AddComponent<UIManager>();
-  for (const char* name : {"Home", "Game", "GameOver", "CharacterSelect", "TapHere"}) {
-    GameObject& panel = Child(canvas, name);
-    panel.SetActive(false);
-    ui.gameScreens.emplace_back(&panel);
-  }
-  GameObject& scoreBoard = Child(canvas, "ScoreBoard");
-  scoreBoard.SetActive(false);
-  ui.ScoreBoard = &scoreBoard;
-  ui.countdownTimer = &countdownEnd;
-
-  // Joysticks for thumbs: the finger's at the bottom, the foot's at the top.
-  GameObject& fingerStick = Child(canvas, "FingerJoystick");
-  auto& stick = fingerStick.AddComponent<engine::Joystick>();
-  stick.horizontalAxisName = FingerPlayerInputController::kHorizontal;
-  stick.verticalAxisName = FingerPlayerInputController::kVertical;
-  stick.movementRange = 120;
-  stick.SetArea({0, 0}, {1080, 700});
-  GameObject& footStick = Child(canvas, "FootJoystick");
-  auto& aimStick = footStick.AddComponent<engine::Joystick>();
-  aimStick.horizontalAxisName = FootPlayerInputController::kHorizontal;
-  aimStick.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
-  aimStick.movementRange = 160;
-  aimStick.SetArea({0, 1220}, {1080, 700});
-
   // The match controller.
   GameObject& controllerObject = e.CreateObject("GamePlayController", &scene);
   auto& match = controllerObject.AddComponent<GamePlayController>();
@@ -335,7 +307,8 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   match.fingerPlayerController = &fingerController;
   match.Render = &render;
   match.Arena = &arena;
-  auto& sides = controllerObject.AddComponent<SideChoice>();
-  sides.finger = &fingerController;
-  sides.foot = &footController;
+  controllerObject.AddComponent<GameKeys>();
+
+  // Panels, the score board and the on-screen sticks.
+  BuildGamePanels(e, {&match, &fingerController, &footController, &countdownEnd});
 }

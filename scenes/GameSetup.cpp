@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics3D.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/storage/DataAssetRegistry.h"
@@ -66,6 +67,9 @@ void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options
 
   engine.AddSystem<engine::Physics2D>(engine::Vec2{0, 0});  // a field seen from above
   engine.AddSystem<engine::Physics3D>();
+  // The phone services' desktop stand-ins; the window reads the user's config for them.
+  engine.AddSystem<engine::PlatformServices>(options.window ? engine::PlatformConfig::Load()
+                                                            : engine::PlatformConfig{});
 
   auto& video = engine.AddSystem<engine::Video>();
   video.SetAssetsFolder(assets / "videos");

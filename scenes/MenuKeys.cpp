@@ -2,16 +2,22 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "match/GameMode.h"
 
 void MenuKeys::Update() {
   const auto* input = engine().GetSystem<engine::Input>();
   auto mode = GameMode::Instance();
   if (!input || !mode) return;
+  if (input->GetKeyDown(engine::Key::Escape)) engine().RequestQuit();
+  if (engine().isSceneLoadPending()) return;
   if (input->GetKeyDown(engine::Key::Alpha1)) mode->PlayerVsAi();
   if (input->GetKeyDown(engine::Key::Alpha2)) mode->PlayerVsPlayer();
   if (input->GetKeyDown(engine::Key::S)) {
-    if (mode->Audio)
+    engine::GameObject* face = mode->Audio ? mode->audioOff.Get() : mode->audioOn.Get();
+    if (auto* button = face ? face->GetComponent<engine::Button>() : nullptr)
+      button->Press();
+    else if (mode->Audio)
       mode->AudioOff();
     else
       mode->AudioOn();

@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 
-// Desktop keys for the main menu until its buttons are drawn: 1 plays against the computer,
-// 2 starts a two-player match, S switches the sound.
+// Desktop keys of the main menu: 1 plays against the computer, 2 starts a two-player match,
+// S switches the sound (through the sound switch's visible face, so the faces follow), Esc quits.
 class MenuKeys : public engine::Component {
  protected:
   void Update() override;

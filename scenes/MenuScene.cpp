@@ -1,9 +1,19 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PersistentCall.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "match/GameMode.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuKeys.h"
-#include "scenes/SceneKit.h"
+#include "scenes/SwapFaces.h"
+#include "scenes/UiKit.h"
+
+using engine::PersistentCall;
+using uikit::ButtonKind;
 
 void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   engine::GameObject& camera = engine.CreateObject("Main Camera", &scene);
@@ -13,19 +23,49 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   view.backgroundColor = engine::Color(0.08f, 0.09f, 0.13f, 1);
   camera.transform().SetPosition({0, 0, -10});
 
-  engine::GameObject& menu = engine.CreateObject("MainMenu", &scene);
-  engine::GameObject& title = scenekit::Child(menu, "Title", {0, 4, 0});
-  scenekit::Picture(title, "overlay_ready", 10);
-
-  engine::GameObject& sound = scenekit::Child(menu, "Sound", {0, -6, 0});
-  engine::GameObject& on = scenekit::Child(sound, "audioOn");
-  engine::GameObject& off = scenekit::Child(sound, "audioOff");
-
   engine::GameObject& modeObject = engine.CreateObject("GameMode", &scene);
   auto& mode = modeObject.AddComponent<GameMode>();
   mode.Audio = true;
   mode.vsAI = true;
-  mode.audioOn = &on;
-  mode.audioOff = &off;
-  menu.AddComponent<MenuKeys>();
+
+  engine::Canvas& canvas = engine::UiBuilder::CreateCanvas(engine, "MainMenu");
+  engine::Transform& root = canvas.transform();
+  canvas.gameObject().AddComponent<MenuKeys>();
+
+  engine::Text& title =
+      uikit::Label(root, "Title", "KNUCKLEBOUT", {0, 560}, {1040, 200}, 118, uikit::kAccent);
+  title.fontStyle = engine::FontStyle::Bold;
+  uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 420}, {900, 90}, 56, uikit::kFinger);
+
+  auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 40}, {720, 190});
+  solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
+  uikit::Label(root, "PlayerVsAiHint", "against the computer", {0, -90}, {900, 60}, 38,
+               uikit::kMuted);
+  auto& duo =
+      uikit::Button(root, "PlayerVsPlayer", "2 PLAYERS", {0, -260}, {720, 190}, ButtonKind::Finger);
+  duo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsPlayer"));
+  uikit::Label(root, "PlayerVsPlayerHint", "on one screen", {0, -390}, {900, 60}, 38,
+               uikit::kMuted);
+
+  // The sound switch: two faces, one showing at a time. The face shown while sound is on
+  // (audioOff) turns it off, and the other turns it back on.
+  engine::RectTransform& sound =
+      engine::UiBuilder::CreateRect(root, "Sound", {0, -700}, {520, 130});
+  auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, {520, 130},
+                            ButtonKind::Secondary);
+  off.onClickCalls.push_back(PersistentCall::To(mode, "AudioOff"));
+  auto& on = uikit::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, {520, 130},
+                           ButtonKind::Secondary);
+  on.onClickCalls.push_back(PersistentCall::To(mode, "AudioOn"));
+  auto& offSwap = off.gameObject().AddComponent<SwapFaces>();
+  offSwap.show = &on.gameObject();
+  offSwap.hide = &off.gameObject();
+  off.onClickCalls.push_back(PersistentCall::To(offSwap, "Swap"));
+  auto& onSwap = on.gameObject().AddComponent<SwapFaces>();
+  onSwap.show = &off.gameObject();
+  onSwap.hide = &on.gameObject();
+  on.onClickCalls.push_back(PersistentCall::To(onSwap, "Swap"));
+  mode.audioOn = &on.gameObject();
+  mode.audioOff = &off.gameObject();
+  uikit::Label(root, "Keys", "Esc quits", {0, -880}, {900, 50}, 30, uikit::kMuted);
 }

@@ -1,0 +1,347 @@
+#include "scenes/GamePanels.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Joystick.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PersistentCall.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/video/VideoPlayer.h"
+#include "match/FingerPlayerController.h"
+#include "match/FingerPlayerInputController.h"
+#include "match/FootPlayerController.h"
+#include "match/FootPlayerInputController.h"
+#include "match/GameConstants.h"
+#include "match/GameData.h"
+#include "match/GamePlayController.h"
+#include "screens/CountDownEnd.h"
+#include "scenes/ArenaSelectionPanel.h"
+#include "scenes/JoystickView.h"
+#include "scenes/SideChoice.h"
+#include "scenes/UiKit.h"
+#include "screens/ArenaSelectionScreen.h"
+#include "screens/GameOverScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/HomeScreen.h"
+#include "screens/PreloadVideo.h"
+#include "screens/UIManager.h"
+#include "screens/UIScreen.h"
+
+using engine::Color;
+using engine::PersistentCall;
+using engine::RectTransform;
+using engine::UiBuilder;
+using engine::Vec2;
+using uikit::ButtonKind;
+
+namespace {
+
+// The canvas is 1080 × 1920 units; positions are centre offsets, y up.
+constexpr float kTop = 960;
+constexpr float kBottom = -960;
+
+RectTransform& Panel(engine::Transform& canvas, const char* name) {
+  RectTransform& panel = UiBuilder::CreateRect(canvas, name);
+  panel.anchorMin = {0, 0};
+  panel.anchorMax = {1, 1};
+  panel.sizeDelta = {0, 0};
+  return panel;
+}
+
+void Calls(engine::Button& button, engine::Component& target, const char* operation,
+           engine::OpArg argument = {}) {
+  button.onClickCalls.push_back(PersistentCall::To(target, operation, argument));
+}
+
+void Calls(engine::Slider& slider, engine::Component& target, const char* operation) {
+  slider.onValueChangedCalls.push_back(PersistentCall::To(target, operation));
+}
+
+void Calls(engine::Toggle& toggle, engine::Component& target, const char* operation) {
+  toggle.onValueChangedCalls.push_back(PersistentCall::To(target, operation));
+}
+
+// A stick's touch area with its base and knob pictures.
+engine::Joystick& Stick(engine::Transform& parent, const char* name, Vec2 position, Vec2 size,
+                        Vec2 rest, Color tint) {
+  RectTransform& area = UiBuilder::CreateRect(parent, name, position, size);
+  auto& stick = area.gameObject().AddComponent<engine::Joystick>();
+  auto base = engine::SpriteLibrary::Load("joystick_base");
+  auto knob = engine::SpriteLibrary::Load("joystick_knob");
+  engine::Image& baseImage =
+      UiBuilder::CreateImage(area.transform(), "Base", rest, {260, 260}, tint, base);
+  engine::Image& knobImage =
+      UiBuilder::CreateImage(area.transform(), "Knob", rest, {130, 130}, tint, knob);
+  baseImage.raycastTarget = false;
+  knobImage.raycastTarget = false;
+  auto& view = area.gameObject().AddComponent<JoystickView>();
+  view.joystick = &stick;
+  view.area = &area;
+  view.base = &baseImage;
+  view.knob = &knobImage;
+  view.restPosition = rest;
+  return stick;
+}
+
+engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransform& scoreBoard,
+                           const GamePanelLinks& links) {
+  auto& screen = panel.gameObject().AddComponent<GameScreen>();
+
+  // The score board: a strip across the top with both scores and the clock.
+  engine::Image& strip = UiBuilder::CreateImage(scoreBoard.transform(), "Strip", {0, kTop - 70},
+                                                {1080, 140}, Color(0.03f, 0.04f, 0.07f, 0.8f));
+  strip.raycastTarget = false;
+  uikit::Label(scoreBoard.transform(), "ToeCaption", "TOE", {-250, kTop - 40}, {200, 50}, 32,
+               uikit::kToe);
+  uikit::Label(scoreBoard.transform(), "FingerCaption", "FINGER", {250, kTop - 40}, {200, 50}, 32,
+               uikit::kFinger);
+  screen.footScoreLabel = &uikit::Label(scoreBoard.transform(), "FootScore", "0", {-250, kTop - 95},
+                                        {200, 80}, 70, uikit::kToe);
+  screen.fingerScoreLabel = &uikit::Label(scoreBoard.transform(), "FingerScore", "0",
+                                          {250, kTop - 95}, {200, 80}, 70, uikit::kFinger);
+  engine::Text& timer =
+      uikit::Label(scoreBoard.transform(), "Timer", "1:00", {0, kTop - 70}, {260, 110}, 84);
+  timer.fontStyle = engine::FontStyle::Bold;
+  screen.gameTimerLabel = &timer;
+
+  // The foot's magazine under the strip, the finger's health at the bottom.
+  screen.footPlayerAmmoBar =
+      &uikit::Bar(panel.transform(), "FootAmmo", {0, kTop - 168}, {560, 36}, uikit::kToe);
+  screen.fingerPlayerHealthBar =
+      &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
+
+  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-455, kTop - 70}, {150, 100},
+                             ButtonKind::Secondary);
+  Calls(home, screen, "OnHomePressed");
+  auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {455, kTop - 70}, {150, 100},
+                                ButtonKind::Secondary);
+  Calls(restart, screen, "OnRestartPressed");
+
+  // The foot's control area: a press here aims (swipe or stick), lifting it fires. It is a UI
+  // control so the shot is told apart from presses elsewhere; nearly clear so the field shows.
+  engine::Image& toeArea = UiBuilder::CreateImage(panel.transform(), "ToeInputUI", {0, 420},
+                                                  {1080, 720}, Color(0.27f, 0.72f, 0.94f, 0.06f));
+  links.match->ToeInputUI = &toeArea.gameObject();
+  engine::Joystick& aim =
+      Stick(toeArea.transform(), "FootJoystick", {}, {1080, 720}, {0, -200}, uikit::kToe);
+  aim.horizontalAxisName = FootPlayerInputController::kHorizontal;
+  aim.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
+  aim.movementRange = 160;
+  // The stick's pictures only show in stick aiming; swipe aiming needs none.
+  aim.gameObject().GetComponent<JoystickView>()->idleAlpha =
+      GameConstants::Instance()->useSwipeForShooting ? 0 : 0.35f;
+
+  // The finger's stick over the lower part of the field.
+  engine::Joystick& run =
+      Stick(panel.transform(), "FingerJoystick", {0, -470}, {1080, 900}, {0, -200}, uikit::kFinger);
+  run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
+  run.verticalAxisName = FingerPlayerInputController::kVertical;
+  run.movementRange = 120;
+  (void)e;
+  return run;
+}
+
+HomeScreen& BuildHome(RectTransform& panel, UIManager& ui,
+                      engine::Joystick& stick, const GamePanelLinks& links) {
+  uikit::Backdrop(panel.transform(), "Backdrop");
+  auto& home = panel.gameObject().AddComponent<HomeScreen>();
+  home.joystick = &stick;
+  engine::Text& title =
+      uikit::Label(panel.transform(), "Title", "TUNING", {0, 840}, {900, 120}, 80, uikit::kAccent);
+  title.fontStyle = engine::FontStyle::Bold;
+  uikit::Label(panel.transform(), "Hint", "Changes last until the game is closed.", {0, 760},
+               {900, 60}, 34, uikit::kMuted);
+
+  const auto row = [&](const char* name, const char* caption, float y, float low, float high,
+                       float start, bool whole, const char* handler, engine::Ref<engine::Slider>& s,
+                       engine::Ref<engine::Text>& label) {
+    auto made = uikit::Slider(panel.transform(), name, caption, y, low, high, start, whole);
+    s = made.slider;
+    label = made.value;
+    Calls(*made.slider, home, handler);
+  };
+  float y = 640;
+  constexpr float kStep = 115;
+  row("ShootInterval", "Shot interval (s)", y, 0.1f, 2, 0.1f, false, "OnShootIntervalChanged",
+      home.bulletShootIntervalSlider, home.bulletShootIntervalValueLabel);
+  row("ShootSpeed", "Bullet speed", y -= kStep, 3, 20, 3, false, "OnBulletSpeedChanged",
+      home.bulletShootSpeedSlider, home.bulletShootSpeedValueLabel);
+  row("Damage", "Damage per hit", y -= kStep, 0.05f, 1, 0.05f, false, "OnBulletDamageChanged",
+      home.bulletDamageSlider, home.bulletDamageValueLabel);
+  row("Lifetime", "Bullet lifetime (s)", y -= kStep, 0.5f, 5, 0.5f, false,
+      "OnBulletLifetimeChanged", home.bulletLifetimeSlider, home.bulletLifetimeValueLabel);
+  auto& continuous =
+      uikit::Switch(panel.transform(), "Continuous", "Continuous fire", y -= kStep, false);
+  home.isShootingContinuousToggle = &continuous;
+  Calls(continuous, home, "OnContinuousShootingChanged");
+  row("Rounds", "Magazine rounds", y -= kStep, 1, 12, 1, true, "OnBulletRoundsChanged",
+      home.bulletRoundsSlider, home.bulletRoundsLabel);
+  row("Replenish", "Refill time (s)", y -= kStep, 0.2f, 5, 0.2f, false,
+      "OnBulletReplenishmentTimeChanged", home.bulletReplenishmentTimeSlider,
+      home.bulletReplenishmentTimeLabel);
+  auto& swipe = uikit::Switch(panel.transform(), "Swipe", "Swipe to shoot", y -= kStep, true);
+  home.swipeToShootToggle = &swipe;
+  Calls(swipe, home, "OnSwipeToShootChanged");
+  row("JoystickRange", "Stick range (px)", y -= kStep, 40, 300, 40, true, "OnJoystickRangeChanged",
+      home.joystickRangeSlider, home.joyStickRangeLabel);
+
+  auto& arenas = uikit::Button(panel.transform(), "Arenas", "ARENAS", {-230, -600}, {420, 150},
+                               ButtonKind::Secondary);
+  Calls(arenas, home, "ShowArenaSelectionScreen", true);
+  auto& play = uikit::Button(panel.transform(), "Play", "PLAY", {230, -600}, {420, 150});
+  Calls(play, home, "OnPlayButtonPressed");
+  auto& back = uikit::Button(panel.transform(), "Back", "BACK", {0, -800}, {420, 120},
+                             ButtonKind::Secondary);
+  Calls(back, *links.match, "GoHome");
+
+  ArenaSelectionPanel selection = BuildArenaSelectionPanel(panel);
+  home.arenaSelectionScreen = selection.screen;
+  if (selection.closeButton) Calls(*selection.closeButton, home, "ShowArenaSelectionScreen", false);
+  (void)ui;
+  return home;
+}
+
+// A result object: its panel holds the result's video, playing in a loop while shown.
+PreloadVideo& Result(engine::Transform& parent, const char* name,
+                     const std::shared_ptr<engine::VideoClip>& clip) {
+  RectTransform& holder = UiBuilder::CreateRect(parent, name, {0, -300}, {600, 600});
+  auto& preload = holder.gameObject().AddComponent<PreloadVideo>();
+  RectTransform& panel = UiBuilder::CreateRect(holder.transform(), "VideoPanel", {}, {600, 600});
+  engine::Image& frame =
+      UiBuilder::CreateImage(panel.transform(), "Frame", {}, {620, 620}, uikit::kCard);
+  frame.raycastTarget = false;
+  RectTransform& screenRect = UiBuilder::CreateRect(panel.transform(), "Video", {}, {600, 600});
+  auto& picture = screenRect.gameObject().AddComponent<engine::RawImage>();
+  picture.raycastTarget = false;
+  auto& player = screenRect.gameObject().AddComponent<engine::VideoPlayer>();
+  player.clip = clip;
+  player.isLooping = true;
+  player.surface = &picture;
+  panel.gameObject().SetActive(false);
+  preload.panel = &panel.gameObject();
+  return preload;
+}
+
+void BuildGameOver(engine::Engine& e, RectTransform& panel) {
+  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.6f));
+  auto& screen = panel.gameObject().AddComponent<GameOverScreen>();
+  engine::Text& title = uikit::Label(panel.transform(), "Title", "GAME OVER", {0, 800}, {900, 140},
+                                     100, uikit::kPaper);
+  title.fontStyle = engine::FontStyle::Bold;
+  uikit::Label(panel.transform(), "ToeCaption", "TOE", {-220, 690}, {300, 60}, 40, uikit::kToe);
+  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {220, 690}, {300, 60}, 40,
+               uikit::kFinger);
+  screen.footScoreLabel =
+      &uikit::Label(panel.transform(), "FootScore", "0", {-220, 590}, {300, 140}, 130, uikit::kToe);
+  screen.fingerScoreLabel = &uikit::Label(panel.transform(), "FingerScore", "0", {220, 590},
+                                          {300, 140}, 130, uikit::kFinger);
+  uikit::Label(panel.transform(), "Colon", ":", {0, 590}, {100, 140}, 110);
+
+  auto data = GameData::Instance();
+  screen.FingerWin = &Result(panel.transform(), "FingerWin", data->FingerWin);
+  screen.ToeWin = &Result(panel.transform(), "ToeWin", data->ToeWin);
+  screen.Draw = &Result(panel.transform(), "Draw", data->Draw);
+
+  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-250, -780}, {420, 150},
+                             ButtonKind::Secondary);
+  Calls(home, screen, "homeAd");
+  auto& restart =
+      uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -780}, {420, 150});
+  Calls(restart, screen, "restartAd");
+
+  auto& sound = panel.gameObject().AddComponent<engine::AudioSource>();
+  sound.playOnAwake = false;
+  if (auto* audio = e.GetSystem<engine::Audio>()) sound.clip = audio->LoadClip("game_over");
+}
+
+// The way from a waiting panel to the home panel's tuning and arenas.
+void TuningEntry(RectTransform& panel, UIManager& ui) {
+  auto& tuning = uikit::Button(panel.transform(), "Tuning", "TUNING & ARENAS", {0, -800},
+                               {620, 130}, ButtonKind::Secondary);
+  Calls(tuning, ui, "ShowScreen", static_cast<int>(UIScreen::home));
+}
+
+void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides) {
+  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+  engine::Text& title =
+      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 560}, {1000, 120}, 84);
+  title.fontStyle = engine::FontStyle::Bold;
+  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 200}, {700, 220},
+                               ButtonKind::Finger);
+  Calls(finger, sides, "ChooseFinger");
+  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 50}, {900, 60}, 38,
+               uikit::kMuted);
+  auto& toe =
+      uikit::Button(panel.transform(), "Toe", "TOE", {0, -220}, {700, 220}, ButtonKind::Toe);
+  Calls(toe, sides, "ChooseToe");
+  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -370},
+               {900, 60}, 38, uikit::kMuted);
+  TuningEntry(panel, ui);
+}
+
+void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
+  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 620}, {600, 90}, 64, uikit::kToe);
+  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 450}, {760, 200},
+                            ButtonKind::Toe);
+  Calls(toe, sides, "TapToe");
+  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {0, -200}, {600, 90}, 64,
+               uikit::kFinger);
+  auto& finger = uikit::Button(panel.transform(), "FingerTap", "TAP WHEN READY", {0, -370},
+                               {760, 200}, ButtonKind::Finger);
+  Calls(finger, sides, "TapFinger");
+  uikit::Label(panel.transform(), "Hint", "Finger: arrows or WASD  -  Toe: drag and let go",
+               {0, 120}, {1000, 60}, 34, uikit::kMuted);
+  sides.fingerTap = &finger;
+  sides.toeTap = &toe;
+  TuningEntry(panel, ui);
+}
+
+}  // namespace
+
+UIManager& BuildGamePanels(engine::Engine& e, const GamePanelLinks& links) {
+  engine::Canvas& canvas = UiBuilder::CreateCanvas(e, "Canvas");
+  engine::Transform& root = canvas.transform();
+  auto& ui = canvas.gameObject().AddComponent<UIManager>();
+  auto& sides = links.match->gameObject().AddComponent<SideChoice>();
+  sides.finger = links.finger;
+  sides.foot = links.foot;
+
+  // Panels in UIScreen order; later siblings draw over earlier ones.
+  RectTransform& home = Panel(root, "Home");
+  RectTransform& game = Panel(root, "Game");
+  RectTransform& gameOver = Panel(root, "GameOver");
+  RectTransform& select = Panel(root, "CharacterSelect");
+  RectTransform& tap = Panel(root, "TapHere");
+  RectTransform& scoreBoard = Panel(root, "ScoreBoard");
+  // Home draws over the others: it opens from the waiting panels.
+  home.transform().SetAsLastSibling();
+
+  engine::Joystick& stick = BuildHud(e, game, scoreBoard, links);
+  BuildHome(home, ui, stick, links);
+  BuildGameOver(e, gameOver);
+  BuildCharacterSelect(select, ui, sides);
+  BuildTapHere(tap, ui, sides);
+
+  for (RectTransform* panel : {&home, &game, &gameOver, &select, &tap}) {
+    panel->gameObject().SetActive(false);
+  }
+  ui.gameScreens = {&home.gameObject(), &game.gameObject(), &gameOver.gameObject(),
+                    &select.gameObject(), &tap.gameObject()};
+  scoreBoard.gameObject().SetActive(false);
+  ui.ScoreBoard = &scoreBoard.gameObject();
+  ui.countdownTimer = links.countdown;
+  return ui;
+}

@@ -1,0 +1,48 @@
+#include "scenes/JoystickView.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Joystick.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+void JoystickView::LateUpdate() {
+  if (!joystick || !area) return;
+  const auto corners = area->GetScreenCorners();
+  engine::Vec2 low = corners[0];
+  engine::Vec2 high = corners[0];
+  for (const auto& c : corners) {
+    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+  }
+  joystick->SetArea(low, high - low);
+  if (!base || !knob) return;
+  auto* baseRect = base->gameObject().GetComponent<engine::RectTransform>();
+  auto* knobRect = knob->gameObject().GetComponent<engine::RectTransform>();
+  if (!baseRect || !knobRect) return;
+  const float alpha = joystick->isHeld() ? 1.0f : idleAlpha;
+  base->color.a = alpha;
+  knob->color.a = alpha;
+  if (!joystick->isHeld()) {
+    baseRect->anchoredPosition = restPosition;
+    knobRect->anchoredPosition = restPosition;
+    return;
+  }
+  engine::Vec2 origin;
+  engine::Vec2 handle;
+  if (area->ScreenPointToLocalPoint(joystick->origin(), origin) &&
+      area->ScreenPointToLocalPoint(joystick->handlePosition(), handle)) {
+    baseRect->anchoredPosition = origin;
+    knobRect->anchoredPosition = handle;
+  }
+}
+
+void JoystickView::Fields(engine::FieldVisitor& v) {
+  v("joystick", joystick);
+  v("area", area);
+  v("base", base);
+  v("knob", knob);
+  v("restPosition", restPosition);
+  v("idleAlpha", idleAlpha);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+class Image;
+class Joystick;
+class RectTransform;
+}  // namespace engine
+
+// Shows an on-screen stick and keeps its touch area on a UI rectangle: the stick takes presses
+// in the rectangle's screen area whatever the window's size, and its base and knob are drawn
+// where the thumb went down and where it is now. While no thumb holds it, the base rests faintly
+// at `restPosition` (in the rectangle's own units) to show where to press.
+class JoystickView : public engine::Component {
+ public:
+  engine::Ref<engine::Joystick> joystick;
+  engine::Ref<engine::RectTransform> area;
+  engine::Ref<engine::Image> base;
+  engine::Ref<engine::Image> knob;
+  engine::Vec2 restPosition;
+  float idleAlpha = 0.35f;
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void LateUpdate() override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Text;
+}
+class PreloadVideo;
+
+// The game-over panel: asks for an interstitial advert, shows the final scores, starts the
+// result video of the outcome and plays the panel's game-over sound; restart and home.
+class GameOverScreen : public engine::Component {
+ public:
+  engine::Ref<engine::Text> fingerScoreLabel;
+  engine::Ref<engine::Text> footScoreLabel;
+  engine::Ref<PreloadVideo> ToeWin;
+  engine::Ref<PreloadVideo> FingerWin;
+  engine::Ref<PreloadVideo> Draw;
+
+  void OnRestartPressed();
+  void OnHomePressed();
+  // The same as the two above; no advert is involved.
+  void restartAd() { OnRestartPressed(); }
+  void homeAd() { OnHomePressed(); }
+  void VideoReset() {}
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Operations(engine::OperationTable& ops) override;
+
+ protected:
+  void OnEnable() override;
+};
