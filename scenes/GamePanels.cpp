@@ -26,12 +26,12 @@
 #include "match/GameConstants.h"
 #include "match/GameData.h"
 #include "match/GamePlayController.h"
-#include "screens/CountDownEnd.h"
 #include "scenes/ArenaSelectionPanel.h"
 #include "scenes/JoystickView.h"
 #include "scenes/SideChoice.h"
 #include "scenes/UiKit.h"
 #include "screens/ArenaSelectionScreen.h"
+#include "screens/CountDownEnd.h"
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/HomeScreen.h"
@@ -122,7 +122,7 @@ engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransfor
   screen.fingerPlayerHealthBar =
       &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
 
-  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-455, kTop - 70}, {150, 100},
+  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-445, kTop - 70}, {170, 90},
                              ButtonKind::Secondary);
   Calls(home, screen, "OnHomePressed");
   auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {455, kTop - 70}, {150, 100},
@@ -153,8 +153,8 @@ engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransfor
   return run;
 }
 
-HomeScreen& BuildHome(RectTransform& panel, UIManager& ui,
-                      engine::Joystick& stick, const GamePanelLinks& links) {
+HomeScreen& BuildHome(RectTransform& panel, UIManager& ui, engine::Joystick& stick,
+                      const GamePanelLinks& links) {
   uikit::Backdrop(panel.transform(), "Backdrop");
   auto& home = panel.gameObject().AddComponent<HomeScreen>();
   home.joystick = &stick;
@@ -259,6 +259,7 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   Calls(home, screen, "homeAd");
   auto& restart =
       uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -780}, {420, 150});
+  restart.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 50;
   Calls(restart, screen, "restartAd");
 
   auto& sound = panel.gameObject().AddComponent<engine::AudioSource>();
@@ -320,12 +321,13 @@ UIManager& BuildGamePanels(engine::Engine& e, const GamePanelLinks& links) {
   sides.foot = links.foot;
 
   // Panels in UIScreen order; later siblings draw over earlier ones.
+  // The score board first, so the game panel's buttons draw over its strip.
+  RectTransform& scoreBoard = Panel(root, "ScoreBoard");
   RectTransform& home = Panel(root, "Home");
   RectTransform& game = Panel(root, "Game");
   RectTransform& gameOver = Panel(root, "GameOver");
   RectTransform& select = Panel(root, "CharacterSelect");
   RectTransform& tap = Panel(root, "TapHere");
-  RectTransform& scoreBoard = Panel(root, "ScoreBoard");
   // Home draws over the others: it opens from the waiting panels.
   home.transform().SetAsLastSibling();
 

@@ -197,7 +197,7 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   tracker.mSprite = &line;
 
   GameObject& clip = e.CreateObject("BulletClip", &scene);
-  clip.transform().SetPosition({2.2f, 8.9f, 0});
+  clip.transform().SetPosition({3.7f, 7.92f, 0});  // beside the ammunition bar
   clip.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
   auto& refill = clip.AddComponent<engine::Animation>();
   refill.clip = "MagazineRefill";

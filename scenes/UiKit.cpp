@@ -35,6 +35,8 @@ engine::Text& Label(engine::Transform& parent, std::string name, std::string tex
       UiBuilder::CreateText(parent, std::move(name), std::move(text), position, size, fontSize);
   label.color = color;
   label.raycastTarget = false;
+  // Big digits are taller than their line box; a label never hides what it says.
+  label.verticalOverflow = engine::VerticalWrapMode::Overflow;
   return label;
 }
 
@@ -64,6 +66,8 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
   }
   text->fontSize = static_cast<int>(size.y * 0.4f);
   text->fontStyle = engine::FontStyle::Bold;
+  text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  text->verticalOverflow = engine::VerticalWrapMode::Overflow;
   return button;
 }
 

@@ -95,6 +95,7 @@ void RenderSystem::UpdateField() {
 }
 
 void RenderSystem::Draw(Engine& engine) {
+  if (!drawing_) return;
   ++frames_;
   UpdateField();
   context_->ResetTriangleCount();
@@ -177,7 +178,7 @@ void RenderSystem::DrawScreenTriangles(const Engine& engine,
                                        std::span<const DrawVertex> vertices,
                                        std::span<const int> indices) {
   const Screen& screen = engine.screen();
-  if (screen.width <= 0 || screen.height <= 0 || vertices.empty()) return;
+  if (!drawing_ || screen.width <= 0 || screen.height <= 0 || vertices.empty()) return;
   const float sx = field_.width / static_cast<float>(screen.width);
   const float sy = field_.height / static_cast<float>(screen.height);
   scratch_.assign(vertices.begin(), vertices.end());

@@ -64,6 +64,10 @@ class RenderSystem final : public EngineSystem {
   // Offscreen only: the field's colour before the cameras draw (the window has its own).
   void SetBackgroundColor(Color color) { background_ = color; }
   Color backgroundColor() const { return background_; }
+  // Off: frames run without drawing anything (the UI and GUI draw through this system too), so
+  // a test can reach a state quickly and switch drawing on for the picture. On by default.
+  void SetDrawingEnabled(bool on) { drawing_ = on; }
+  bool drawingEnabled() const { return drawing_; }
 
   // The output as drawn so far. For the window, call it before the frame is presented (after
   // the frame, its content is gone).
@@ -98,6 +102,7 @@ class RenderSystem final : public EngineSystem {
   std::unique_ptr<DrawContext> context_;
   Rect field_;
   Color background_ = Color(0.1f, 0.12f, 0.16f, 1.0f);  // the window's field colour
+  bool drawing_ = true;
   std::vector<const Camera*> cameras_;  // kept between frames: drawing does not allocate
   std::vector<Item> items_;
   std::vector<DrawVertex> scratch_;

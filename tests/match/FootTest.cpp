@@ -18,6 +18,7 @@ class FootTest : public gametest::MatchFixture {
   // Play released by hand, without the countdown and without the computer's hands.
   void Release() {
     LoadMatch(true);
+    foot->GetComponent<FootPlayerAI>()->SetEnabled(false);
     match->AIActive = true;
     foot->StartShooting();
   }

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/video/Video.h"
+#include "match/Bullet.h"
+#include "match/FingerPlayerAI.h"
+#include "match/FootPlayerAI.h"
+#include "scenes/UiKit.h"
+#include "screens/HomeScreen.h"
+#include "tests/match/MatchFixture.h"
+#include "tests/scenes/PixelRegion.h"
+#include "tests/scenes/UiClicks.h"
+
+namespace {
+
+using gametest::Region;
+using gametest::ShareNear;
+
+// Every screen drawn offscreen at 540 × 960 and checked by what must show in its parts of the
+// picture. The pictures are kept in screenshots/ beside the test program, to look at.
+class ScreensScreenshotTest : public gametest::MatchFixture {
+ protected:
+  // Drawing is switched on only for the picture: software drawing of every frame is slow.
+  ScreensScreenshotTest() : render(engine().AddSystem<engine::RenderSystem>(540, 960)) {
+    render.SetDrawingEnabled(false);
+  }
+
+  engine::RenderSystem::Pixels Shot(const std::string& name) {
+    render.SetDrawingEnabled(true);
+    RunFrames(2);
+    render.SetDrawingEnabled(false);
+    const auto folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    render.SavePng(folder / (name + ".png"));
+    return render.ReadPixels();
+  }
+
+  void Menu() {
+    RegisterScenes(engine());
+    engine().LoadSceneNow(GameMode::kMainMenuScene);
+    RunFrames(1);
+  }
+
+  engine::RenderSystem& render;
+};
+
+TEST_F(ScreensScreenshotTest, MainMenuShowsTheTitleBothModesAndTheSoundSwitch) {
+  Menu();
+  const auto p = Shot("menu");
+  EXPECT_GT(ShareNear(p, {0.05f, 0.15f, 0.95f, 0.25f}, uikit::kAccent), 0.15f);  // the title
+  EXPECT_GT(ShareNear(p, {0.2f, 0.44f, 0.8f, 0.5f}, uikit::kAccent), 0.5f);      // 1 PLAYER
+  EXPECT_GT(ShareNear(p, {0.2f, 0.6f, 0.8f, 0.66f}, uikit::kFinger), 0.5f);      // 2 PLAYERS
+  EXPECT_GT(ShareNear(p, {0.3f, 0.84f, 0.7f, 0.89f}, uikit::kQuiet), 0.4f);      // sound
+}
+
+TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  auto p = Shot("character_select");
+  EXPECT_GT(ShareNear(p, {0.2f, 0.35f, 0.8f, 0.44f}, uikit::kFinger), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.57f, 0.8f, 0.66f}, uikit::kToe), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.25f, 0.89f, 0.75f, 0.94f}, uikit::kQuiet), 0.3f);  // tuning entry
+
+  LoadMatch(false);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
+  p = Shot("tap_here");
+  EXPECT_GT(ShareNear(p, {0.2f, 0.22f, 0.8f, 0.3f}, uikit::kToe), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.67f, 0.8f, 0.75f}, uikit::kFinger), 0.5f);
+}
+
+TEST_F(ScreensScreenshotTest, HomeShowsTheTuningPanelAndTheArenaCarousel) {
+  LoadMatch(true);
+  ui->ShowScreen(UIScreen::home);
+  auto p = Shot("home");
+  // Slider fills in the accent colour down the middle rows, the play button at the bottom.
+  EXPECT_GT(ShareNear(p, {0.4f, 0.15f, 0.85f, 0.6f}, uikit::kAccent), 0.03f);
+  EXPECT_GT(ShareNear(p, {0.55f, 0.78f, 0.9f, 0.84f}, uikit::kAccent), 0.5f);
+
+  ui->gameScreens[0]->GetComponent<HomeScreen>()->ShowArenaSelectionScreen(true);
+  RunSeconds(1);  // the strip glides to the selected card
+  p = Shot("arena_selection");
+  // The carousel covers the tuning rows: the centre card's picture is not the backdrop.
+  EXPECT_LT(ShareNear(p, {0.3f, 0.35f, 0.7f, 0.6f}, uikit::kBackdrop, 10), 0.5f);
+}
+
+TEST_F(ScreensScreenshotTest, GameShowsTheHudAndBulletsInFlight) {
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
+  foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
+  match->StartPlaying();
+  ASSERT_TRUE(RunUntil([&] { return match->AIActive; }, 5));
+  const auto flying = [&] {
+    for (Bullet* b : engine().FindObjectsOfType<Bullet>())
+      if (b->GetComponent<engine::Rigidbody2D>()->velocity().Magnitude() > 1 &&
+          b->transform().position().y < 4)  // well away from the foot
+        return b;
+    return static_cast<Bullet*>(nullptr);
+  };
+  ASSERT_TRUE(RunUntil([&] { return flying() != nullptr; }, 10));
+  const auto p = Shot("game");
+  EXPECT_GT(ShareNear(p, {0.26f, 0.08f, 0.6f, 0.095f}, uikit::kToe, 40), 0.3f);       // ammo
+  EXPECT_GT(ShareNear(p, {0.26f, 0.965f, 0.74f, 0.978f}, uikit::kFinger, 40), 0.3f);  // health
+  Bullet* bullet = flying();
+  ASSERT_NE(bullet, nullptr);
+  auto* camera = engine().FindObjectOfType<engine::Camera>();
+  const engine::Vec3 at = camera->WorldToScreenPoint(bullet->transform().position());
+  // Screen points are in the engine's screen units from the bottom left; the picture is in its
+  // own pixels from the top left.
+  const float scale = static_cast<float>(p.width) / static_cast<float>(engine().screen().width);
+  const int x = static_cast<int>(at.x * scale);
+  const int y = p.height - static_cast<int>(at.y * scale);
+  EXPECT_GT(gametest::BrightPixels(p, x, y, 10), 8) << "bullet at " << x << "," << y;
+}
+
+TEST_F(ScreensScreenshotTest, GameOverShowsTheScoresAndTheResultVideo) {
+  engine().GetSystem<engine::Video>()->SetDecodingEnabled(true);
+  GameConstants::Instance()->gameTime = 2;
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  match->StartPlaying();
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::gameOver); }, 10));
+  RunSeconds(0.5f);
+  const auto p = Shot("game_over");
+  EXPECT_GT(ShareNear(p, {0.2f, 0.05f, 0.8f, 0.1f}, uikit::kPaper, 40), 0.1f);  // GAME OVER
+  EXPECT_GT(ShareNear(p, {0.2f, 0.15f, 0.4f, 0.26f}, uikit::kToe, 40), 0.05f);  // toe's score
+  // The video panel shows a picture, not the empty frame.
+  EXPECT_LT(ShareNear(p, {0.3f, 0.6f, 0.7f, 0.75f}, uikit::kCard, 6), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.56f, 0.88f, 0.9f, 0.93f}, uikit::kAccent), 0.4f);  // play again
+}
+
+}  // namespace
