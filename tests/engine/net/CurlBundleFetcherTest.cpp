@@ -13,8 +13,8 @@
 #include "engine/storage/BundleWriter.h"
 #include "engine/storage/StorageSystem.h"
 #include "tests/app/TempFolder.h"
-#include "tests/engine/net/LoopbackHttpServer.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 

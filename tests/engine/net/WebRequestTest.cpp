@@ -9,8 +9,8 @@
 
 #include "engine/net/WebClient.h"
 #include "engine/net/WebRequest.h"
-#include "tests/engine/net/LoopbackHttpServer.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/engine/net/LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
