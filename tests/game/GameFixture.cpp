@@ -1,6 +1,7 @@
 #include "tests/game/GameFixture.h"
 
 #include "engine/storage/Folders.h"
+#include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
 #include "match/GameConstants.h"
 #include "match/GameData.h"
@@ -9,6 +10,7 @@
 namespace gametest {
 
 GameFixture::GameFixture() {
+  engine::Prefs::Close();  // each test reads its own preferences folder afresh
   engine::Folders::SetData(ShippedAssetsFolder());
   engine::Folders::SetPersistentData(userData_.path());
   engine::Resources::SetRoot({});
@@ -24,6 +26,7 @@ GameFixture::GameFixture() {
 
 GameFixture::~GameFixture() {
   engine_.reset();
+  engine::Prefs::Close();
   GameConstants::ForgetInstance();
   GameData::ForgetInstance();
   engine::Resources::ClearCache();

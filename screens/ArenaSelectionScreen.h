@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "match/ArenaData.h"
+#include "screens/carousel/CarouselManager.h"
+
+// The arena selection panel of the home screen: one carousel card per arena of the catalogue,
+// the last played arena pre-selected. Each activation rebuilds the cards' data from the
+// catalogue, reusing the cards already made.
+class ArenaSelectionScreen : public engine::Component {
+ public:
+  engine::Ref<DIvade::UI::Carousel::CarouselManager> arenaCarousel;
+
+  // One setting per arena, in catalogue order (name and icon), then the carousel set to them
+  // with the stored last played arena selected.
+  void LoadArenas(const std::vector<ArenaData>& arenas);
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+};
