@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "match/ArenaManager.h"
 #include "match/Bullet.h"
+#include "match/BulletLook.h"
 #include "match/BulletTrajectoryTracker.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
@@ -75,9 +77,10 @@ GameObject& Cover(GameObject& parent, int index, Vec3 at, Vec2 size) {
   GameObject& cover = Child(parent, "Cover" + std::to_string(index), at);
   cover.tag = GameConstants::TAG_COVER;
   cover.AddComponent<engine::BoxCollider2D>().SetSize(size);
-  auto& picture = Picture(cover, "cover", kOrderCover);
-  picture.SetDrawMode(engine::SpriteDrawMode::Tiled);
-  picture.SetSize(size);
+  // A whole bordered block per cover size (the content tool makes one for each).
+  const std::string block = "cover_" + std::to_string(std::lround(size.x * 100)) + "x" +
+                            std::to_string(std::lround(size.y * 100));
+  Picture(cover, block, kOrderCover);
   return cover;
 }
 
@@ -123,6 +126,7 @@ GameObject& BuildBulletTemplate(GameObject& holder) {
   trail.endColor = Color(1, 0.4f, 0.2f, 0);
   trail.maxParticles = 32;
   bullet.AddComponent<Bullet>();
+  bullet.AddComponent<BulletLook>();  // after the Bullet: each loaded bullet shows its type
   return bullet;
 }
 

@@ -8,27 +8,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/storage/Resources.h"
 #include "match/AutoDisable.h"
+#include "match/BulletLook.h"
 #include "scenes/SceneKit.h"
 
 namespace {
 
-struct ImpactLook {
-  engine::Color start;
-  engine::Color end;
-  int burst;
-  float speed;
-  float size;
-};
-
-// One look per bullet type, matching the bullets' colours.
-constexpr ImpactLook kImpacts[] = {
-    {{1.0f, 0.55f, 0.25f, 1}, {1.0f, 0.2f, 0.1f, 0}, 18, 3.5f, 0.22f},
-    {{0.35f, 0.85f, 1.0f, 1}, {0.1f, 0.3f, 1.0f, 0}, 24, 4.5f, 0.16f},
-    {{0.85f, 1.0f, 0.35f, 1}, {0.3f, 0.9f, 0.2f, 0}, 12, 2.5f, 0.3f},
-};
-
 void BuildImpact(engine::GameObject& root, int type) {
-  const ImpactLook& look = kImpacts[type];
   auto& sound = root.AddComponent<engine::AudioSource>();
   sound.playOnAwake = false;
   if (auto* audio = root.engine().GetSystem<engine::Audio>())
@@ -41,15 +26,11 @@ void BuildImpact(engine::GameObject& root, int type) {
   particles.looping = false;
   particles.duration = 0.6f;
   particles.emissionRate = 0;
-  particles.burstCount = look.burst;
   particles.startLifetime = 0.45f;
-  particles.startSpeed = look.speed;
   particles.spreadAngle = 360;
-  particles.startSize = look.size;
   particles.endSize = 0.02f;
-  particles.startColor = look.start;
-  particles.endColor = look.end;
   particles.maxParticles = 64;
+  BulletLook::DressImpact(particles, type);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PersistentCall.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -32,10 +36,11 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   engine::Transform& root = canvas.transform();
   canvas.gameObject().AddComponent<MenuKeys>();
 
-  engine::Text& title =
-      uikit::Label(root, "Title", "KNUCKLEBOUT", {0, 560}, {1040, 200}, 118, uikit::kAccent);
-  title.fontStyle = engine::FontStyle::Bold;
-  uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 420}, {900, 90}, 56, uikit::kFinger);
+  engine::Image& title =
+      engine::UiBuilder::CreateImage(root, "Title", {0, 560}, {880, 477}, engine::Color::White(),
+                                     engine::SpriteLibrary::Load("ui/title"));
+  title.raycastTarget = false;
+  uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 270}, {900, 90}, 50, uikit::kMuted);
 
   auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 40}, {720, 190});
   solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
@@ -57,6 +62,18 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   auto& on = uikit::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, {520, 130},
                            ButtonKind::Secondary);
   on.onClickCalls.push_back(PersistentCall::To(mode, "AudioOn"));
+  // Each face shows the sound as it is now.
+  for (auto [face, icon] : {std::pair{&off, "ui/sound_on"}, std::pair{&on, "ui/sound_off"}}) {
+    engine::Image& picture =
+        engine::UiBuilder::CreateImage(face->transform(), "Icon", {-200, 0}, {96, 96},
+                                       engine::Color::White(), engine::SpriteLibrary::Load(icon));
+    picture.raycastTarget = false;
+    face->transform()
+        .Find("Text")
+        ->gameObject()
+        .GetComponent<engine::RectTransform>()
+        ->anchoredPosition = {50, 0};
+  }
   auto& offSwap = off.gameObject().AddComponent<SwapFaces>();
   offSwap.show = &on.gameObject();
   offSwap.hide = &off.gameObject();

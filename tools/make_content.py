@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes the game's content: pictures, fonts, sounds and animation data under assets/.
+"""Makes the game's content: pictures, fonts, sounds, animation data and videos under assets/.
 
 Deterministic: fixed seeds and no timestamps, so running it again rewrites the same bytes.
 Run with Debian's Python (it needs python3-pil and fonts-dejavu-core, which
@@ -8,6 +8,7 @@ scripts/install-deps installs):
     tools/make_content.py                 # writes into the repository's assets/
     tools/make_content.py --out DIR       # writes into DIR instead
     tools/make_content.py --sheet F.png   # also draws every picture onto one sheet, to look at
+    tools/make_content.py --no-videos     # skips the result videos (they need ffmpeg)
 """
 
 import argparse
@@ -18,7 +19,7 @@ sys.dont_write_bytecode = True  # keep the tools folder free of caches
 
 from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
-from content import anims, arenas, sounds, sprites, text  # noqa: E402
+from content import anims, arenas, sounds, sprites, text, ui, videos  # noqa: E402
 from content.palette import PALETTE, hex_of  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,6 +59,8 @@ def main():
     parser = argparse.ArgumentParser(description="Make the game's content under assets/.")
     parser.add_argument("--out", default=DEFAULT_OUT, help="the assets folder to write into")
     parser.add_argument("--sheet", help="also write a contact sheet of every picture here")
+    parser.add_argument("--no-videos", action="store_true",
+                        help="leave the result videos as they are (they take the longest)")
     args = parser.parse_args()
     out = os.path.abspath(args.out)
 
@@ -66,8 +69,12 @@ def main():
     text_paths, text_pictures = text.write_all(out)
     arena_paths, arena_pictures = arenas.write_all(out)
     sound_paths, lengths = sounds.write_all(out)
+    ui_paths, ui_pictures = ui.write_all(out)
     anim_paths = anims.write_all(out)
-    written += sprite_paths + text_paths + arena_paths + sound_paths + anim_paths
+    stills = {}
+    video_paths = [] if args.no_videos else videos.write_all(out, stills)
+    written += (sprite_paths + text_paths + arena_paths + ui_paths + sound_paths + anim_paths
+                + video_paths)
 
     for path in written:
         print(os.path.relpath(path, os.path.dirname(out)))
@@ -79,6 +86,8 @@ def main():
         pictures.update(sprite_pictures)
         pictures.update(text_pictures)
         pictures.update(arena_pictures)
+        pictures.update(ui_pictures)
+        pictures.update(stills)
         contact_sheet(pictures, args.sheet)
         print("sheet: " + args.sheet)
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -58,6 +60,9 @@ struct VideoDecoder::Impl {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
+  // The converter's output: its SIMD paths write whole 16-pixel blocks past a row's end, so
+  // rows get a padded stride and the buffer spare bytes at its end.
+  std::vector<uint8_t> scratch;
   AVPacket* packet = nullptr;
   AVFrame* pending = nullptr;  // decoded, not yet due
   AVFrame* due = nullptr;      // due, not yet converted
@@ -321,9 +326,16 @@ void VideoDecoder::Convert() {
     std::fill(frame_.rgba.begin(), frame_.rgba.end(), uint8_t{0});
     return;
   }
-  uint8_t* planes[4] = {frame_.rgba.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {width * 4, 0, 0, 0};
+  constexpr int kAlign = 64;  // bytes
+  const int row = width * 4;
+  const int stride = (row + kAlign - 1) / kAlign * kAlign;
+  impl.scratch.resize(static_cast<size_t>(stride) * static_cast<size_t>(height) + kAlign);
+  uint8_t* planes[4] = {impl.scratch.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {stride, 0, 0, 0};
   sws_scale(impl.scaler, source->data, source->linesize, 0, source->height, planes, strides);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(frame_.rgba.data() + static_cast<size_t>(y) * row,
+                impl.scratch.data() + static_cast<size_t>(y) * stride, static_cast<size_t>(row));
 }
 
 void VideoDecoder::Rewind() {

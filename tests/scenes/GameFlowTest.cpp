@@ -10,9 +10,13 @@
 #include "engine/platform/RecordingAdverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "match/ArenaManager.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
 #include "match/FootPlayerInputController.h"
+#include "match/GameData.h"
+#include "match/PrefsData.h"
+#include "screens/carousel/CarouselManager.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
 
@@ -150,6 +154,30 @@ TEST_F(GameFlowTest, SoundSwitchSwapsItsFacesAndEscLeavesTheGame) {
   input->KeyDown(engine::Key::Escape);
   RunFrames(1);
   EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(GameFlowTest, TheChosenArenaFillsTheFieldAndIsPreselectedNextTime) {
+  OpenMenu();
+  const auto& arenas = GameData::Instance()->gameArenas;
+  ASSERT_GE(arenas.size(), 3u);
+  GameMode::Instance()->arenaIndex = 2;
+  GameMode::Instance()->LoadGameScene();
+  RunFrames(1);
+  EnterGameScene();
+  RunFrames(1);
+  auto* field = engine().FindObjectOfType<ArenaManager>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->arenaBG->sprite(), arenas[2].arenaBG);
+  EXPECT_NE(field->arenaBG->sprite(), arenas[0].arenaBG);
+
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  Click(engine(), "Canvas", "CharacterSelect/Finger");  // play records the arena
+  EXPECT_EQ(PrefsData::LastPlayedArena(), 2);
+  ui->ShowScreen(UIScreen::home);
+  Click(engine(), "Canvas", "Home/Arenas");
+  auto* carousel = engine().FindObjectOfType<DIvade::UI::Carousel::CarouselManager>();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->indexSelect, 2);
 }
 
 }  // namespace

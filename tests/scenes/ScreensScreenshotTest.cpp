@@ -53,10 +53,11 @@ class ScreensScreenshotTest : public gametest::MatchFixture {
 TEST_F(ScreensScreenshotTest, MainMenuShowsTheTitleBothModesAndTheSoundSwitch) {
   Menu();
   const auto p = Shot("menu");
-  EXPECT_GT(ShareNear(p, {0.05f, 0.15f, 0.95f, 0.25f}, uikit::kAccent), 0.15f);  // the title
-  EXPECT_GT(ShareNear(p, {0.2f, 0.44f, 0.8f, 0.5f}, uikit::kAccent), 0.5f);      // 1 PLAYER
-  EXPECT_GT(ShareNear(p, {0.2f, 0.6f, 0.8f, 0.66f}, uikit::kFinger), 0.5f);      // 2 PLAYERS
-  EXPECT_GT(ShareNear(p, {0.3f, 0.84f, 0.7f, 0.89f}, uikit::kQuiet), 0.4f);      // sound
+  EXPECT_GT(ShareNear(p, {0.1f, 0.1f, 0.9f, 0.18f}, uikit::kFinger, 40), 0.15f);  // the title
+  EXPECT_GT(ShareNear(p, {0.2f, 0.23f, 0.8f, 0.31f}, uikit::kToe, 40), 0.15f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.44f, 0.8f, 0.5f}, uikit::kAccent), 0.5f);  // 1 PLAYER
+  EXPECT_GT(ShareNear(p, {0.2f, 0.6f, 0.8f, 0.66f}, uikit::kFinger), 0.5f);  // 2 PLAYERS
+  EXPECT_GT(ShareNear(p, {0.3f, 0.84f, 0.7f, 0.89f}, uikit::kQuiet), 0.4f);  // sound
 }
 
 TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {

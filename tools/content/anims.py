@@ -50,22 +50,29 @@ def finger_clips():
         "FingerRun": clip(0.4, True, scale_xy([(0, 1.0), (0.1, 1.07), (0.2, 1.0), (0.3, 1.07),
                                                (0.4, 1.0)])
                           + [track("position.x", [(0, 0), (0.1, 0.05), (0.2, 0), (0.3, -0.05),
-                                                  (0.4, 0)], interpolation="smooth")]),
+                                                  (0.4, 0)], interpolation="smooth"),
+                             # The gait: a lean to each side with each step.
+                             track("rotation.z", [(0, 0), (0.1, 7), (0.2, 0), (0.3, -7), (0.4, 0)],
+                                   interpolation="smooth")]),
         # A red flash (green and blue dip; the colour multiplies the picture) and a shake.
-        "FingerHit": clip(0.3, False, [
+        "FingerHit": clip(0.3, False, scale_xy([(0, 1.0), (0.05, 0.86), (0.3, 1.0)]) + [
             track("color.g", [(0, 1), (0.04, 0.3), (0.3, 1)]),
             track("color.b", [(0, 1), (0.04, 0.3), (0.3, 1)]),
             track("position.x", [(0, 0), (0.05, 0.08), (0.1, -0.08), (0.15, 0.05), (0.2, -0.03),
                                  (0.3, 0)]),
         ]),
-        # Shrinks and fades, then holds.
-        "FingerDie": clip(0.6, False, scale_xy([(0, 1.0), (0.6, 0.6)]) + [
-            track("color.a", [(0, 1), (0.6, 0.6)], interpolation="smooth"),
+        # Knocked flat: the open-hand picture, a quarter turn, a bump and a settle, then holds.
+        "FingerDie": clip(0.6, False, scale_xy([(0, 1.0), (0.12, 1.15), (0.6, 0.8)]) + [
+            track("picture", [(0, "finger"), (0.1, "finger_down")]),
+            track("rotation.z", [(0, 0), (0.6, -80)], interpolation="smooth"),
+            track("color.a", [(0, 1), (0.6, 0.75)], interpolation="smooth"),
         ]),
-        # A quick lunge forward and back, stretching along the forward.
+        # Draws back, then a quick lunge forward and back, stretching along the forward.
         "FingerKick": clip(0.4, False, [
-            track("position.z", [(0, 0), (0.12, 0.45), (0.4, 0)], interpolation="smooth"),
-            track("scale.x", [(0, 1), (0.12, 1.15), (0.4, 1)], interpolation="smooth"),
+            track("position.z", [(0, 0), (0.06, -0.1), (0.14, 0.45), (0.4, 0)],
+                  interpolation="smooth"),
+            track("scale.x", [(0, 1), (0.06, 0.88), (0.14, 1.2), (0.4, 1)],
+                  interpolation="smooth"),
         ]),
     }
 
@@ -128,10 +135,12 @@ def foot_clips():
         ] + scale_xy([(0, 1.0), (1.0, 0.5)]) + [
             track("color.a", [(0, 1), (1.0, 0.7)]),
         ]),
-        # Bounces with a wiggle, looping.
+        # Bounces with a wiggle and wiggling toes, looping.
         "FootCelebrate": clip(0.5, True, scale_xy([(0, 1.0), (0.25, 1.16), (0.5, 1.0)]) + [
             track("rotation.z", [(0, 0), (0.125, 9), (0.375, -9), (0.5, 0)],
                   interpolation="smooth"),
+            track("picture", [(0, "foot"), (0.125, "foot_wiggle"), (0.25, "foot"),
+                              (0.375, "foot_wiggle")]),
         ]),
     }
 

@@ -13,11 +13,14 @@ from .palette import rgba
 
 
 class Canvas:
-    def __init__(self, width, height, ss=4, background=(0, 0, 0, 0)):
-        self.width = width
-        self.height = height
-        self.ss = ss
-        self.image = Image.new("RGBA", (width * ss, height * ss), background)
+    """`zoom` draws the same design larger: coordinates stay in design pixels, the output is
+    zoom times their size (the result videos show the fighters larger than the game does)."""
+
+    def __init__(self, width, height, ss=4, background=(0, 0, 0, 0), zoom=1):
+        self.width = width * zoom
+        self.height = height * zoom
+        self.ss = ss * zoom
+        self.image = Image.new("RGBA", (self.width * ss, self.height * ss), background)
 
     # -- coordinates ---------------------------------------------------------------------
 

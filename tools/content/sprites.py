@@ -14,9 +14,9 @@ OUTLINE = NIGHT
 # ---------------------------------------------------------------- fighters
 
 
-def finger():
-    """A pointing hand seen from above, index finger toward +x. 120 x 120."""
-    c = Canvas(120, 120)
+def finger(zoom=1):
+    """A pointing hand seen from above, index finger toward +x. 120 x 120 (times zoom)."""
+    c = Canvas(120, 120, zoom=zoom)
     ow = 3.5
     skin = MINT
     fold = shade(MINT, 0.22)
@@ -36,9 +36,10 @@ def finger():
     return c.finish()
 
 
-def foot():
-    """A bare foot seen from above, toes toward +x. 140 x 140."""
-    c = Canvas(140, 140)
+def foot(zoom=1, spread=0.0):
+    """A bare foot seen from above, toes toward +x. 140 x 140 (times zoom). `spread` fans the
+    toes out (1 is the celebration's wiggle: the outer toes about 14 degrees further out)."""
+    c = Canvas(140, 140, zoom=zoom)
     ow = 4
     skin = SKY
     light = tint(SKY, 0.4)
@@ -53,12 +54,33 @@ def foot():
     c.ellipse(34, by + 8, 11, 10, light)
     # Toes around the front of the ball, the big toe first: (angle, distance, radius).
     toes = ((56, 31, 5.5), (37, 34, 6.5), (18, 36, 7.5), (-2, 37, 8.5), (-27, 36, 12))
-    for angle, dist, r in toes:
-        a = math.radians(angle)
+    fan = (14, 9, 3, -4, -8)  # degrees each toe moves at full spread
+    for (angle, dist, r), f in zip(toes, fan):
+        a = math.radians(angle + f * spread)
         x, y = bx + dist * math.cos(a), by + dist * math.sin(a)
         c.outlined([("ellipse", x, y, r, r * 0.92)], skin, OUTLINE, ow * 0.8)
-    a = math.radians(-27)
+    a = math.radians(-27 - 8 * spread)
     c.ellipse(bx + 38 * math.cos(a), by + 38 * math.sin(a), 5, 6, tint(SKY, 0.7))
+    return c.finish()
+
+
+def finger_down():
+    """The finger knocked flat: an open hand, palm down, fingers spread. 120 x 120."""
+    c = Canvas(120, 120)
+    ow = 3.5
+    skin = shade(MINT, 0.12)
+    light = tint(MINT, 0.3)
+    c.outlined([("rrect", 8, 42, 26, 80, 7)], CREAM, OUTLINE, ow)
+    # Fingers first (under the palm), fanned a little from its front edge, and the thumb out to
+    # the side: (start x, start y, angle, length, width).
+    for x0, y0, angle, length, width in ((60, 46, -24, 34, 13), (62, 57, -8, 38, 13),
+                                         (62, 68, 8, 35, 13), (60, 79, 24, 28, 12),
+                                         (38, 42, -80, 22, 13)):
+        a = math.radians(angle)
+        x1, y1 = x0 + length * math.cos(a), y0 + length * math.sin(a)
+        c.outlined([("capsule", x0, y0, x1, y1, width)], skin, OUTLINE, ow * 0.8)
+    c.outlined([("rrect", 22, 38, 70, 86, 20)], skin, OUTLINE, ow)
+    c.ellipse(42, 58, 11, 12, light)
     return c.finish()
 
 
@@ -143,23 +165,48 @@ def aim_indicator():
 # ---------------------------------------------------------------- field pieces
 
 
+COVER_FACE = mix(STEEL, CREAM, 0.22)
+COVER_STRIPE = mix(STEEL, CREAM, 0.12)
+
+
+def _cover_stripes(c, width, height):
+    """Diagonal bands 12.5 px wide every 25 px, counted from the bottom-left like the
+    renderer's tiles; 100 px holds four periods, so the bands run on across tile edges."""
+    with c.layer() as d:
+        s = c.ss
+        for k in range(-height // 25 - 2, width // 25 + 2):
+            x = k * 25
+            pts = [(x, height), (x + 12.5, height), (x + 12.5 + height, 0), (x + height, 0)]
+            d.polygon([(px * s, py * s) for px, py in pts], fill=rgba(COVER_STRIPE))
+
+
 def cover():
-    """A wooden crate; tiles read as a stack of crates. 100 x 100."""
+    """A cover's face as a seamless tile (100 x 100): flat steel with faint diagonal bands. The
+    field tiles it over any size and cuts the last row and column; nothing shows the cut."""
     c = Canvas(100, 100, ss=2)
-    wood = mix(GOLD, SLATE, 0.55)
-    frame = shade(wood, 0.3)
-    line = shade(wood, 0.55)
-    c.rect(0, 0, 100, 100, OUTLINE)
-    c.rect(3, 3, 97, 97, frame)
-    c.rect(13, 13, 87, 87, wood)
-    for y in (31.5, 50, 68.5):  # plank seams
-        c.rect(13, y - 1, 87, y + 1, line)
-    c.capsule(17, 83, 83, 17, 11, frame)  # the brace
-    c.capsule(17, 83, 83, 17, 3, line)
-    for x, y in ((8, 8), (92, 8), (8, 92), (92, 92)):  # nail heads
-        c.circle(x, y, 2.2, shade(wood, 0.7))
-    c.rect(3, 3, 97, 5, tint(frame, 0.2))
+    c.rect(0, 0, 100, 100, COVER_FACE)
+    _cover_stripes(c, 100, 100)
     return c.finish()
+
+
+def cover_block(width, height):
+    """A whole cover at its size in the field (100 px a unit): the tile's face inside a dark
+    outline, a light top edge and a darker lower lip, so it reads as a raised block."""
+    c = Canvas(width, height, ss=2)
+    c.rrect(0, 0, width, height, 9, OUTLINE)
+    c.rrect(4, 4, width - 4, height - 4, 6, shade(COVER_FACE, 0.35))  # the lip
+    face = Canvas(width, height, ss=2)
+    face.rect(0, 0, width, height, COVER_FACE)
+    _cover_stripes(face, width, height)
+    mask = Canvas(width, height, ss=2)
+    mask.rrect(4, 4, width - 4, height - 10, 6, WHITE)
+    c.image.paste(face.image, (0, 0), mask.image.getchannel("A"))
+    c.rrect(10, 7, width - 10, 10, 1.5, tint(COVER_FACE, 0.5))  # the top edge's light
+    return c.finish()
+
+
+# The covers the field places, in pixels (100 a unit): one picture each.
+COVER_SIZES = ((160, 60), (120, 60))
 
 
 def wall():
@@ -289,6 +336,8 @@ def write_all(root):
     pictures = {
         "finger": finger(),
         "foot": foot(),
+        "foot_wiggle": foot(spread=1.0),
+        "finger_down": finger_down(),
         "finger_indicator": finger_indicator(),
         "dizzy": dizzy(),
         "bullet_0": bullet(0),
@@ -297,6 +346,7 @@ def write_all(root):
         "aim_line": aim_line(),
         "aim_indicator": aim_indicator(),
         "cover": cover(),
+        **{f"cover_{w}x{h}": cover_block(w, h) for w, h in COVER_SIZES},
         "wall": wall(),
         "border_zone": border_zone(),
         "particle": particle(),

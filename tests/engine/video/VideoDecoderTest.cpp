@@ -119,6 +119,16 @@ TEST_F(VideoDecoderTest, ConvertsToARequestedSize) {
   EXPECT_TRUE(CentreIs(decoder, kGreen));
 }
 
+// The converter writes whole blocks past a row's end; a width that is no multiple of 16 once
+// corrupted the heap right after the picture (the game's panels ask for 540 × 540).
+TEST_F(VideoDecoderTest, ConvertsToAWidthThatIsNoMultipleOfSixteen) {
+  VideoDecoder decoder(colours_, {.width = 540, .height = 540});
+  ASSERT_TRUE(decoder.IsOpen());
+  for (double t = 0.1; t < 1.0; t += 0.1) decoder.Advance(t);
+  EXPECT_EQ(decoder.frame().rgba.size(), 540u * 540u * 4u);
+  EXPECT_TRUE(CentreIs(decoder, kWhite));
+}
+
 TEST_F(VideoDecoderTest, FilesItCannotReadWarnOnceByNameAndGiveNothing) {
   engine::Random random(7);
   std::vector<uint8_t> noise(4096);
