@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,11 +16,13 @@
 #include "app/Simulator.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputEvents.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
@@ -55,13 +58,24 @@ void LogStart(const char* mode, uint64_t seed, const std::filesystem::path& data
                     std::to_string(seed) + ", data folder " + dataFolder.string());
 }
 
+// Screenshots are numbered in the data folder: the first free screenshot-N.png.
+std::filesystem::path NextScreenshot(const std::filesystem::path& folder) {
+  for (int n = 1;; ++n) {
+    auto file = folder / ("screenshot-" + std::to_string(n) + ".png");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return file;
+  }
+}
+
 int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolder,
               LogFile& logFile) {
   const uint64_t seed = options.seed.value_or(TimeSeed());
-  engine::Engine engine(std::make_unique<engine::RealClock>(), seed);
+  // The window's clock leaves out the time it waits while paused.
+  engine::Engine engine(std::make_unique<engine::WindowClock>(), seed);
   engine::SdlWindow* window = nullptr;
   try {
-    // The window clears the field and presents the frame; drawing goes in between.
+    // The window clears the field and presents the frame; drawing goes in between. Its size
+    // is fitted to the display.
     window = &engine.AddSystem<engine::SdlWindow>();
   } catch (const std::exception& e) {
     // One line on the terminal, not a log line with a level: this is the user's answer.
@@ -74,18 +88,31 @@ int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolde
   setup.window = window;
   InstallGameServices(engine, setup);
 
-  // Window events feed the input service; a lost focus pauses the sound with the game.
-  engine::SdlInputEvents sdlInput(*engine.GetSystem<engine::Input>(), engine.screen());
+  // Window events feed the input service, mouse and touches mapped through the letterbox; a
+  // lost focus pauses the sound with the game.
+  auto* input = engine.GetSystem<engine::Input>();
+  engine::SdlInputEvents sdlInput(*input, engine.screen());
   sdlInput.SetWindowToScreen([window](engine::Vec2 p) { return window->WindowToReference(p); });
   sdlInput.OpenGamepads();
   window->SetEventHandler([&sdlInput](const SDL_Event& event) { sdlInput.Feed(event); });
   auto* audio = engine.GetSystem<engine::Audio>();
   window->focusChanged.Add(audio, [audio](bool focused) { audio->SetPaused(!focused); });
 
+  // F12 writes the frame as it is about to be shown.
+  if (auto* render = engine.GetSystem<engine::RenderSystem>())
+    window->beforePresent.Add(render, [render, input, &dataFolder] {
+      if (!input->GetKeyDown(engine::Key::F12)) return;
+      const auto file = NextScreenshot(dataFolder);
+      if (render->SavePng(file)) engine::Log::Info("wrote the screenshot " + file.string());
+    });
+  engine.sceneLoaded.Add(
+      &engine, [](int index) { engine::Log::Info("scene " + std::to_string(index) + " loaded"); });
+
   RegisterScenes(engine);
   engine.LoadSceneNow(0);
   if (options.scene > 0) engine.LoadSceneNow(options.scene);
-  while (!engine.quitRequested()) engine.RunFrame();
+  window->RunUntilQuit(engine);
+  // The preferences are saved as the engine ends, below (the storage service sees to it).
   engine::Log::Info("quit after " + std::to_string(engine.time().frameCount) + " frames");
   return 0;
 }

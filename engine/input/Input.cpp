@@ -118,7 +118,9 @@ Vec2 Input::PadStick(const Pad& pad) const {
 float Input::DeviceAxis(std::string_view name) const {
   const bool horizontal = name == "Horizontal";
   if (!horizontal && name != "Vertical") return 0;
-  auto keys = [this](Key a, Key b) { return GetKey(a) || GetKey(b) ? 1.0f : 0.0f; };
+  auto keys = [this](Key arrow, Key letter) {
+    return (arrowsDriveAxes_ && GetKey(arrow)) || GetKey(letter) ? 1.0f : 0.0f;
+  };
   float value = horizontal ? keys(Key::RightArrow, Key::D) - keys(Key::LeftArrow, Key::A)
                            : keys(Key::UpArrow, Key::W) - keys(Key::DownArrow, Key::S);
   for (const Pad& pad : pads_) {
@@ -132,6 +134,18 @@ float Input::DeviceAxis(std::string_view name) const {
     value = Stronger(Stronger(value, horizontal ? stick.x : stick.y), dpad);
   }
   return value;
+}
+
+bool Input::GetGamepadButton(GamepadButton button) const {
+  const auto b = static_cast<size_t>(button);
+  if (b >= static_cast<size_t>(kGamepadButtonCount)) return false;
+  return std::any_of(pads_.begin(), pads_.end(), [b](const Pad& p) { return p.buttons[b]; });
+}
+
+bool Input::GetGamepadButtonDown(GamepadButton button) const {
+  const auto b = static_cast<size_t>(button);
+  if (b >= static_cast<size_t>(kGamepadButtonCount)) return false;
+  return std::any_of(pads_.begin(), pads_.end(), [b](const Pad& p) { return p.pressed[b]; });
 }
 
 // ---------------------------------------------------------------- queueing
@@ -213,6 +227,7 @@ void Input::BeginFrame(Engine& engine) {
   mouseUp_ = {};
   primaryDown_ = false;
   primaryUp_ = false;
+  for (Pad& pad : pads_) pad.pressed = {};
 
   // An event that must wait holds back the later events of the same key or pointer, so each
   // one's events keep their order; the others go ahead.
@@ -319,10 +334,15 @@ bool Input::Apply(const Queued& e) {
       (static_cast<GamepadAxis>(e.code) == GamepadAxis::LeftX ? pad.x : pad.y) = ClampAxis(e.value);
       return true;
     }
-    case Kind::PadButton:
-      if (e.code >= 0 && e.code < 4)
-        PadFor(e.id).buttons[static_cast<size_t>(e.code)] = e.value != 0;
+    case Kind::PadButton: {
+      if (e.code < 0 || e.code >= kGamepadButtonCount) return true;
+      Pad& pad = PadFor(e.id);
+      const auto b = static_cast<size_t>(e.code);
+      const bool down = e.value != 0;
+      if (down && !pad.buttons[b]) pad.pressed[b] = true;
+      pad.buttons[b] = down;
       return true;
+    }
     case Kind::PadRemove:
       std::erase_if(pads_, [&e](const Pad& p) { return p.id == e.id; });
       return true;
@@ -423,7 +443,7 @@ bool Input::ApplyCancelAll() {
 Input::Pad& Input::PadFor(int id) {
   for (Pad& p : pads_)
     if (p.id == id) return p;
-  pads_.push_back({id, 0, 0, {}});
+  pads_.push_back({id, 0, 0, {}, {}});
   return pads_.back();
 }
 

@@ -31,10 +31,11 @@ namespace engine {
 //
 // Axes by name: "Horizontal" (left arrow, A / right arrow, D) and "Vertical" (down arrow, S / up
 // arrow, W) read −1, 0 or 1 from the keyboard (both directions held: 0), and the gamepads' left
-// stick and d-pad. Any name may also carry a virtual value (SetVirtualAxis, written by on-screen
-// joysticks). A name reads the one of these with the largest magnitude; a scripted override
-// (SetAxisOverride) replaces them all until cleared. GetAxis applies no smoothing: it reads the
-// same value as GetAxisRaw.
+// stick and d-pad. While the UI navigates with the arrows (SetArrowKeysDriveAxes(false)) only
+// W, A, S, D and the gamepads count. Any name may also carry a virtual value (SetVirtualAxis,
+// written by on-screen joysticks). A name reads the one of these with the largest magnitude; a
+// scripted override (SetAxisOverride) replaces them all until cleared. GetAxis applies no
+// smoothing: it reads the same value as GetAxisRaw.
 class Input final : public EngineSystem {
  public:
   static constexpr int kMouseFinger = 0;
@@ -81,6 +82,13 @@ class Input final : public EngineSystem {
   bool GetKeyDown(Key key) const { return pressed_.test(Index(key)); }
   bool GetKeyUp(Key key) const { return released_.test(Index(key)); }
   bool anyKey() const { return held_.any(); }
+  // A UI control acted on this frame's press of `key`: GetKeyDown reads false for it until the
+  // frame ends, so the game does not act on the same press (GetKey still reads it held).
+  void TakeKeyDown(Key key) { pressed_.reset(Index(key)); }
+
+  // --- gamepads: a button held (or gone down this frame) on any pad
+  bool GetGamepadButton(GamepadButton button) const;
+  bool GetGamepadButtonDown(GamepadButton button) const;
 
   // --- axes
   float GetAxis(std::string_view name) const { return GetAxisRaw(name); }
@@ -92,6 +100,9 @@ class Input final : public EngineSystem {
   // Stick deflection below this (0..1) reads 0; above it the range is stretched back to 0..1.
   void SetGamepadDeadZone(float deadZone);
   float gamepadDeadZone() const { return deadZone_; }
+  // Off while the UI takes the arrow keys for moving between controls. On by default.
+  void SetArrowKeysDriveAxes(bool on) { arrowsDriveAxes_ = on; }
+  bool arrowKeysDriveAxes() const { return arrowsDriveAxes_; }
 
   // --- queued input, from the platform or a script; effective at the next BeginFrame
   // Finger 0 is the mouse's main button; other ids are touches.
@@ -144,7 +155,8 @@ class Input final : public EngineSystem {
     int id = 0;
     float x = 0;
     float y = 0;
-    std::array<bool, 4> buttons{};
+    std::array<bool, kGamepadButtonCount> buttons{};
+    std::array<bool, kGamepadButtonCount> pressed{};  // went down this frame
   };
   // What an event is about: a pointer, a mouse button, a key, or something that never waits.
   struct Subject {
@@ -186,6 +198,7 @@ class Input final : public EngineSystem {
   bool primaryDown_ = false;
   bool primaryUp_ = false;
   bool multiTouchEnabled_ = true;
+  bool arrowsDriveAxes_ = true;
   float deadZone_ = 0.2f;
   const PointerOverUi* pointerOverUi_ = nullptr;
 };

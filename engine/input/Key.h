@@ -59,6 +59,7 @@ enum class Key : uint8_t {
   DownArrow,
   LeftArrow,
   RightArrow,
+  F12,
   Count
 };
 

@@ -51,6 +51,8 @@ Key FromScancode(SDL_Scancode code) {
       return Key::LeftArrow;
     case SDL_SCANCODE_RIGHT:
       return Key::RightArrow;
+    case SDL_SCANCODE_F12:
+      return Key::F12;
     default:
       return Key::None;
   }
@@ -240,6 +242,12 @@ bool SdlInputEvents::Feed(const SDL_Event& event) {
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
           button = GamepadButton::DpadRight;
+          break;
+        case SDL_CONTROLLER_BUTTON_A:
+          button = GamepadButton::South;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          button = GamepadButton::East;
           break;
         default:
           return false;

@@ -14,6 +14,10 @@ void Button::OnPointerClick(const PointerEventData&) {
   Press();
 }
 
+void Button::OnSubmit() {
+  Press();
+}
+
 void Button::Fields(FieldVisitor& v) {
   Selectable::Fields(v);
   v("onClickCalls", onClickCalls);

@@ -25,6 +25,8 @@ class Button : public Selectable {
   void Press();
 
   void OnPointerClick(const PointerEventData& data) override;
+  // Enter, Space or the gamepad's A while selected: a click.
+  void OnSubmit() override;
   void Fields(FieldVisitor& v) override;
 };
 

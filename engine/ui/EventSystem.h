@@ -5,12 +5,14 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/input/PointerOverUi.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
 class Graphic;
-class Selectable;
+class Input;
 class UiSystem;
 
 // Routes presses to the controls, and answers whether a point is over the UI. Made with the
@@ -27,6 +29,20 @@ class UiSystem;
 //     one it went down on (a press that starts on one button and ends on another clicks
 //     neither). A finger the system cancels never clicks.
 // Control callbacks run guarded: a throw is logged against the control and the loop goes on.
+//
+// Keyboard navigation, after the presses: nothing is selected until Tab (or Shift+Tab) is
+// pressed, which selects the next (previous) control in reading order — rows top to bottom, each
+// left to right — among the enabled, shown, interactable controls, wrapping at the ends. While a
+// control is selected:
+//   - the arrow keys are the UI's: they no longer drive the "Horizontal"/"Vertical" axes (W, A,
+//     S, D and gamepads still do); an arrow is offered to the control (a slider steps) and else
+//     moves the selection to the nearest control that way;
+//   - Enter, Space or the gamepad's A submit the control (a button clicks, a toggle flips);
+//   - a key the UI acts on is taken (Input::TakeKeyDown), so the game does not act on it too;
+//   - a frame outline in highlightColor is drawn around it, over the UI.
+// Navigation ends, and the arrows drive the axes again, when the pointer goes down anywhere, on
+// Escape (taken: the game sees only the next one) or the gamepad's B, and when the selected control
+// is hidden, switched off or made not interactable.
 class EventSystem final : public EngineSystem, public PointerOverUi {
  public:
   EventSystem(Engine& engine, UiSystem& ui);
@@ -34,8 +50,20 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   // The current engine's event system, or null when it has no UI.
   static EventSystem* current();
 
-  // Off: presses are not routed (the over-UI answers still are).
+  // Off: presses and keys are not routed (the over-UI answers still are).
   bool sendEvents = true;
+  // The selection outline: its colour, and its thickness and distance outside the control in
+  // screen pixels.
+  Color highlightColor{1.0f, 0.78f, 0.16f, 1.0f};
+  float highlightThickness = 8;
+  float highlightMargin = 6;
+
+  // The control the keyboard has selected, or null.
+  Selectable* selected() const;
+  // Selects `control` (null: none), as Tab would; a control that cannot be selected clears it.
+  void SetSelected(Selectable* control);
+  // The controls Tab visits, in its order.
+  std::vector<Selectable*> NavigableControls() const;
 
   // Whether the primary pointer (the mouse, or the first touch) is over a graphic that takes
   // rays; the mouse counts while it hovers too.
@@ -48,6 +76,7 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   Selectable* pressedControl(int fingerId) const;
 
   void BeginFrame(Engine& engine) override;
+  void Draw(Engine& engine) override;
 
  private:
   struct Press {
@@ -57,11 +86,16 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   };
 
   static Selectable* HandlerFor(Graphic* graphic);
+  static bool IsNavigable(const Selectable& control);
   Press* Find(int finger);
+  void Navigate(Engine& engine, Input& input);
+  void Step(int by);
+  void MoveSelection(MoveDirection direction);
 
   Engine& engine_;
   UiSystem& ui_;
   std::vector<Press> presses_;
+  Ref<Selectable> selected_;
 };
 
 }  // namespace engine

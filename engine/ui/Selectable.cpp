@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 
@@ -17,6 +18,17 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 }
 
 void Selectable::OnPointerClick(const PointerEventData&) {}
+
+void Selectable::OnSubmit() {}
+
+bool Selectable::OnMoveKey(MoveDirection) {
+  return false;
+}
+
+bool Selectable::isSelected() const {
+  const auto* events = engine().GetSystem<EventSystem>();
+  return events && events->selected() == this;
+}
 
 void Selectable::ApplyTint() {
   if (!colorTint) return;

@@ -33,11 +33,18 @@ struct PointerEventData {
   Vec2 pressPosition;
 };
 
+// An arrow key (or d-pad direction) as the event system hands it to the selected control.
+enum class MoveDirection { Left, Right, Up, Down };
+
 // Base of the controls (Button, Slider, Toggle). The event system sends a control the presses
 // that land on its object or on a graphic below it: PointerDown, then Drag each frame the finger
 // moves, then PointerUp, and PointerClick when the finger is lifted over the same control. A
 // control that is not interactable (or is switched off, or hidden) still takes the press, so
 // nothing under it gets it, but does nothing with it.
+//
+// The keyboard reaches a control once the event system has selected it (see EventSystem): Enter,
+// Space or the gamepad's A submit it (OnSubmit), and an arrow key is offered to it first
+// (OnMoveKey) before it moves the selection.
 class Selectable : public Component {
  public:
   bool interactable = true;
@@ -54,6 +61,13 @@ class Selectable : public Component {
   virtual void OnDrag(const PointerEventData& data);
   virtual void OnPointerUp(const PointerEventData& data);
   virtual void OnPointerClick(const PointerEventData& data);
+  // Enter, Space or the gamepad's A while selected. Nothing by default.
+  virtual void OnSubmit();
+  // An arrow key while selected: true when the control used it (a slider's step), false to let
+  // it move the selection to the next control that way.
+  virtual bool OnMoveKey(MoveDirection direction);
+  // The event system's keyboard selection is on it.
+  bool isSelected() const;
 
   // Tints the target graphic for the current state (the UI does this before drawing).
   void ApplyTint();

@@ -120,6 +120,23 @@ void Slider::OnDrag(const PointerEventData& data) {
   if (IsInteractable()) SetFromPointer(data.position);
 }
 
+float Slider::keyStep() const {
+  const float step = (max_ - min_) / 20;
+  if (!whole_) return step;
+  return std::copysign(std::max(1.0f, std::round(std::fabs(step))), step);
+}
+
+bool Slider::OnMoveKey(MoveDirection direction) {
+  const bool along = horizontal()
+                         ? direction == MoveDirection::Left || direction == MoveDirection::Right
+                         : direction == MoveDirection::Up || direction == MoveDirection::Down;
+  if (!along) return false;
+  // Towards maxValue: right or up, unless the slider runs the other way.
+  const bool towardsEnd = direction == MoveDirection::Right || direction == MoveDirection::Up;
+  if (IsInteractable()) SetValue(value_ + (towardsEnd != reversed() ? keyStep() : -keyStep()));
+  return true;
+}
+
 void Slider::OnEnable() {
   Selectable::OnEnable();
   UpdateVisuals();

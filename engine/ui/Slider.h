@@ -49,6 +49,10 @@ class Slider : public Selectable {
 
   void OnPointerDown(const PointerEventData& data) override;
   void OnDrag(const PointerEventData& data) override;
+  // While selected, the arrows along its direction step the value by a twentieth of the range
+  // (a whole step of at least 1 with wholeNumbers); the other two move the selection.
+  bool OnMoveKey(MoveDirection direction) override;
+  float keyStep() const;
 
   // Places the fill and the handle for the value (done whenever it changes, and on enable).
   void UpdateVisuals();

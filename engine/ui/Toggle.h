@@ -34,6 +34,8 @@ class Toggle : public Selectable {
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(const PointerEventData& data) override;
+  // Enter, Space or the gamepad's A while selected: flips it, as a click does.
+  void OnSubmit() override;
   void Fields(FieldVisitor& v) override;
 
  protected:

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backend/sdl/WindowClock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Color32.h"
 #include "tests/app/ScopedEnvironment.h"
 #include "tests/support/HeadlessFixture.h"
@@ -36,6 +39,39 @@ TEST(SdlWindowLetterboxTest, FitsTheReferenceCentredInAnyOutput) {
     EXPECT_EQ(v, c.expected) << c.width << "x" << c.height << " gave " << v.x << "," << v.y << " "
                              << v.width << "x" << v.height;
   }
+}
+
+TEST(SdlWindowSizeTest, FitsNineBySixteenIntoNinetyPercentOfTheDisplay) {
+  struct Case {
+    int width, height;
+    SdlWindow::Size expected;
+  };
+  const std::vector<Case> cases = {
+      {1920, 1080, {546, 972}},    // a landscape monitor: 90% of its height
+      {1080, 1000, {506, 900}},    //
+      {400, 1000, {360, 640}},     // too narrow for that: 90% of its width
+      {3840, 2160, {1080, 1920}},  // never above the reference
+      {200, 300, {180, 320}},      // never below 180 × 320
+      {0, 0, {540, 960}},          // unknown
+  };
+  for (const Case& c : cases) {
+    const SdlWindow::Size got = SdlWindow::FitToDisplay(c.width, c.height);
+    EXPECT_EQ(got, c.expected) << c.width << "x" << c.height << " gave " << got.width << "x"
+                               << got.height;
+  }
+}
+
+TEST(WindowClockTest, SkippedTimeIsLeftOutOfTheNextFrame) {
+  double now = 10;
+  engine::WindowClock clock([&now] { return now; });
+  now = 10.25;
+  EXPECT_FLOAT_EQ(clock.NextFrameDelta(), 0.25f);
+  now = 70;  // a minute away
+  clock.Skip();
+  now = 70.02;
+  EXPECT_FLOAT_EQ(clock.NextFrameDelta(), 0.02f);
+  now = 69;  // a clock that steps back gives no negative frame
+  EXPECT_EQ(clock.NextFrameDelta(), 0);
 }
 
 // A real window on SDL's dummy video driver: no display needed, the software renderer draws into
@@ -105,6 +141,61 @@ TEST_F(SdlWindowTest, LosingFocusOrMinimisingStopsTimeUntilBothAreBack) {
 
   EXPECT_EQ(notices, (std::vector<bool>{false, true}));
   window.focusChanged.Remove(this);
+}
+
+// Counts its frames and a routine's steps that wait one frame each.
+class FrameCounter final : public engine::Component {
+ public:
+  int updates = 0;
+  int routineSteps = 0;
+
+ protected:
+  void Start() override { StartRoutine(Count()); }
+  void Update() override { ++updates; }
+
+ private:
+  engine::Routine Count() {
+    for (;;) {
+      ++routineSteps;
+      co_await engine::NextFrame{};
+    }
+  }
+};
+
+TEST_F(SdlWindowTest, WhilePausedNoFrameRunsAndTheWaitEndsWhenTheWindowIsBack) {
+  SdlWindow& window = Open(540, 960);
+  auto& counter = engine().CreateObject("Counter").AddComponent<FrameCounter>();
+  RunFrames(2);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  RunFrames(1);
+  ASSERT_TRUE(window.paused());
+  const int updates = counter.updates, steps = counter.routineSteps;
+  const int64_t frames = engine().time().frameCount;
+
+  EXPECT_FALSE(window.WaitWhilePaused(engine(), 0)) << "nothing came: still paused";
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);  // repainted from the kept frame
+  EXPECT_FALSE(window.WaitWhilePaused(engine(), 0));
+  EXPECT_EQ(engine().time().frameCount, frames) << "waiting runs no frame";
+  EXPECT_EQ(counter.updates, updates);
+  EXPECT_EQ(counter.routineSteps, steps);
+
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(window.WaitWhilePaused(engine(), 5000)) << "the queued event ends it at once";
+  EXPECT_EQ(engine().time().timeScale, 1);
+  RunFrames(1);
+  EXPECT_EQ(counter.updates, updates + 1);
+  EXPECT_EQ(counter.routineSteps, steps + 1);
+
+  // A quit asked while paused ends the wait and the loop, still paused.
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  RunFrames(1);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  window.RunUntilQuit(engine());
+  EXPECT_TRUE(engine().quitRequested());
+  EXPECT_TRUE(window.paused());
+  EXPECT_EQ(counter.updates, updates + 2);
 }
 
 TEST_F(SdlWindowTest, FocusGainedWithoutALossChangesNothing) {

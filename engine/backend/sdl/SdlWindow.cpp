@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/math/Color32.h"
@@ -15,6 +18,7 @@ namespace engine {
 struct SdlWindow::Native {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_Texture* kept = nullptr;  // the field as last drawn, while paused
 };
 
 namespace {
@@ -59,6 +63,13 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
     throw std::runtime_error("cannot open the window: no display could be reached");
   }
 
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const Size fitted = FitToDisplay(usable.w, usable.h);
+    width = fitted.width;
+    height = fitted.height;
+  }
   native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      width, height, SDL_WINDOW_RESIZABLE);
   if (!native_->window) {
@@ -90,6 +101,7 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
 }
 
 SdlWindow::~SdlWindow() {
+  if (native_->kept) SDL_DestroyTexture(native_->kept);
   SDL_DestroyRenderer(native_->renderer);
   SDL_DestroyWindow(native_->window);
   ReleaseVideo();
@@ -97,31 +109,69 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::BeginFrame(Engine& engine) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (eventHandler_) eventHandler_(event);
-    if (event.type == SDL_QUIT) {
-      engine.RequestQuit();
-    } else if (event.type == SDL_WINDOWEVENT) {
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          SetFocus(engine, false, minimised_);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SetFocus(engine, true, minimised_);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          SetFocus(engine, focused_, true);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          SetFocus(engine, focused_, false);
-          break;
-        default:
-          break;
-      }
+  while (SDL_PollEvent(&event)) Handle(engine, event);
+  UpdateLetterbox();
+}
+
+void SdlWindow::Handle(Engine& engine, const SDL_Event& event) {
+  if (eventHandler_) eventHandler_(event);
+  if (event.type == SDL_QUIT) {
+    engine.RequestQuit();
+    return;
+  }
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      SetFocus(engine, false, minimised_);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetFocus(engine, true, minimised_);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetFocus(engine, focused_, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetFocus(engine, focused_, false);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // No frame is drawn while paused; the window shows the last one again.
+      if (paused_) ShowKeptFrame();
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlWindow::WaitWhilePaused(Engine& engine, int timeoutMs) {
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(timeoutMs > 0 ? timeoutMs : 0);
+  SDL_Event event;
+  while (paused_ && !engine.quitRequested()) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) {
+      // One last look at what is already queued, so a zero timeout still sees it.
+      if (!SDL_PollEvent(&event)) break;
+    } else if (!SDL_WaitEventTimeout(&event, static_cast<int>(end - now))) {
+      continue;
     }
+    Handle(engine, event);
   }
   UpdateLetterbox();
+  return !paused_;
+}
+
+void SdlWindow::RunUntilQuit(Engine& engine) {
+  while (!engine.quitRequested()) {
+    if (!paused_) {
+      engine.RunFrame();
+      continue;
+    }
+    // Ten waits a second at most: the loop stays asleep while the game is away.
+    while (!WaitWhilePaused(engine, 100) && !engine.quitRequested()) {
+    }
+    if (auto* clock = dynamic_cast<WindowClock*>(&engine.clock())) clock->Skip();
+  }
 }
 
 void SdlWindow::SetFocus(Engine& engine, bool focused, bool minimised) {
@@ -130,11 +180,16 @@ void SdlWindow::SetFocus(Engine& engine, bool focused, bool minimised) {
   const bool pause = !focused_ || minimised_;
   if (pause == paused_) return;
   paused_ = pause;
+  Log::Info(
+      pause ? (minimised_ ? "paused: the window is minimised" : "paused: the window lost the focus")
+            : "resumed");
   if (pause) {
     savedTimeScale_ = engine.time().timeScale;
     engine.SetTimeScale(0);
   } else {
     engine.SetTimeScale(savedTimeScale_);
+    if (native_->kept) SDL_DestroyTexture(native_->kept);
+    native_->kept = nullptr;
   }
   focusChanged.Raise(!pause);
 }
@@ -150,7 +205,51 @@ void SdlWindow::Draw(Engine&) {
 }
 
 void SdlWindow::EndFrame(Engine&) {
+  beforePresent.Raise();
+  // The frame the pause began in is the one shown until the game resumes.
+  if (paused_ && !native_->kept) KeepFrame();
   SDL_RenderPresent(native_->renderer);
+}
+
+void SdlWindow::KeepFrame() {
+  const Viewport v = letterbox_;
+  if (v.width <= 0 || v.height <= 0) return;
+  std::vector<uint8_t> rgba(static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 4);
+  const SDL_Rect rect{v.x, v.y, v.width, v.height};
+  if (SDL_RenderReadPixels(native_->renderer, &rect, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                           v.width * 4) != 0)
+    return;
+  native_->kept = SDL_CreateTexture(native_->renderer, SDL_PIXELFORMAT_RGBA32,
+                                    SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+  if (native_->kept) SDL_UpdateTexture(native_->kept, nullptr, rgba.data(), v.width * 4);
+}
+
+void SdlWindow::ShowKeptFrame() {
+  UpdateLetterbox();
+  SDL_Renderer* r = native_->renderer;
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const SDL_Rect field{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+  if (native_->kept) {
+    SDL_RenderCopy(r, native_->kept, nullptr, &field);
+  } else {
+    const Color32 colour(background_);
+    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
+    SDL_RenderFillRect(r, &field);
+  }
+  SDL_RenderPresent(r);
+}
+
+SdlWindow::Size SdlWindow::FitToDisplay(int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0) return {540, 960};
+  // 90% of the height, or of the width where that is the tighter limit; whole pixels, 9:16.
+  int64_t height = static_cast<int64_t>(usableHeight) * 9 / 10;
+  const int64_t widest = static_cast<int64_t>(usableWidth) * 9 / 10;
+  if (height * kReferenceWidth > widest * kReferenceHeight)
+    height = widest * kReferenceHeight / kReferenceWidth;
+  height = std::clamp<int64_t>(height, 320, kReferenceHeight);
+  return {static_cast<int>(height * kReferenceWidth / kReferenceHeight), static_cast<int>(height)};
 }
 
 SdlWindow::Viewport SdlWindow::FitLetterbox(int outputWidth, int outputHeight) {

@@ -22,6 +22,11 @@ namespace engine {
 // 1080 × 1920 pixels, scaled uniformly into the window and centred, with black bars on the two
 // sides that do not fit. Events are pumped in BeginFrame, the field is cleared in Draw and the
 // frame is presented in EndFrame, so add this system before any that draws.
+//
+// While the window is unfocused or minimised it is paused: time scale 0 and focusChanged(false).
+// RunUntilQuit then runs no frames at all (nothing in the game moves, not even routines that
+// wait a frame): it waits for window events, shows the last frame again when the window is
+// uncovered, and resumes when the window is back.
 class SdlWindow final : public EngineSystem {
  public:
   static constexpr int kReferenceWidth = 1080;
@@ -43,9 +48,16 @@ class SdlWindow final : public EngineSystem {
     std::vector<uint8_t> rgba;
   };
 
-  // Opens a resizable window (size in window pixels). Throws std::runtime_error, with SDL's
-  // reason, when there is no display or no renderer.
-  explicit SdlWindow(int width = 540, int height = 960, const std::string& title = "Knucklebout");
+  struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+  };
+
+  // Opens a resizable window (size in window pixels; 0 × 0: sized for the display, see
+  // FitToDisplay). Throws std::runtime_error, with SDL's reason, when there is no display or no
+  // renderer.
+  explicit SdlWindow(int width = 0, int height = 0, const std::string& title = "Knucklebout");
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -53,6 +65,11 @@ class SdlWindow final : public EngineSystem {
   void BeginFrame(Engine& engine) override;
   void Draw(Engine& engine) override;
   void EndFrame(Engine& engine) override;
+
+  // The window for a display's usable area: the reference's 9:16 shape, 90% of its height (or
+  // of its width, on a display too narrow for that), never below 180 × 320 nor above the
+  // reference itself. 540 × 960 when the area is unknown (empty).
+  static Size FitToDisplay(int usableWidth, int usableHeight);
 
   // The largest reference-shaped rectangle that fits an output of the given size, centred.
   // Empty for an empty output (a minimised window).
@@ -77,6 +94,16 @@ class SdlWindow final : public EngineSystem {
   bool paused() const { return paused_; }
   // Raised with false when the game pauses for a lost focus and true when it resumes.
   Event<bool> focusChanged;
+  // Raised in EndFrame with the whole frame drawn, just before it is shown (ReadPixels works).
+  Event<> beforePresent;
+
+  // While paused: waits up to `timeoutMs` for window events and handles them as BeginFrame does,
+  // showing the last frame again whenever the window needs repainting. Returns as soon as the
+  // pause ends or a quit is asked; true when no longer paused.
+  bool WaitWhilePaused(Engine& engine, int timeoutMs);
+  // The program's frame loop: frames until a quit is asked, none while paused (the time spent
+  // waiting is skipped when the engine's clock is a WindowClock).
+  void RunUntilQuit(Engine& engine);
 
   // The whole output as drawn so far this frame. Call after drawing and before EndFrame: once
   // presented, the back buffer's content is undefined.
@@ -92,7 +119,11 @@ class SdlWindow final : public EngineSystem {
   struct Native;
 
   void UpdateLetterbox();
+  void Handle(Engine& engine, const SDL_Event& event);
   void SetFocus(Engine& engine, bool focused, bool minimised);
+  // The field as last drawn, kept in a texture while paused, and shown again from it.
+  void KeepFrame();
+  void ShowKeptFrame();
 
   std::unique_ptr<Native> native_;
   std::function<void(const SDL_Event&)> eventHandler_;

@@ -342,6 +342,47 @@ TEST_F(InputTest, GamepadStickAndDpadDriveTheSameAxes) {
   EXPECT_EQ(input_.GetAxisRaw("Vertical"), 0);
 }
 
+TEST_F(InputTest, GamepadButtonsAreDownForOneFrameOnAnyPadAndNoTapIsLost) {
+  input_.SetGamepadButton(5, GamepadButton::South, true);
+  Frame();
+  EXPECT_TRUE(input_.GetGamepadButtonDown(GamepadButton::South));
+  EXPECT_TRUE(input_.GetGamepadButton(GamepadButton::South));
+  EXPECT_FALSE(input_.GetGamepadButtonDown(GamepadButton::East));
+  input_.SetGamepadButton(6, GamepadButton::South, true);  // a second pad, same button
+  Frame();
+  EXPECT_TRUE(input_.GetGamepadButtonDown(GamepadButton::South)) << "pad 6 went down";
+  Frame();
+  EXPECT_FALSE(input_.GetGamepadButtonDown(GamepadButton::South));
+  EXPECT_TRUE(input_.GetGamepadButton(GamepadButton::South));
+  input_.RemoveGamepad(5);
+  input_.RemoveGamepad(6);
+  Frame();
+  EXPECT_FALSE(input_.GetGamepadButton(GamepadButton::South));
+
+  input_.SetGamepadButton(5, GamepadButton::East, true);
+  input_.SetGamepadButton(5, GamepadButton::East, false);
+  Frame();
+  EXPECT_TRUE(input_.GetGamepadButtonDown(GamepadButton::East)) << "pressed and let go at once";
+  EXPECT_FALSE(input_.GetGamepadButton(GamepadButton::East));
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), 0) << "face buttons drive no axis";
+}
+
+TEST_F(InputTest, ArrowsCanBeLeftOutOfTheAxesAndAPressTaken) {
+  input_.KeyDown(Key::LeftArrow);
+  input_.KeyDown(Key::W);
+  Frame();
+  input_.SetArrowKeysDriveAxes(false);
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), 0);
+  EXPECT_EQ(input_.GetAxisRaw("Vertical"), 1) << "W, A, S, D still count";
+  input_.SetArrowKeysDriveAxes(true);
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), -1);
+
+  input_.TakeKeyDown(Key::LeftArrow);
+  EXPECT_FALSE(input_.GetKeyDown(Key::LeftArrow));
+  EXPECT_TRUE(input_.GetKey(Key::LeftArrow));
+  EXPECT_TRUE(input_.GetKeyDown(Key::W)) << "only that key";
+}
+
 TEST_F(InputTest, CancelAllLetsGoOfEverythingOverNothing) {
   TopBarUi ui;
   input_.SetPointerOverUi(&ui);

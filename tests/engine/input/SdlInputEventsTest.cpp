@@ -134,6 +134,9 @@ TEST_F(SdlInputEventsTest, KeysAreReadByPlaceAndRepeatsIgnored) {
       {SDL_SCANCODE_SPACE, Key::Space},
       {SDL_SCANCODE_KP_ENTER, Key::Return},
       {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_RETURN, Key::Return},
+      {SDL_SCANCODE_F12, Key::F12},
   };
   for (const auto& k : keys) {
     SCOPED_TRACE(SDL_GetScancodeName(k.code));
@@ -174,6 +177,31 @@ TEST_F(SdlInputEventsTest, ControllerStickAndDpadDriveTheAxes) {
   EXPECT_TRUE(events_.Feed(removed));
   Frame();
   EXPECT_EQ(input_.GetAxisRaw("Horizontal"), 0);
+}
+
+TEST_F(SdlInputEventsTest, ControllerAAndBAreTheSubmitAndBackButtons) {
+  const struct {
+    SDL_GameControllerButton sdl;
+    engine::GamepadButton ours;
+  } buttons[] = {{SDL_CONTROLLER_BUTTON_A, engine::GamepadButton::South},
+                 {SDL_CONTROLLER_BUTTON_B, engine::GamepadButton::East}};
+  for (const auto& b : buttons) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 1;
+    e.cbutton.button = static_cast<Uint8>(b.sdl);
+    EXPECT_TRUE(events_.Feed(e));
+    Frame();
+    EXPECT_TRUE(input_.GetGamepadButtonDown(b.ours));
+    e.type = SDL_CONTROLLERBUTTONUP;
+    events_.Feed(e);
+    Frame();
+    EXPECT_FALSE(input_.GetGamepadButton(b.ours));
+  }
+  SDL_Event start{};
+  start.type = SDL_CONTROLLERBUTTONDOWN;
+  start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  EXPECT_FALSE(events_.Feed(start)) << "not a button the game reads";
 }
 
 TEST_F(SdlInputEventsTest, LosingFocusLetsGoOfEverything) {
