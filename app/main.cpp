@@ -26,6 +26,8 @@
 #include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
+#include "toolkit/services/CDebug.h"
+#include "toolkit/services/Toast.h"
 
 namespace {
 
@@ -103,7 +105,11 @@ int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolde
     window->beforePresent.Add(render, [render, input, &dataFolder] {
       if (!input->GetKeyDown(engine::Key::F12)) return;
       const auto file = NextScreenshot(dataFolder);
-      if (render->SavePng(file)) engine::Log::Info("wrote the screenshot " + file.string());
+      if (!render->SavePng(file)) return;
+      engine::Log::Info("wrote the screenshot " + file.string());
+      // Seen on the next frames, so the picture itself stays clean.
+      DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot saved: <b>",
+                               file.filename().string(), "</b>");
     });
   engine.sceneLoaded.Add(
       &engine, [](int index) { engine::Log::Info("scene " + std::to_string(index) + " loaded"); });

@@ -139,9 +139,7 @@ engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransfor
   aim.horizontalAxisName = FootPlayerInputController::kHorizontal;
   aim.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
   aim.movementRange = 160;
-  // The stick's pictures only show in stick aiming; swipe aiming needs none.
-  aim.gameObject().GetComponent<JoystickView>()->idleAlpha =
-      GameConstants::Instance()->useSwipeForShooting ? 0 : 0.35f;
+  aim.gameObject().GetComponent<JoystickView>()->hideWhileSwiping = true;
 
   // The finger's stick over the lower part of the field.
   engine::Joystick& run =

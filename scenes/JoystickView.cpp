@@ -6,6 +6,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "match/GameConstants.h"
 
 void JoystickView::LateUpdate() {
   if (!joystick || !area) return;
@@ -21,7 +22,8 @@ void JoystickView::LateUpdate() {
   auto* baseRect = base->gameObject().GetComponent<engine::RectTransform>();
   auto* knobRect = knob->gameObject().GetComponent<engine::RectTransform>();
   if (!baseRect || !knobRect) return;
-  const float alpha = joystick->isHeld() ? 1.0f : idleAlpha;
+  const bool hidden = hideWhileSwiping && GameConstants::Instance()->useSwipeForShooting;
+  const float alpha = hidden ? 0.0f : joystick->isHeld() ? 1.0f : idleAlpha;
   base->color.a = alpha;
   knob->color.a = alpha;
   if (!joystick->isHeld()) {
@@ -45,4 +47,5 @@ void JoystickView::Fields(engine::FieldVisitor& v) {
   v("knob", knob);
   v("restPosition", restPosition);
   v("idleAlpha", idleAlpha);
+  v("hideWhileSwiping", hideWhileSwiping);
 }

@@ -22,6 +22,8 @@ class JoystickView : public engine::Component {
   engine::Ref<engine::Image> knob;
   engine::Vec2 restPosition;
   float idleAlpha = 0.35f;
+  // For the foot's stick: aiming by swipe needs no stick, so it stays out of sight then.
+  bool hideWhileSwiping = false;
 
   void Fields(engine::FieldVisitor& v) override;
 
