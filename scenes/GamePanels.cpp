@@ -141,9 +141,10 @@ engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransfor
   aim.movementRange = 160;
   aim.gameObject().GetComponent<JoystickView>()->hideWhileSwiping = true;
 
-  // The finger's stick over the lower part of the field.
-  engine::Joystick& run =
-      Stick(panel.transform(), "FingerJoystick", {0, -470}, {1080, 900}, {0, -200}, uikit::kFinger);
+  // The finger's stick over the lower part of the field; it rests bottom left, clear of the
+  // finger's own starting place.
+  engine::Joystick& run = Stick(panel.transform(), "FingerJoystick", {0, -470}, {1080, 900},
+                                {-330, -290}, uikit::kFinger);
   run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
   run.verticalAxisName = FingerPlayerInputController::kVertical;
   run.movementRange = 120;
