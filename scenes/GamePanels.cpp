@@ -36,6 +36,7 @@
 #include "screens/GameScreen.h"
 #include "screens/HomeScreen.h"
 #include "screens/PreloadVideo.h"
+#include "screens/Splash.h"
 #include "screens/UIManager.h"
 #include "screens/UIScreen.h"
 
@@ -292,7 +293,19 @@ void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides
 }
 
 void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
-  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+  engine::Image& backdrop =
+      uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+  // While the players get ready, a tap anywhere else on the panel leaves a spark where it landed.
+  engine::Image& mark =
+      UiBuilder::CreateImage(panel.transform(), "SplashMark", {}, {110, 110}, uikit::kAccent,
+                             engine::SpriteLibrary::Load("spark"));
+  mark.raycastTarget = false;
+  mark.gameObject().SetActive(false);
+  auto& splash = backdrop.gameObject().AddComponent<Splash>();
+  splash.image = &mark.gameObject();
+  auto& tapArea = backdrop.gameObject().AddComponent<engine::Button>();
+  tapArea.colorTint = false;
+  Calls(tapArea, splash, "clicked");
   uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 620}, {600, 90}, 64, uikit::kToe);
   auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 450}, {760, 200},
                             ButtonKind::Toe);

@@ -1,5 +1,7 @@
 #include "scenes/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/FloatText.h"
@@ -64,7 +66,11 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
       text->color = kInk;
       break;
   }
-  text->fontSize = static_cast<int>(size.y * 0.4f);
+  // 40 % of the height, smaller when the caption would not fit in 90 % of the width (bold
+  // capitals run about 0.75 of the font size each).
+  const float fits =
+      0.9f * size.x / (0.75f * static_cast<float>(std::max<size_t>(1, text->text.size())));
+  text->fontSize = static_cast<int>(std::min(size.y * 0.4f, fits));
   text->fontStyle = engine::FontStyle::Bold;
   text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   text->verticalOverflow = engine::VerticalWrapMode::Overflow;

@@ -120,8 +120,22 @@ TEST_F(GameFlowTest, TwoPlayersStartOnceBothHaveTapped) {
   Click(engine(), "MainMenu", "PlayerVsPlayer");
   EnterGameScene();
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
+  // A tap beside the buttons only leaves a spark.
+  const auto sparks = [&] {
+    int n = 0;
+    engine::Transform& panel = UiObject(engine(), "Canvas", "TapHere")->transform();
+    for (int i = 0; i < panel.childCount(); ++i) {
+      engine::GameObject& child = panel.GetChild(i)->gameObject();
+      n += child.name.starts_with("SplashMark") && child.activeSelf() ? 1 : 0;
+    }
+    return n;
+  };
+  Click(engine(), "Canvas", "TapHere/Backdrop");
+  EXPECT_EQ(sparks(), 1);
+  EXPECT_TRUE(Shown(UIScreen::TapHere));
   Click(engine(), "Canvas", "TapHere/ToeTap");
   EXPECT_EQ(TextAt("TapHere/ToeTap/Text"), "READY!");
+  EXPECT_EQ(sparks(), 1);
   // The same player tapping again does not stand in for the other.
   Click(engine(), "Canvas", "TapHere/ToeTap");
   EXPECT_TRUE(Shown(UIScreen::TapHere));

@@ -6,6 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quat.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuilder.h"
 #include "screens/Splash.h"
 #include "tests/game/GameFixture.h"
 
@@ -73,6 +77,35 @@ TEST_F(SplashTest, EachClickLeavesOneVisibleCopyAtThePointerTurnedByWholeDegrees
   EXPECT_LT(*degreesSeen.begin(), 20);
   EXPECT_GT(*degreesSeen.rbegin(), 340);
   EXPECT_GT(degreesSeen.size(), 150u);
+}
+
+// A UI picture on a scaled canvas lands where the pointer is, and stays there frame after frame.
+TEST_F(SplashTest, ACopyOfAUiPictureLandsUnderThePointer) {
+  engine::Image* mark = nullptr;
+  engine::RectTransform* panel = nullptr;
+  BuildScene([&](Engine& e, Scene&) {
+    engine::Canvas& ui = engine::UiBuilder::CreateCanvas(e, "Ui");
+    panel = &engine::UiBuilder::CreateRect(ui.transform(), "Panel", {100, -50}, {800, 800});
+    mark = &engine::UiBuilder::CreateImage(panel->transform(), "Mark", {}, {40, 40});
+    mark->gameObject().SetActive(false);
+    auto& s = panel->gameObject().AddComponent<Splash>();
+    s.image = &mark->gameObject();
+    splash = &s;
+  });
+  RunFrames(1);
+  for (const Vec2 p : {Vec2{300, 700}, Vec2{820, 1500}}) {
+    PointerAt(p);
+    splash->clicked();
+    GameObject& copy = panel->transform()
+                           .parent()
+                           ->GetChild(panel->transform().parent()->childCount() - 1)
+                           ->gameObject();
+    RunFrames(2);
+    const auto corners = copy.GetComponent<engine::RectTransform>()->GetScreenCorners();
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    EXPECT_NEAR(centre.x, p.x, 0.5f);
+    EXPECT_NEAR(centre.y, p.y, 0.5f);
+  }
 }
 
 TEST_F(SplashTest, IsBoundByName) {
