@@ -114,7 +114,7 @@ std::string C::GetMoneyFormat(double money) {
   static constexpr Step kSteps[] = {{1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
   for (const Step& step : kSteps) {
     if (money >= step.unit) {
-      char digits[32];
+      char digits[320];  // the whole part of any double (up to 309 digits)
       auto [end, error] = std::to_chars(digits, digits + sizeof digits,
                                         std::trunc(money / step.unit), std::chars_format::fixed, 0);
       if (error == std::errc()) return std::string(digits, end) + step.suffix;
@@ -309,7 +309,8 @@ engine::Vec3 C::ArrangeChilds(engine::Transform& parent) {
     child->SetLocalPosition(engine::Vec3::Zero());
     child->SetLocalRotation(engine::Quat::Identity());
     child->SetLocalScale(engine::Vec3::One());
-    const auto* renderer = child->gameObject().GetComponent<engine::Renderer>();
+    // The drawn shape (a sprite here) is what stacks; effects such as particles do not.
+    const auto* renderer = child->gameObject().GetComponent<engine::SpriteRenderer>();
     if (!renderer) continue;
     child->SetLocalPosition(offset);
     offset = offset + engine::Vec3::Up() * renderer->bounds().size().y;

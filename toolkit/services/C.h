@@ -150,7 +150,8 @@ class C {
   static bool IsWindowsSystem();
   // Windows: the roaming application-data folder; elsewhere the documents folder's "Library".
   static std::string OS_APP_DATA_PATH();
-  // The first subfolder of `path` (in listing order) whose name contains `name`; nullopt if none.
+  // The full path of the first subfolder of `path` (in listing order) whose name contains
+  // `name`; nullopt if none.
   static std::optional<std::string> GetPath(std::string_view path, std::string_view name);
   // Deletes the toolkit's saved files: regular files directly in the persistent data folder
   // whose extension is RData's fileExtension and whose path holds the product name. Links and

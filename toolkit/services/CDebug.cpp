@@ -94,6 +94,7 @@ void CDebug::ToastText(float time, std::string_view text) {
 }
 
 std::string CDebug::GetRichText(std::string_view message, std::string_view, std::string_view) {
+  EnsureChannels();  // any first use binds the channels
   return std::string(message);
 }
 

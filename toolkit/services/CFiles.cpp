@@ -54,7 +54,11 @@ std::optional<std::string> C::GetPath(std::string_view path, std::string_view na
   for (fs::directory_iterator it(fs::path(path), error), end; !error && it != end;
        it.increment(error)) {
     if (!it->is_directory(error)) continue;
-    if (it->path().filename().string().find(name) != std::string::npos) return it->path().string();
+    if (it->path().filename().string().find(name) == std::string::npos) continue;
+    // The full path, also for a relative `path`.
+    std::error_code absoluteError;
+    const fs::path full = fs::absolute(it->path(), absoluteError);
+    return (absoluteError ? it->path() : full.lexically_normal()).string();
   }
   return std::nullopt;
 }
@@ -68,6 +72,7 @@ int C::DeleteProductFile() {
     return 0;
   }
   const fs::path folder = engine::Folders::PersistentData();
+  // Case-blind: the data folder itself is named in lower case ("knucklebout").
   const std::string product = Lower(engine::Folders::ProductName());
   int deleted = 0;
   std::error_code error;

@@ -108,6 +108,11 @@ TEST_F(CFilesTest, PathFindsASubfolderByPartOfItsName) {
             (root_ / "tree" / "alpha-cache").string());
   EXPECT_EQ(C::GetPath((root_ / "tree").string(), "beta"), std::nullopt);  // a file, not a folder
   EXPECT_EQ(C::GetPath((root_ / "absent").string(), "a"), std::nullopt);
+  // A relative folder still gives the full path.
+  const fs::path relative = fs::relative(root_ / "tree");
+  ASSERT_TRUE(relative.is_relative()) << relative;
+  EXPECT_EQ(C::GetPath(relative.string(), "cache"),
+            fs::weakly_canonical(root_ / "tree" / "alpha-cache").string());
   if (!C::IsWindowsSystem()) {
     EXPECT_EQ(C::OS_APP_DATA_PATH(), (root_ / "docs" / "Library").string());
   }

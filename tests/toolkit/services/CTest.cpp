@@ -9,6 +9,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/Transform.h"
 #include "engine/physics3d/BoxCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -53,6 +54,10 @@ TEST(CFormatTest, MoneyTruncatesToItsLargestUnit) {
       {1e9, "1B"},  {12345678901.0, "12B"}, {999.99, "999.99"}, {12.5, "12.5"},
       {0, "0"},     {-1500, "-1500"}};
   for (const auto& [money, text] : cases) EXPECT_EQ(C::GetMoneyFormat(money), text) << money;
+  // However large, still whole billions: 1e300 is 1 followed by 291 zeros of them.
+  EXPECT_EQ(C::GetMoneyFormat(1e300).substr(0, 4), "1000");
+  EXPECT_EQ(C::GetMoneyFormat(1e300).size(), 293u);
+  EXPECT_EQ(C::GetMoneyFormat(1e300).back(), 'B');
 }
 
 TEST(CFormatTest, ColourHexLeavesAlphaOutAndTimeStampIsFourteenDigits) {
@@ -179,19 +184,22 @@ TEST_F(CTest, ArrangeChildsStacksOnlyTheDrawnChildren) {
                                        2);  // 1.5 units tall
   engine::GameObject& parent = engine().CreateObject("Stack");
   std::vector<engine::GameObject*> children;
-  for (const char* name : {"drawn1", "plain", "drawn2"}) {
+  for (const std::string name : {"drawn1", "plain", "sparks", "drawn2"}) {
     engine::GameObject& child = engine().CreateObject(name, parent.transform());
     child.transform().SetLocalPosition({5, 5, 5});
     child.transform().SetLocalScale({2, 2, 2});
-    if (std::string(name) != "plain")
-      child.AddComponent<engine::SpriteRenderer>().SetSprite(sprite);
+    if (name.starts_with("drawn")) child.AddComponent<engine::SpriteRenderer>().SetSprite(sprite);
+    // A renderer with a height of its own, but no shape: it must not stack.
+    if (name == "sparks") child.AddComponent<engine::ParticleSystem>().Emit(3);
     children.push_back(&child);
   }
   const Vec3 total = C::ArrangeChilds(parent.transform());
   EXPECT_EQ(children[0]->transform().localPosition(), Vec3::Zero());
-  EXPECT_EQ(children[1]->transform().localPosition(), Vec3::Zero());
-  EXPECT_EQ(children[1]->transform().localScale(), Vec3::One());
-  EXPECT_EQ(children[2]->transform().localPosition(), (Vec3{0, 1.5f, 0}));
+  for (engine::GameObject* unstacked : {children[1], children[2]}) {
+    EXPECT_EQ(unstacked->transform().localPosition(), Vec3::Zero()) << unstacked->name;
+    EXPECT_EQ(unstacked->transform().localScale(), Vec3::One()) << unstacked->name;
+  }
+  EXPECT_EQ(children[3]->transform().localPosition(), (Vec3{0, 1.5f, 0}));
   EXPECT_EQ(total, (Vec3{0, 3, 0}));
 }
 
