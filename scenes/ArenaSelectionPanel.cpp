@@ -23,11 +23,12 @@ using engine::UiBuilder;
 using engine::Vec2;
 
 // Canvas units on the 1080 × 1920 reference.
-constexpr float kSlotWidth = 400;         // step between cards: a third of the next card shows
+constexpr float kSlotWidth = 400;         // step between cards: the neighbours show at the edges
 constexpr Vec2 kCardSize{360, 640};       // thumb-sized; the play button alone is 300 × 110
 constexpr float kStripHeight = 820;       // the drag region: the cards and a margin
 constexpr float kNeighbourScale = 0.72f;  // cards at the screen's edges
-constexpr Color kBackdrop{0.06f, 0.07f, 0.10f, 0.94f};
+// Opaque: the home panel's own buttons showing through would compete with the cards' ones.
+constexpr Color kBackdrop{0.06f, 0.07f, 0.10f, 1};
 constexpr Color kLockShade{0, 0, 0, 0.6f};
 constexpr Color kLabel{0.95f, 0.96f, 0.98f, 1};
 

@@ -71,7 +71,7 @@ class CarouselManager : public engine::Component {
   void UpdateElements();
   void UpdateComponents();
 
-  // The cards made so far, shown or hidden (null entries are non-card children).
+  // The cards made so far, shown or hidden; children of contendList without a card take no place.
   const std::vector<engine::Ref<CarouselElement>>& elements() const { return carouselElements; }
   float leftPosition() const { return leftCurrentPosition; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/ui/CanvasScaler.h"
 #include "screens/carousel/ButtonSelect.h"
 #include "tests/screens/carousel/CarouselFixture.h"
 
@@ -40,6 +41,76 @@ TEST_F(CarouselTest, TheSelectedCardRestsAtTheScreenCentreAndIsDrawnLargest) {
   EXPECT_FLOAT_EQ(ScaleOf(0), config->curve.Evaluate(395.0f / 1080.0f));
   EXPECT_LT(ScaleOf(0), 1);
   EXPECT_FLOAT_EQ(ScaleOf(0), ScaleOf(2));
+}
+
+TEST_F(CarouselTest, PositionsAndScalesFollowTheCanvasScaleAndTheScreenFraction) {
+  struct Case {
+    int screenWidth, screenHeight;
+    float constantScale;  // 0: the canvas's reference scaler
+    float centre;         // screen centre in canvas units
+    float canvasWidth;    // canvas units
+  };
+  const std::vector<Case> cases = {
+      {1080, 1920, 2, 270, 540},   // canvas units of two pixels
+      {2160, 3840, 0, 540, 1080},  // the reference fitted to a larger screen
+      {720, 1280, 1, 360, 720},    // units of one pixel on a smaller screen
+  };
+  for (const Case& c : cases) {
+    engine().screen().width = c.screenWidth;
+    engine().screen().height = c.screenHeight;
+    Build({"A", "B", "C"}, 1);
+    auto* scaler = canvas->GetComponent<engine::CanvasScaler>();
+    if (c.constantScale > 0) {
+      scaler->uiScaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+      scaler->scaleFactor = c.constantScale;
+    }
+    Settle();
+    EXPECT_NEAR(manager->leftPosition(), c.centre - kSlot, 1e-3) << c.screenWidth;
+    // The curve is read at the card's share of the screen width.
+    EXPECT_FLOAT_EQ(ScaleOf(0), config->curve.Evaluate((c.centre - kSlot) / c.canvasWidth))
+        << c.screenWidth;
+    EXPECT_FLOAT_EQ(ScaleOf(1), 1) << c.screenWidth;
+
+    // A drag of a fifth of the screen moves the strip a fifth of the canvas.
+    const Vec2 from{c.screenWidth * 0.5f, c.screenHeight * 0.5f};
+    input().PressPointer(from);
+    RunFrames(2);
+    input().MovePointer(from - Vec2{c.screenWidth * 0.2f, 0});
+    RunFrames(2);
+    EXPECT_NEAR(manager->leftPosition(), c.centre - kSlot - c.canvasWidth * 0.2f, 1e-2)
+        << c.screenWidth;
+    input().ReleasePointer();
+    RunFrames(1);
+    EXPECT_EQ(manager->indexSelect, 2) << c.screenWidth;
+  }
+}
+
+TEST_F(CarouselTest, AGlideStepIsTheFrameTimesTheSpeedCappedAtTheTargetAndScalesLagAFrame) {
+  struct Case {
+    float frameSeconds;
+    float closed;  // share of the distance closed by one frame
+  };
+  const std::vector<Case> cases = {
+      {1.0f / 60.0f, 1.0f / 6.0f}, {0.05f, 0.5f}, {0.1f, 1}, {0.25f, 1}};
+  for (const Case& c : cases) {
+    clock().SetFrameSeconds(1.0f / 60.0f);
+    Build({"A", "B", "C"}, 0);
+    Settle();
+    ASSERT_NEAR(manager->leftPosition(), kCentre, 1e-3);
+    clock().SetFrameSeconds(c.frameSeconds);
+    manager->SetCarousel(Settings({"A", "B", "C"}), 2);
+    RunFrames(1);
+    const float target = kCentre - kSlot * 2;
+    const float x = kCentre + (target - kCentre) * c.closed;
+    EXPECT_NEAR(manager->leftPosition(), x, 1e-2) << c.frameSeconds;
+    EXPECT_NEAR(manager->elements()[0]->RT().anchoredPosition.x, x, 1e-2) << c.frameSeconds;
+    // Drawn at the size of where it stood before this frame's move.
+    EXPECT_FLOAT_EQ(ScaleOf(0), 1) << c.frameSeconds;
+    EXPECT_FLOAT_EQ(ScaleOf(2), config->curve.Evaluate((kCentre + kSlot * 2) / 1080))
+        << c.frameSeconds;
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(ScaleOf(0), config->curve.Evaluate(x / 1080)) << c.frameSeconds;
+  }
 }
 
 TEST_F(CarouselTest, AReleaseSelectsTheCardNearestTheCentreClampedToTheEnds) {
@@ -100,8 +171,9 @@ TEST_F(CarouselTest, ThePressStopsCountingAsATapBeyondTheThresholdTimesSensibili
     bool tap;
   };
   const std::vector<Case> cases = {
-      {1, {0.04f, 0}, true},  {1, {0.06f, 0}, false}, {1, {0, 0.04f}, true},
-      {1, {0, 0.06f}, false}, {2, {0.02f, 0}, true},  {2, {0.03f, 0}, false},
+      {1, {0.04f, 0}, true},  {1, {0.06f, 0}, false},  {1, {0, 0.04f}, true},
+      {1, {0, 0.06f}, false}, {1, {0, -0.06f}, false}, {2, {0.02f, 0}, true},
+      {2, {0.03f, 0}, false},
   };
   for (const Case& c : cases) {
     Build({"A", "B", "C"}, 0);
@@ -122,6 +194,9 @@ TEST_F(CarouselTest, ThePressStopsCountingAsATapBeyondTheThresholdTimesSensibili
     RunFrames(1);
     EXPECT_FALSE(mouse->IsScrolling());
     EXPECT_TRUE(mouse->IsBreakClick());
+    // The release keeps the last offset and notes whether the pointer last moved upward.
+    EXPECT_NEAR(mouse->GetOffsetX(), c.drag.x * c.sensibility, 1e-4);
+    EXPECT_EQ(mouse->IsLastOrientation(), c.drag.y > 0) << c.drag.y;
   }
 }
 
