@@ -96,7 +96,7 @@ engine::Joystick& Stick(engine::Transform& parent, const char* name, Vec2 positi
   return stick;
 }
 
-engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransform& scoreBoard,
+engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
                            const GamePanelLinks& links) {
   auto& screen = panel.gameObject().AddComponent<GameScreen>();
 
@@ -149,12 +149,10 @@ engine::Joystick& BuildHud(engine::Engine& e, RectTransform& panel, RectTransfor
   run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
   run.verticalAxisName = FingerPlayerInputController::kVertical;
   run.movementRange = 120;
-  (void)e;
   return run;
 }
 
-HomeScreen& BuildHome(RectTransform& panel, UIManager& ui, engine::Joystick& stick,
-                      const GamePanelLinks& links) {
+HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GamePanelLinks& links) {
   uikit::Backdrop(panel.transform(), "Backdrop");
   auto& home = panel.gameObject().AddComponent<HomeScreen>();
   home.joystick = &stick;
@@ -209,7 +207,6 @@ HomeScreen& BuildHome(RectTransform& panel, UIManager& ui, engine::Joystick& sti
   ArenaSelectionPanel selection = BuildArenaSelectionPanel(panel);
   home.arenaSelectionScreen = selection.screen;
   if (selection.closeButton) Calls(*selection.closeButton, home, "ShowArenaSelectionScreen", false);
-  (void)ui;
   return home;
 }
 
@@ -343,8 +340,8 @@ UIManager& BuildGamePanels(engine::Engine& e, const GamePanelLinks& links) {
   // Home draws over the others: it opens from the waiting panels.
   home.transform().SetAsLastSibling();
 
-  engine::Joystick& stick = BuildHud(e, game, scoreBoard, links);
-  BuildHome(home, ui, stick, links);
+  engine::Joystick& stick = BuildHud(game, scoreBoard, links);
+  BuildHome(home, stick, links);
   BuildGameOver(e, gameOver);
   BuildCharacterSelect(select, ui, sides);
   BuildTapHere(tap, ui, sides);
