@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/Image.h"
@@ -10,14 +11,22 @@
 
 void JoystickView::LateUpdate() {
   if (!joystick || !area) return;
-  const auto corners = area->GetScreenCorners();
-  engine::Vec2 low = corners[0];
-  engine::Vec2 high = corners[0];
-  for (const auto& c : corners) {
-    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+  // The area only moves when the screen changes size; working out its corners every frame
+  // would cost more than the rest of the view.
+  const engine::Screen& screen = engine().screen();
+  if (!placed_ || screen.width != placedWidth_ || screen.height != placedHeight_) {
+    const auto corners = area->GetScreenCorners();
+    engine::Vec2 low = corners[0];
+    engine::Vec2 high = corners[0];
+    for (const auto& c : corners) {
+      low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+      high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    joystick->SetArea(low, high - low);
+    placed_ = true;
+    placedWidth_ = screen.width;
+    placedHeight_ = screen.height;
   }
-  joystick->SetArea(low, high - low);
   if (!base || !knob) return;
   auto* baseRect = base->gameObject().GetComponent<engine::RectTransform>();
   auto* knobRect = knob->gameObject().GetComponent<engine::RectTransform>();

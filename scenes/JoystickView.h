@@ -29,4 +29,10 @@ class JoystickView : public engine::Component {
 
  protected:
   void LateUpdate() override;
+
+ private:
+  // The screen size the stick's area was last worked out for.
+  bool placed_ = false;
+  int placedWidth_ = 0;
+  int placedHeight_ = 0;
 };

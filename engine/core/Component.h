@@ -64,16 +64,25 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
  private:
   friend class Engine;
   friend class GameObject;
+
+  enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
+
+  // The frame hooks. Overrides may be declared in any section; the defaults are private so that
+  // no override calls them: reaching one means the type has no such hook, and the frame loop
+  // skips it for every component of the type from then on.
+  void NoteEmptyHook(Hook hook) {
+    if (type_) type_->emptyHooks |= hook;
+  }
+  virtual void FixedUpdate() { NoteEmptyHook(kFixedUpdate); }
+  virtual void Update() { NoteEmptyHook(kUpdate); }
+  virtual void LateUpdate() { NoteEmptyHook(kLateUpdate); }
+  virtual void OnGUI() { NoteEmptyHook(kOnGUI); }
 
   GameObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;

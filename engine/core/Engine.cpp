@@ -33,6 +33,8 @@ Engine::~Engine() {
     auto roots = persistentScene_->roots_;
     for (GameObject* root : roots) DestroyNow(*root);
   }
+  tearingDown_ = true;
+  ForgetSystemLookups();
   systems_.clear();
   current = previous_;
 }
@@ -65,7 +67,7 @@ void Engine::RunFrame() {
   while (step > 0 && time_.fixedTime + step <= time_.time + 1e-9) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    RunLoop(&Component::FixedUpdate, "FixedUpdate");
+    RunLoop(&Component::FixedUpdate, Component::kFixedUpdate, "FixedUpdate");
     ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
     time_.fixedTime += step;
     time_.fixedStepCount += 1;
@@ -74,12 +76,13 @@ void Engine::RunFrame() {
     time_.deltaTime = frameDelta;
   }
 
-  RunLoop(&Component::Update, "Update");
+  RunLoop(&Component::Update, Component::kUpdate, "Update");
   scheduler_.RunPhase(Scheduler::Phase::Frame);
   RunInvokes();
-  RunLoop(&Component::LateUpdate, "LateUpdate");
+  RunLoop(&Component::LateUpdate, Component::kLateUpdate, "LateUpdate");
   ForEachSystem([&](EngineSystem& s) { s.Draw(*this); });
-  for (guiPass_ = 0; guiPass_ < 2; ++guiPass_) RunLoop(&Component::OnGUI, "OnGUI");
+  for (guiPass_ = 0; guiPass_ < 2; ++guiPass_)
+    RunLoop(&Component::OnGUI, Component::kOnGUI, "OnGUI");
   guiPass_ = 0;
   scheduler_.RunPhase(Scheduler::Phase::EndOfFrame);
   ProcessDestroys(false);
@@ -101,12 +104,12 @@ void Engine::RunStarts() {
   startQueue_.clear();
 }
 
-void Engine::RunLoop(void (Component::*hook)(), const char* where) {
+void Engine::RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* where) {
   // Components enabled during the pass join from the next pass (they have not started yet).
   const size_t count = loop_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = loop_[i];
-    if (!c || !c->started_) continue;
+    if (!c || !c->started_ || (c->type_->emptyHooks & hookBit)) continue;
     Guarded(c, where, [c, hook] { (c->*hook)(); });
   }
 }
@@ -476,6 +479,7 @@ void Engine::DestroyNow(GameObject& object) {
   else
     std::erase(object.scene_->roots_, &object);
   t.parent_ = nullptr;
+  t.MarkWorldStale();
   ReleaseObject(object);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeSlot.h"
 #include "engine/math/Random.h"
 
 namespace engine {
@@ -66,15 +68,21 @@ class Engine {
     auto system = std::make_unique<S>(std::forward<A>(args)...);
     S& ref = *system;
     systems_.push_back({std::type_index(typeid(S)), std::move(system)});
+    ForgetSystemLookups();
     return ref;
   }
+  // The service of type S (exactly, else the first that is an S), or nullptr. Answers are kept
+  // per type until a service is added, so steady-state lookups cost one read.
   template <class S>
   S* GetSystem() const {
-    for (const auto& entry : systems_)
-      if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.system.get());
-    for (const auto& entry : systems_)
-      if (auto* s = dynamic_cast<S*>(entry.system.get())) return s;
-    return nullptr;
+    const size_t slot = TypeSlotOf<S>();
+    if (slot < systemLookups_.size() && systemLookups_[slot].known)
+      return static_cast<S*>(systemLookups_[slot].system);
+    S* found = FindSystem<S>();
+    if (tearingDown_) return found;  // services are going: keep no answers
+    if (slot >= systemLookups_.size()) systemLookups_.resize(std::max(slot + 1, TypeSlotCount()));
+    systemLookups_[slot] = {true, found};
+    return found;
   }
 
   // --- objects
@@ -159,6 +167,22 @@ class Engine {
     std::type_index type;
     std::unique_ptr<EngineSystem> system;
   };
+  struct SystemLookup {
+    bool known = false;
+    void* system = nullptr;  // an S* for the type in this slot
+  };
+
+  template <class S>
+  S* FindSystem() const {
+    for (const auto& entry : systems_)
+      if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.system.get());
+    for (const auto& entry : systems_)
+      if (auto* s = dynamic_cast<S*>(entry.system.get())) return s;
+    return nullptr;
+  }
+  void ForgetSystemLookups() {
+    for (SystemLookup& lookup : systemLookups_) lookup = {};
+  }
   struct PendingDestroy {
     RefBase target;
     double due;
@@ -205,7 +229,7 @@ class Engine {
   void EndDeferred();
 
   void RunStarts();
-  void RunLoop(void (Component::*hook)(), const char* where);
+  void RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* where);
   void RunInvokes();
   void ProcessDestroys(bool all);
   void DestroyNow(GameObject& object);
@@ -227,6 +251,8 @@ class Engine {
   bool quitRequested_ = false;
 
   std::vector<SystemEntry> systems_;
+  mutable std::vector<SystemLookup> systemLookups_;  // by TypeSlotOf<S>
+  bool tearingDown_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> loop_;  // enabled components in enable order; nulls compacted later
   bool loopDirty_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +17,30 @@ namespace engine {
 
 class Engine;
 class Scene;
+
+// `c` as a T (a class or an interface), or nullptr: what dynamic_cast says, remembered per
+// component type so that the common miss costs one table read instead of a walk of type names.
+template <class T>
+T* ComponentAs(Component& c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return &c;
+  } else {
+    const ComponentType& type = c.type();
+    const size_t slot = TypeSlotOf<U>();
+    if (slot >= type.casts.size())
+      type.casts.resize(std::max(slot + 1, TypeSlotCount()), ComponentType::Cast::kUnknown);
+    ComponentType::Cast& known = type.casts[slot];
+    if (known == ComponentType::Cast::kUnknown)
+      known = dynamic_cast<U*>(&c) ? ComponentType::Cast::kYes : ComponentType::Cast::kNo;
+    if (known == ComponentType::Cast::kNo) return nullptr;
+    // Every component of this type is a U, so a component class converts statically.
+    if constexpr (std::is_base_of_v<Component, U>)
+      return static_cast<U*>(&c);
+    else
+      return dynamic_cast<U*>(&c);
+  }
+}
 
 // A scene object: a name, a tag, a layer 0..31, an own active flag, a transform and components.
 // Made by Engine::CreateObject or Engine::Instantiate; destroyed by Engine::Destroy (deferred to
@@ -55,13 +81,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentAs<T>(*c)) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentAs<T>(*c)) out.push_back(t);
   }
   template <class T>
   std::vector<T*> GetComponents() const {

@@ -21,25 +21,40 @@ Transform::Transform() {}
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++changeCount_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalRotation(Quat r) {
   localRotation_ = r.Normalized();
   ++changeCount_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   ++changeCount_;
+  MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (Transform* child : children_) child->MarkWorldStale();
+}
+
+void Transform::RefreshWorld() const {
+  const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+  world_ = parent_ ? parent_->world() * local : local;
+  worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+  worldStale_ = false;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  return world();
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->world().MultiplyPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -47,7 +62,7 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  return worldRotation();
 }
 
 void Transform::SetRotation(Quat r) {
@@ -166,6 +181,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     std::erase(object.scene_->roots_, &object);
   }
   parent_ = newParent;
+  MarkWorldStale();
   if (parent_) {
     parent_->children_.push_back(this);
     if (parent_->gameObject().scene_ != object.scene_)

@@ -15,7 +15,8 @@ class Scene;
 enum class Space { World, Self };
 
 // Placement of a scene object: local position, rotation and scale relative to the parent, and
-// the ordered list of children. World values are derived from the parent chain on request.
+// the ordered list of children. World values are derived from the parent chain on request and
+// kept until this transform or an ancestor changes.
 class Transform : public Component {
  public:
   Transform();
@@ -79,6 +80,18 @@ class Transform : public Component {
   friend class GameObject;
 
   static void SetSceneRecursive(Transform& t, Scene* scene);
+  // Drops the kept world values here and below. A stale transform's descendants are all stale
+  // (one is refreshed only after its parent), so the walk stops at the first stale one.
+  void MarkWorldStale();
+  void RefreshWorld() const;
+  const Mat4& world() const {
+    if (worldStale_) RefreshWorld();
+    return world_;
+  }
+  const Quat& worldRotation() const {
+    if (worldStale_) RefreshWorld();
+    return worldRotation_;
+  }
 
   Vec3 localPosition_;
   Quat localRotation_;
@@ -86,6 +99,10 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t changeCount_ = 0;
+  // Local-to-world matrix and world rotation, computed exactly as from the parent chain.
+  mutable Mat4 world_;
+  mutable Quat worldRotation_;
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,39 @@ TEST_F(LifecycleTest, LinkToDestroyedObjectReadsNullAndThrowsOnUse) {
   GameObject& fresh = engine().CreateObject("fresh");
   EXPECT_TRUE(user->target == nullptr);
   EXPECT_NE(user->target.Get(), &fresh);
+}
+
+// The loop stops calling a frame hook a type leaves empty; a hook a type has, or inherits, keeps
+// running whatever other components of other types do.
+class OnlyLate : public Component {
+ public:
+  int late = 0;
+
+ protected:
+  void LateUpdate() override { ++late; }
+};
+class InheritsRecorder : public Recorder {};
+
+TEST_F(LifecycleTest, HooksATypeHasRunEveryFrameAndEmptyOnesAreSkippedHarmlessly) {
+  OnlyLate* only = nullptr;
+  BuildScene([&](Engine& e, Scene&) {
+    GameObject& a = e.CreateObject("a");
+    only = &a.AddComponent<OnlyLate>();
+    a.AddComponent<InheritsRecorder>().label = "inherited";
+  });
+  RunFrames(1);
+  Take();
+  RunFrames(3);
+  const std::vector<std::string> seen = Take();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "inherited.Update"), 3);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "inherited.LateUpdate"), 3);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "inherited.OnGUI"), 6);  // layout and repaint
+  EXPECT_EQ(only->late, 4);
+  // A new component of a type whose empty hooks were skipped still gets the one it has.
+  OnlyLate& later = only->gameObject().AddComponent<OnlyLate>();
+  RunFrames(2);
+  EXPECT_EQ(later.late, 2);
+  EXPECT_EQ(only->late, 6);
 }
 
 }  // namespace

@@ -81,4 +81,36 @@ TEST_F(TransformTest, MovingUnderAHiddenParentHidesTheChild) {
   EXPECT_TRUE(child->activeInHierarchy());
 }
 
+// World placement is kept between questions; every change above a transform must reach it.
+TEST_F(TransformTest, WorldPlacementFollowsChangesAnywhereAbove) {
+  GameObject& grandchild = engine().CreateObject("grandchild");
+  child->transform().SetParent(&parent->transform(), false);
+  grandchild.transform().SetParent(&child->transform(), false);
+  child->transform().SetLocalPosition({1, 0, 0});
+  grandchild.transform().SetLocalPosition({1, 0, 0});
+  // Parent at (2, 0), turned 90° and scaled 2: local +x points along world +y, two units a step.
+  ExpectNear(grandchild.transform().position(), {2, 4, 0});
+
+  parent->transform().SetPosition({0, 0, 0});  // the grandparent moves
+  ExpectNear(grandchild.transform().position(), {0, 4, 0});
+  parent->transform().SetRotation(Quat::Euler(0, 0, 0));
+  ExpectNear(grandchild.transform().position(), {4, 0, 0});
+  parent->transform().SetLocalScale({1, 1, 1});
+  ExpectNear(grandchild.transform().position(), {2, 0, 0});
+
+  // The middle one leaves its parent, keeping only its local placement.
+  child->transform().SetParent(nullptr, false);
+  ExpectNear(grandchild.transform().position(), {2, 0, 0});
+  ExpectNear(child->transform().position(), {1, 0, 0});
+
+  // Moved under a parent whose own placement was changed and not yet asked for.
+  parent->transform().SetPosition({10, 0, 0});
+  child->transform().SetParent(&parent->transform(), false);
+  ExpectNear(grandchild.transform().position(), {12, 0, 0});
+  EXPECT_TRUE(Quat::ApproxEqual(grandchild.transform().rotation(), Quat::Euler(0, 0, 0), 1e-5f));
+  parent->transform().SetRotation(Quat::Euler(0, 0, 90));
+  EXPECT_TRUE(Quat::ApproxEqual(grandchild.transform().rotation(), Quat::Euler(0, 0, 90), 1e-5f));
+  ExpectNear(grandchild.transform().position(), {10, 2, 0});
+}
+
 }  // namespace
