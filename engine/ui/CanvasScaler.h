@@ -27,6 +27,18 @@ class CanvasScaler final : public Component {
   float ScaleFor(Vec2 pixels) const;
 
   void Fields(FieldVisitor& v) override;
+
+ private:
+  // The last ScaleWithScreenSize answer and everything it came from: the UI asks several times
+  // a frame, and the logarithms cost more than the comparisons.
+  struct Memo {
+    Vec2 pixels;
+    Vec2 reference;
+    float match = 0;
+    float scale = 0;
+    bool valid = false;
+  };
+  mutable Memo memo_;
 };
 
 }  // namespace engine

@@ -21,6 +21,14 @@ uint64_t GlyphKey(uint32_t codepoint, int pixelSize, bool bold) {
          (uint64_t{bold ? 1u : 0u} << 48);
 }
 
+constexpr uint32_t kLastCodepoint = 0x10FFFF;  // 21 bits
+
+// A pair of characters (each at most kLastCodepoint) at a clamped size.
+uint64_t KerningKey(uint32_t previous, uint32_t codepoint, int pixelSize) {
+  return uint64_t{previous} | (uint64_t{codepoint} << 21) |
+         (uint64_t(static_cast<uint32_t>(pixelSize)) << 42);
+}
+
 // Pixels a bold glyph is widened by: about a twentieth of its size, at least one.
 int BoldWidth(int pixelSize) {
   return std::max(1, pixelSize / 20);
@@ -74,8 +82,29 @@ Font::Metrics Font::GetMetrics(int pixelSize, bool bold) {
 int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*bold*/) {
   if (previous == 0) return 0;
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (previous < 128 && codepoint < 128) {
+    auto table = std::find_if(asciiKerning_.begin(), asciiKerning_.end(),
+                              [&](const AsciiKerning& k) { return k.pixelSize == pixelSize; });
+    if (table == asciiKerning_.end())
+      table = asciiKerning_.insert(asciiKerning_.end(),
+                                   {pixelSize, std::vector<int16_t>(128 * 128, kUnknownKerning)});
+    int16_t& entry = table->pairs[previous * 128 + codepoint];
+    if (entry != kUnknownKerning) return entry;
+    Select(pixelSize);
+    const int kerning = TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+    if (kerning > kUnknownKerning && kerning <= INT16_MAX) entry = static_cast<int16_t>(kerning);
+    return kerning;
+  }
+  if (previous > kLastCodepoint || codepoint > kLastCodepoint) {
+    Select(pixelSize);
+    return TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+  }
+  const uint64_t key = KerningKey(previous, codepoint, pixelSize);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
   Select(pixelSize);
-  return TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+  const int kerning = TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+  kerning_.emplace(key, kerning);
+  return kerning;
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize, bool bold) {

@@ -52,7 +52,8 @@ class Font {
   // `pixelSize` is clamped to 1..512. A character the font lacks draws as '?'.
   const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, bool bold);
   Metrics GetMetrics(int pixelSize, bool bold);
-  // Extra pen step between the two characters (usually 0 or negative), pixels.
+  // Extra pen step between the two characters (usually 0 or negative), pixels. Remembered per
+  // pair and size: asking the rasteriser means switching its size, which drops its own caches.
   int Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool bold);
 
   // The atlas with every glyph rasterised so far (pending pixels are written into it first).
@@ -82,6 +83,15 @@ class Font {
   std::string name_;
   int currentSize_ = -1;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  // Kerning asked so far: pairs of ASCII characters in a table per size (one allocation per
+  // size, so new pairs in a changing label do not allocate), other pairs in a map.
+  struct AsciiKerning {
+    int pixelSize;
+    std::vector<int16_t> pairs;  // [previous × 128 + codepoint], kUnknownKerning until asked
+  };
+  static constexpr int16_t kUnknownKerning = INT16_MIN;
+  std::vector<AsciiKerning> asciiKerning_;
+  std::unordered_map<uint64_t, int> kerning_;
   std::vector<SizeMetrics> metrics_;
 
   // The atlas: rows of glyphs ("shelves") filled left to right, top to bottom.

@@ -21,14 +21,25 @@ Rect RectOf(const Transform* t) {
   return {};
 }
 
-// The object's own space to its root canvas's space.
-Mat4 ToCanvas(const Transform& t) {
+// The object's own space to its root canvas's space; with `rect`, also RectOf(&t), in the same
+// walk up (each rectangle needs its parent's: asking RectOf at every level would walk the chain
+// again from each level).
+Mat4 ToCanvas(const Transform& t, Rect* rect) {
   const GameObject& object = t.gameObject();
-  if (RootCanvasOn(object)) return Mat4::Identity();
+  const auto* rt = object.GetComponent<RectTransform>();
+  if (RootCanvasOn(object)) {
+    if (rect) *rect = rt ? rt->RectIn({}) : Rect{};  // the canvas's own rectangle
+    return Mat4::Identity();
+  }
   const Transform* parent = t.parent();
-  const Mat4 parentMatrix = parent ? ToCanvas(*parent) : Mat4::Identity();
-  if (const auto* rt = object.GetComponent<RectTransform>())
-    return parentMatrix * rt->LocalMatrix(RectOf(parent));
+  Rect parentRect;  // RectOf(parent)
+  const Mat4 parentMatrix =
+      parent ? ToCanvas(*parent, rt ? &parentRect : nullptr) : Mat4::Identity();
+  if (rt) {
+    if (rect) *rect = rt->AnchoredRectIn(parentRect);
+    return parentMatrix * rt->LocalMatrix(parentRect);
+  }
+  if (rect) *rect = {};
   return parentMatrix * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
 }
 
@@ -113,7 +124,7 @@ Canvas* RectTransform::canvas() const {
 }
 
 Mat4 RectTransform::localToCanvasMatrix() const {
-  return ToCanvas(transform());
+  return ToCanvas(transform(), nullptr);
 }
 
 Mat4 RectTransform::localToScreenMatrix() const {
@@ -143,10 +154,15 @@ void RectTransform::SyncTransform() {
 
 void RectTransform::SyncTransform(const Rect& parent) {
   if (RootCanvasOn(gameObject())) return;  // the canvas places itself
-  Transform& t = transform();
-  const Vec3 local = t.localPosition();
+  SyncBelowCanvas(parent, true);
+}
+
+Vec2 RectTransform::SyncBelowCanvas(const Rect& parent, bool sync) {
   const Vec2 anchor = anchorMin + Vec2::Scale(anchorMax - anchorMin, pivot);
   const Vec2 reference = parent.min() + Vec2::Scale(parent.size(), anchor);
+  if (!sync) return reference + anchoredPosition;
+  Transform& t = transform();
+  const Vec3 local = t.localPosition();
   // The Transform's position was changed since the last sync (a move, a re-parenting that kept
   // the world placement): it wins. A change of its scale or rotation alone leaves the position.
   if (synced_ && t.changeCount() != syncedChange_ &&
@@ -157,6 +173,7 @@ void RectTransform::SyncTransform(const Rect& parent) {
   syncedPosition_ = p;
   syncedChange_ = t.changeCount();
   synced_ = true;
+  return p;
 }
 
 void RectTransform::Fields(FieldVisitor& v) {

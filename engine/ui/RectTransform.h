@@ -89,6 +89,12 @@ class RectTransform final : public Component {
   void Fields(FieldVisitor& v) override;
 
  private:
+  friend class UiSystem;
+
+  // With `sync`, SyncTransform(parent) for an object known to carry no root canvas; then the
+  // pivot's place in the parent's space (LocalMatrix(parent)'s x and y). One pass for the walk.
+  Vec2 SyncBelowCanvas(const Rect& parent, bool sync);
+
   Vec2 syncedPosition_;
   uint32_t syncedChange_ = 0;
   bool synced_ = false;

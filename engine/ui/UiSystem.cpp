@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -34,19 +36,25 @@ bool IsTranslation(const Mat4& m) {
 }
 
 // Whether components of this type are graphics, remembered per type: a cast per component per
-// walk costs more than the rest of the walk.
+// walk costs more than the rest of the walk. Answers are kept in a list and, for the walk, in a
+// small table indexed by a hash of the type record's address (a collision falls back to the
+// list).
 bool IsGraphicType(const Component& c) {
   struct Known {
-    const ComponentType* type;
-    bool graphic;
+    const ComponentType* type = nullptr;
+    bool graphic = false;
   };
+  static std::array<Known, 256> table;
   static std::vector<Known> known;
   const ComponentType* type = &c.type();
-  for (const Known& k : known)
-    if (k.type == type) return k.graphic;
-  const bool graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
-  known.push_back({type, graphic});
-  return graphic;
+  Known& slot = table[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56];
+  if (slot.type == type) return slot.graphic;
+  auto it =
+      std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.type == type; });
+  if (it == known.end())
+    it = known.insert(known.end(), {type, dynamic_cast<const Graphic*>(&c) != nullptr});
+  slot = *it;
+  return slot.graphic;
 }
 
 }  // namespace
@@ -129,11 +137,20 @@ void UiSystem::WalkObject(GameObject& object, const Mat4& parentToScreen, const 
     // A switched-off canvas below the root hides its tree.
     if (nested && !nested->enabled()) return;
     if (rt) {
-      if (sync) rt->SyncTransform(parentRect);
-      const Mat4 local = rt->LocalMatrix(parentRect);
-      toScreen = IsTranslation(local)
-                     ? Translated(parentToScreen, {local.at(0, 3), local.at(1, 3), local.at(2, 3)})
-                     : parentToScreen * local;
+      // rt->LocalMatrix(parentRect) after rt->SyncTransform(parentRect), in one pass: below the
+      // root no canvas is a root one.
+      const Vec2 p = rt->SyncBelowCanvas(parentRect, sync);
+      const Transform& t = object.transform();
+      const Quat r = t.localRotation();
+      const Vec3 s = t.localScale();
+      const Vec3 pivot{p.x, p.y, t.localPosition().z};
+      if (r.x == 0 && r.y == 0 && r.z == 0 && s == Vec3(1, 1, 1)) {
+        toScreen = Translated(parentToScreen, pivot);
+      } else {
+        const Mat4 local = Mat4::TRS(pivot, r, s);
+        toScreen =
+            IsTranslation(local) ? Translated(parentToScreen, pivot) : parentToScreen * local;
+      }
       rect = rt->AnchoredRectIn(parentRect);
     } else {
       const Transform& t = object.transform();
@@ -143,7 +160,8 @@ void UiSystem::WalkObject(GameObject& object, const Mat4& parentToScreen, const 
   // By index: a rebuild (a mesh effect) may add components or children.
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
-    if (!IsGraphicType(*components[i])) continue;
+    const ComponentType* type = &components[i]->type();
+    if (type == rectType || type == canvasType || !IsGraphicType(*components[i])) continue;
     auto* g = static_cast<Graphic*>(components[i].get());
     if (g->enabled()) fn(*g, toScreen, rect);
   }

@@ -95,15 +95,21 @@ TEST_F(RectTransformTest, AChildIsPlacedInItsParentsRectangleAndScaledAboutThePi
   ExpectRect(ScreenRect(child), {820, 910, 100, 100}, "parent scaled 2");
 }
 
+// In sequence on one canvas, each case changing one input of the last: the factor follows each.
 TEST_F(RectTransformTest, TheScalerFitsTheReferenceToTheScreen) {
   struct Case {
     int width, height;
     float match;
+    engine::Vec2 reference;
     float scale;
   };
+  const engine::Vec2 portrait{1080, 1920};
   const Case cases[] = {
-      {1080, 1920, 0, 1},       {540, 960, 0, 0.5f},  {2160, 1920, 0, 2},
-      {1080, 1080, 1, 0.5625f}, {2160, 960, 0.5f, 1},  // √(2 × 0.5)
+      {1080, 1920, 0, portrait, 1},   {540, 960, 0, portrait, 0.5f},
+      {2160, 1920, 0, portrait, 2},   {1080, 1080, 1, portrait, 0.5625f},
+      {2160, 960, 0.5f, portrait, 1},  // √(2 × 0.5)
+      {2160, 960, 0, portrait, 2},    {2160, 960, 0, {540, 960}, 4},
+      {2160, 960, 1, {540, 960}, 1},
   };
   engine::Canvas& canvas = UiBuilder::CreateCanvas(engine());
   auto* scaler = canvas.GetComponent<engine::CanvasScaler>();
@@ -112,9 +118,15 @@ TEST_F(RectTransformTest, TheScalerFitsTheReferenceToTheScreen) {
     engine().screen().width = c.width;
     engine().screen().height = c.height;
     scaler->matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height;
+    scaler->referenceResolution = c.reference;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f)
+        << c.width << "x" << c.height << " match " << c.match << " reference " << c.reference.x;
     EXPECT_NEAR(canvas.size().x * canvas.scaleFactor(), static_cast<float>(c.width), 1e-2f);
   }
+  // Switching the mode uses the constant factor at once.
+  scaler->uiScaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+  scaler->scaleFactor = 3;
+  EXPECT_FLOAT_EQ(canvas.scaleFactor(), 3);
 }
 
 TEST_F(RectTransformTest, OnAHalfSizedScreenCanvasUnitsAreHalfPixels) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/core/LogCapture.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -214,3 +218,30 @@ TEST_F(TextTest, PreferredSizeGrowsWithTheTextAndWrapping) {
 }
 
 }  // namespace
+
+// Kerning is remembered per pair and size: asking at one size in between must not change the
+// answers at another, and each size answers as a font never asked before does.
+TEST_F(TextTest, KerningIsRememberedPerPairAndSize) {
+  const std::filesystem::path file =
+      engine::FontLibrary::folder() / (std::string(engine::FontLibrary::kDefaultFont) + ".ttf");
+  const auto shared = engine::Font::Load(file, "shared");
+  ASSERT_NE(shared, nullptr);
+  // ASCII pairs and pairs beyond it (kept apart inside the font).
+  const std::pair<char32_t, char32_t> pairs[] = {{'A', 'V'},   {'T', 'o'},   {'L', 'T'},
+                                                 {'a', 'b'},   {0xC0, 'V'},  {'T', 0xF6},
+                                                 {0x176, 'A'}, {'A', 0x1EF2}};
+  const int sizes[] = {20, 64, 20, 64};
+  bool differs = false;
+  for (int size : sizes) {
+    const auto fresh = engine::Font::Load(file, "fresh");
+    ASSERT_NE(fresh, nullptr);
+    for (const auto& [a, b] : pairs) {
+      const int expected = fresh->Kerning(a, b, size, false);
+      EXPECT_EQ(shared->Kerning(a, b, size, false), expected)
+          << size << " U+" << std::hex << uint32_t(a) << " U+" << uint32_t(b);
+      EXPECT_EQ(shared->Kerning(a, b, size, false), expected) << "asked again";
+      if (size == 64 && expected != shared->Kerning(a, b, 20, false)) differs = true;
+    }
+  }
+  EXPECT_TRUE(differs) << "no pair kerns differently at the two sizes: the test shows nothing";
+}
