@@ -256,7 +256,7 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   Calls(home, screen, "homeAd");
   auto& restart =
       uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -780}, {420, 150});
-  restart.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 50;
+  uikit::Caption(restart)->fontSize = 50;
   Calls(restart, screen, "restartAd");
 
   auto& sound = panel.gameObject().AddComponent<engine::AudioSource>();

@@ -68,11 +68,8 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
         engine::UiBuilder::CreateImage(face->transform(), "Icon", {-200, 0}, {96, 96},
                                        engine::Color::White(), engine::SpriteLibrary::Load(icon));
     picture.raycastTarget = false;
-    face->transform()
-        .Find("Text")
-        ->gameObject()
-        .GetComponent<engine::RectTransform>()
-        ->anchoredPosition = {50, 0};
+    uikit::Caption(*face)->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {
+        50, 0};
   }
   auto& offSwap = off.gameObject().AddComponent<SwapFaces>();
   offSwap.show = &on.gameObject();

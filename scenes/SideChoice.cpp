@@ -12,6 +12,7 @@
 #include "match/FootPlayerInputController.h"
 #include "match/GameMode.h"
 #include "match/GamePlayController.h"
+#include "scenes/UiKit.h"
 #include "screens/UIManager.h"
 #include "screens/UIScreen.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr const char* kTapCaption = "TAP WHEN READY";
 constexpr const char* kReadyCaption = "READY!";
-
-engine::Text* Caption(engine::Button& button) {
-  engine::Transform* label = button.transform().Find("Text");
-  return label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ void SideChoice::TapWith(engine::Ref<engine::Button>& button) {
   if (button) {
     if (!button->interactable) return;
     button->interactable = false;
-    if (engine::Text* caption = Caption(*button)) caption->text = kReadyCaption;
+    if (engine::Text* caption = uikit::Caption(*button)) caption->text = kReadyCaption;
   }
   GamePlayController::Instance()->CheckReady();
 }
@@ -70,7 +66,7 @@ void SideChoice::ResetTapButtons() {
   for (auto* button : {fingerTap.Get(), toeTap.Get()}) {
     if (!button) continue;
     button->interactable = true;
-    if (engine::Text* caption = Caption(*button)) caption->text = kTapCaption;
+    if (engine::Text* caption = uikit::Caption(*button)) caption->text = kTapCaption;
   }
 }
 

@@ -42,12 +42,17 @@ engine::Text& Label(engine::Transform& parent, std::string name, std::string tex
   return label;
 }
 
+engine::Text* Caption(engine::Button& button) {
+  engine::Transform* label = button.transform().Find("Text");
+  return label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
+}
+
 engine::Button& Button(engine::Transform& parent, std::string name, std::string label,
                        Vec2 position, Vec2 size, ButtonKind kind) {
   engine::Button& button =
       UiBuilder::CreateButton(parent, std::move(name), std::move(label), position, size);
   auto* box = button.gameObject().GetComponent<engine::Image>();
-  auto* text = button.transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  engine::Text* text = Caption(button);
   switch (kind) {
     case ButtonKind::Primary:
       box->color = kAccent;

@@ -39,6 +39,9 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
                        engine::Vec2 position, engine::Vec2 size = {520, 150},
                        ButtonKind kind = ButtonKind::Primary);
 
+// The label of a button made by Button (its child "Text"), or null.
+engine::Text* Caption(engine::Button& button);
+
 // A full-screen backdrop; it takes presses so nothing under the panel reacts.
 engine::Image& Backdrop(engine::Transform& parent, std::string name,
                         engine::Color color = kBackdrop);
