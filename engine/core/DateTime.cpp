@@ -1,0 +1,112 @@
+#include "engine/core/DateTime.h"
+
+#include <date/tz.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+using std::chrono::days;
+using std::chrono::floor;
+
+void Require(bool ok, const char* what, int value) {
+  if (!ok)
+    throw std::invalid_argument(std::string("DateTime: bad ") + what + " " + std::to_string(value));
+}
+
+// GCC 12's std::chrono has the calendar but no zone database; the date library's zones speak
+// its own (identical) types, so instants and wall times cross by their counts.
+date::sys_time<DateTime::Duration> ToDate(DateTime::Instant t) {
+  return date::sys_time<DateTime::Duration>(t.time_since_epoch());
+}
+DateTime::WallTime FromDate(date::local_time<DateTime::Duration> t) {
+  return DateTime::WallTime(t.time_since_epoch());
+}
+
+DateTime::Instant SystemNow() {
+  return floor<DateTime::Duration>(std::chrono::system_clock::now());
+}
+
+}  // namespace
+
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, Kind kind)
+    : kind_(kind) {
+  Require(month >= 1 && month <= 12, "month", month);
+  const std::chrono::year_month_day date{
+      std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+      std::chrono::day(static_cast<unsigned>(day < 0 ? 0 : day))};
+  Require(day >= 1 && date.ok(), "day", day);
+  Require(hour >= 0 && hour < 24, "hour", hour);
+  Require(minute >= 0 && minute < 60, "minute", minute);
+  Require(second >= 0 && second < 60, "second", second);
+  wall_ = WallTime(std::chrono::local_days(date).time_since_epoch()) + std::chrono::hours(hour) +
+          std::chrono::minutes(minute) + std::chrono::seconds(second);
+}
+
+DateTime DateTime::Now() {
+  const date::time_zone* zone = nullptr;
+  try {
+    zone = date::current_zone();
+  } catch (const std::exception&) {
+    // No zone configured (a bare container): the wall clock is UTC.
+  }
+  if (!zone) return DateTime(WallTime(SystemNow().time_since_epoch()), Kind::Local);
+  return DateTime(FromDate(zone->to_local(ToDate(SystemNow()))), Kind::Local);
+}
+
+DateTime DateTime::UtcNow() {
+  return DateTime(WallTime(SystemNow().time_since_epoch()), Kind::Utc);
+}
+
+DateTime DateTime::InZone(Instant instant, std::string_view zoneName) {
+  const date::time_zone* zone = nullptr;
+  try {
+    zone = date::locate_zone(zoneName);
+  } catch (const std::exception&) {
+    throw std::invalid_argument("DateTime: unknown time zone \"" + std::string(zoneName) + "\"");
+  }
+  return DateTime(FromDate(zone->to_local(ToDate(instant))), Kind::Local);
+}
+
+std::chrono::year_month_day DateTime::ymd() const {
+  return std::chrono::year_month_day(std::chrono::local_days(floor<days>(wall_)));
+}
+
+int DateTime::year() const {
+  return static_cast<int>(ymd().year());
+}
+int DateTime::month() const {
+  return static_cast<int>(static_cast<unsigned>(ymd().month()));
+}
+int DateTime::day() const {
+  return static_cast<int>(static_cast<unsigned>(ymd().day()));
+}
+DateTime::Duration DateTime::timeOfDay() const {
+  return wall_ - floor<days>(wall_);
+}
+int DateTime::hour() const {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::hours>(timeOfDay()).count());
+}
+int DateTime::minute() const {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(timeOfDay()).count() %
+                          60);
+}
+int DateTime::second() const {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(timeOfDay()).count() %
+                          60);
+}
+int DateTime::microsecond() const {
+  return static_cast<int>(timeOfDay().count() % 1000000);
+}
+int DateTime::dayOfWeek() const {
+  return static_cast<int>(
+      std::chrono::weekday(std::chrono::local_days(floor<days>(wall_))).c_encoding());
+}
+DateTime DateTime::date() const {
+  return DateTime(floor<days>(wall_), kind_);
+}
+
+}  // namespace engine
