@@ -19,8 +19,10 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/video/VideoPlayer.h"
+#include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
 #include "match/FingerPlayerInputController.h"
+#include "match/FootPlayerAI.h"
 #include "match/FootPlayerController.h"
 #include "match/FootPlayerInputController.h"
 #include "match/GameConstants.h"
@@ -117,9 +119,14 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   timer.fontStyle = engine::FontStyle::Bold;
   screen.gameTimerLabel = &timer;
 
-  // The foot's magazine under the strip, the finger's health at the bottom.
+  // The foot's ammunition right of the toe, clear of it: a caption, the bar, and under the bar
+  // the row of loaded rounds (in the field, world x 1.2 to 4.8). The finger's health at the
+  // bottom.
+  uikit::Label(panel.transform(), "FootAmmoCaption", "TOE AMMO", {290, kTop - 162}, {400, 40}, 30,
+               uikit::kToe)
+      .alignment = engine::TextAnchor::MiddleLeft;
   screen.footPlayerAmmoBar =
-      &uikit::Bar(panel.transform(), "FootAmmo", {0, kTop - 168}, {560, 36}, uikit::kToe);
+      &uikit::Bar(panel.transform(), "FootAmmo", {290, kTop - 200}, {400, 30}, uikit::kToe);
   screen.fingerPlayerHealthBar =
       &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
 
@@ -131,16 +138,19 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   Calls(restart, screen, "OnRestartPressed");
 
   // The foot's control area: a press here aims (swipe or stick), lifting it fires. It is a UI
-  // control so the shot is told apart from presses elsewhere; nearly clear so the field shows.
+  // control so the shot is told apart from presses elsewhere; clear, so the field shows as it is
+  // (the border zone's stripes already mark the toe's end of the field).
   engine::Image& toeArea = UiBuilder::CreateImage(panel.transform(), "ToeInputUI", {0, 420},
-                                                  {1080, 720}, Color(0.27f, 0.72f, 0.94f, 0.06f));
+                                                  {1080, 720}, Color(1, 1, 1, 0));
   links.match->ToeInputUI = &toeArea.gameObject();
   engine::Joystick& aim =
       Stick(toeArea.transform(), "FootJoystick", {}, {1080, 720}, {0, -200}, uikit::kToe);
   aim.horizontalAxisName = FootPlayerInputController::kHorizontal;
   aim.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
   aim.movementRange = 160;
-  aim.gameObject().GetComponent<JoystickView>()->hideWhileSwiping = true;
+  auto* aimView = aim.gameObject().GetComponent<JoystickView>();
+  aimView->hideWhileSwiping = true;
+  aimView->computerPlayer = links.foot->GetComponent<FootPlayerAI>();
 
   // The finger's stick over the lower part of the field; it rests bottom left, clear of the
   // finger's own starting place.
@@ -149,6 +159,8 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
   run.verticalAxisName = FingerPlayerInputController::kVertical;
   run.movementRange = 120;
+  run.gameObject().GetComponent<JoystickView>()->computerPlayer =
+      links.finger->GetComponent<FingerPlayerAI>();
   return run;
 }
 
@@ -210,18 +222,24 @@ HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GameP
   return home;
 }
 
+// The result videos are 512 × 512; their bottom 72 rows are an empty floor, left out so the
+// box shows only the picture and its own caption.
+constexpr float kVideoKeptRows = 440.0f / 512.0f;
+constexpr Vec2 kVideoBox{740, 740 * kVideoKeptRows};
+
 // A result object: its panel holds the result's video, playing in a loop while shown.
 PreloadVideo& Result(engine::Transform& parent, const char* name,
                      const std::shared_ptr<engine::VideoClip>& clip) {
-  RectTransform& holder = UiBuilder::CreateRect(parent, name, {0, -300}, {600, 600});
+  RectTransform& holder = UiBuilder::CreateRect(parent, name, {0, -120}, kVideoBox);
   auto& preload = holder.gameObject().AddComponent<PreloadVideo>();
-  RectTransform& panel = UiBuilder::CreateRect(holder.transform(), "VideoPanel", {}, {600, 600});
-  engine::Image& frame =
-      UiBuilder::CreateImage(panel.transform(), "Frame", {}, {620, 620}, uikit::kCard);
+  RectTransform& panel = UiBuilder::CreateRect(holder.transform(), "VideoPanel", {}, kVideoBox);
+  engine::Image& frame = UiBuilder::CreateImage(panel.transform(), "Frame", {},
+                                                kVideoBox + Vec2{24, 24}, uikit::kCard);
   frame.raycastTarget = false;
-  RectTransform& screenRect = UiBuilder::CreateRect(panel.transform(), "Video", {}, {600, 600});
+  RectTransform& screenRect = UiBuilder::CreateRect(panel.transform(), "Video", {}, kVideoBox);
   auto& picture = screenRect.gameObject().AddComponent<engine::RawImage>();
   picture.raycastTarget = false;
+  picture.uvRect = {0, 1 - kVideoKeptRows, 1, kVideoKeptRows};  // from the bottom left
   auto& player = screenRect.gameObject().AddComponent<engine::VideoPlayer>();
   player.clip = clip;
   player.isLooping = true;
@@ -232,30 +250,36 @@ PreloadVideo& Result(engine::Transform& parent, const char* name,
 }
 
 void BuildGameOver(engine::Engine& e, RectTransform& panel) {
-  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.6f));
+  // Opaque: the field, the fighters and the result overlay stay behind it; the video names the
+  // winner.
+  uikit::Backdrop(panel.transform(), "Backdrop", uikit::kOpaqueBackdrop);
   auto& screen = panel.gameObject().AddComponent<GameOverScreen>();
-  engine::Text& title = uikit::Label(panel.transform(), "Title", "GAME OVER", {0, 800}, {900, 140},
+  engine::Text& title = uikit::Label(panel.transform(), "Title", "GAME OVER", {0, 810}, {900, 140},
                                      100, uikit::kPaper);
   title.fontStyle = engine::FontStyle::Bold;
-  uikit::Label(panel.transform(), "ToeCaption", "TOE", {-220, 690}, {300, 60}, 40, uikit::kToe);
-  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {220, 690}, {300, 60}, 40,
+  engine::Text& result =
+      uikit::Label(panel.transform(), "PlayerResult", "", {0, 690}, {900, 100}, 72, uikit::kAccent);
+  result.fontStyle = engine::FontStyle::Bold;
+  screen.playerResultLabel = &result;
+  uikit::Label(panel.transform(), "ToeCaption", "TOE", {-220, 570}, {300, 60}, 40, uikit::kToe);
+  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {220, 570}, {300, 60}, 40,
                uikit::kFinger);
   screen.footScoreLabel =
-      &uikit::Label(panel.transform(), "FootScore", "0", {-220, 590}, {300, 140}, 130, uikit::kToe);
-  screen.fingerScoreLabel = &uikit::Label(panel.transform(), "FingerScore", "0", {220, 590},
+      &uikit::Label(panel.transform(), "FootScore", "0", {-220, 460}, {300, 140}, 130, uikit::kToe);
+  screen.fingerScoreLabel = &uikit::Label(panel.transform(), "FingerScore", "0", {220, 460},
                                           {300, 140}, 130, uikit::kFinger);
-  uikit::Label(panel.transform(), "Colon", ":", {0, 590}, {100, 140}, 110);
+  uikit::Label(panel.transform(), "Colon", ":", {0, 460}, {100, 140}, 110);
 
   auto data = GameData::Instance();
   screen.FingerWin = &Result(panel.transform(), "FingerWin", data->FingerWin);
   screen.ToeWin = &Result(panel.transform(), "ToeWin", data->ToeWin);
   screen.Draw = &Result(panel.transform(), "Draw", data->Draw);
 
-  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-250, -780}, {420, 150},
+  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-250, -760}, {420, 150},
                              ButtonKind::Secondary);
   Calls(home, screen, "homeAd");
   auto& restart =
-      uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -780}, {420, 150});
+      uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -760}, {420, 150});
   uikit::Caption(restart)->fontSize = 50;
   Calls(restart, screen, "restartAd");
 

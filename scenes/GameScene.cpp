@@ -33,6 +33,8 @@
 #include "match/ToeBorder.h"
 #include "scenes/GameKeys.h"
 #include "scenes/GamePanels.h"
+#include "scenes/MagazineFit.h"
+#include "scenes/PauseBanner.h"
 #include "scenes/SceneKit.h"
 #include "screens/CountDownEnd.h"
 
@@ -51,6 +53,9 @@ constexpr float kHalfHeight = 9.6f;
 constexpr float kWallThickness = 1.0f;
 constexpr Vec3 kFingerStart{0, -7.2f, 0};
 constexpr Vec3 kFootPlace{0, 7.6f, 0};
+constexpr Vec3 kMagazinePlace{1.2f, 7.3f, 0};
+// The clip's own scale: its refill animation pops it from this size and back.
+constexpr float kClipScale = 0.3f;
 
 // Sorting orders, back to front.
 constexpr int kOrderBackground = -100;
@@ -130,10 +135,28 @@ GameObject& BuildBulletTemplate(GameObject& holder) {
   return bullet;
 }
 
-}  // namespace
+// The parts of the foot the later steps wire up.
+struct FootParts {
+  GameObject& object;
+  engine::Animator& animator;
+  engine::Transform& spawn;
+  engine::Transform& indicator;
+  BulletTrajectoryTracker& tracker;
+};
 
-void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
-  // Camera, looking along +z at the field.
+// The finger's parts the controller is wired to.
+struct FingerParts {
+  GameObject& object;
+  engine::Transform& model;
+  engine::Animator& animator;
+  engine::SpriteRenderer& deathIndicator;
+  engine::ParticleSystem& slash;
+  engine::ParticleSystem& contact;
+  GameObject& dizzy;
+};
+
+// The camera looks along +z at the field.
+void BuildCamera(engine::Engine& e, engine::Scene& scene) {
   GameObject& cameraObject = e.CreateObject("Main Camera", &scene);
   cameraObject.tag = "MainCamera";
   cameraObject.transform().SetPosition({0, 0, -10});
@@ -141,8 +164,10 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   camera.orthographicSize = kHalfHeight;
   camera.backgroundColor = Color(0.08f, 0.09f, 0.13f, 1);
   cameraObject.AddComponent<ShakeCamera>();
+}
 
-  // Arena: background, walls, covers.
+// Background (chosen by the arena manager), walls round the field and the four covers.
+GameObject& BuildArena(engine::Engine& e, engine::Scene& scene) {
   GameObject& arena = e.CreateObject("Arena", &scene);
   GameObject& background = Child(arena, "Background");
   auto& backgroundPicture = background.AddComponent<engine::SpriteRenderer>();
@@ -162,13 +187,19 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   Cover(covers, 1, {2.6f, -3.0f, 0}, {1.6f, 0.6f});
   Cover(covers, 2, {-1.4f, 1.6f, 0}, {1.2f, 0.6f});
   Cover(covers, 3, {2.2f, 2.4f, 0}, {1.2f, 0.6f});
+  return arena;
+}
 
-  // Templates live under a hidden holder: copies are made from them, they never play.
+// Templates live under a hidden holder: copies are made from them, they never play.
+GameObject& BuildTemplates(engine::Engine& e, engine::Scene& scene) {
   GameObject& templates = e.CreateObject("Templates", &scene);
   GameObject& bulletTemplate = BuildBulletTemplate(templates);
   templates.SetActive(false);
+  return bulletTemplate;
+}
 
-  // The foot (the toe) at the top.
+// The foot (the toe) at the top: its body, its model, where bullets leave and the aim line.
+FootParts BuildFootBody(engine::Engine& e, engine::Scene& scene) {
   GameObject& foot = e.CreateObject("FootPlayer", &scene);
   foot.tag = GameConstants::TAG_PLAYER_FOOT;
   foot.transform().SetPosition(kFootPlace);
@@ -199,30 +230,46 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   line.color = Color(1, 1, 1, 0.85f);
   auto& tracker = aimLine.AddComponent<BulletTrajectoryTracker>();
   tracker.mSprite = &line;
+  return {foot, footAnimator, spawn.transform(), indicator.transform(), tracker};
+}
 
-  GameObject& clip = e.CreateObject("BulletClip", &scene);
-  clip.transform().SetPosition({3.7f, 7.92f, 0});  // beside the ammunition bar
-  clip.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+// The loaded rounds, in a row right of the toe under its ammunition bar, from x = 1.2 to at
+// most 4.8 (the field's edge is at 5.4); the refill animation pops the clip.
+GameObject& BuildMagazine(engine::Engine& e, engine::Scene& scene) {
+  GameObject& magazine = e.CreateObject("Magazine", &scene);
+  magazine.transform().SetPosition(kMagazinePlace);
+  auto& fit = magazine.AddComponent<MagazineFit>();
+  fit.span = 3.6f;
+  fit.step = 2 * kClipScale;  // the foot loads its rounds two clip units apart
+  GameObject& clip = Child(magazine, "BulletClip");
+  clip.transform().SetLocalScale({kClipScale, kClipScale, kClipScale});
   auto& refill = clip.AddComponent<engine::Animation>();
   refill.clip = "MagazineRefill";
   refill.playAutomatically = false;
+  return clip;
+}
 
+FootPlayerController& ArmFoot(engine::Engine& e, const FootParts& parts, GameObject& bulletTemplate,
+                              GameObject& clip) {
+  GameObject& foot = parts.object;
   auto& footController = foot.AddComponent<FootPlayerController>();
-  footController.mAnimator = &footAnimator;
-  footController.bulletSpawnPosition = &spawn.transform();
+  footController.mAnimator = &parts.animator;
+  footController.bulletSpawnPosition = &parts.spawn;
   footController.bulletTemplate = &bulletTemplate;
-  footController.bulletDirectionIndicator = &indicator.transform();
-  footController.trajectoryTracker = &tracker;
+  footController.bulletDirectionIndicator = &parts.indicator;
+  footController.trajectoryTracker = &parts.tracker;
   footController.BulletClip = &clip;
   footController.noAmmoSound = Sound(e, "no_ammo");
   footController.replenishSound = Sound(e, "replenish");
   footController.throwSound = Sound(e, "throw");
   footController.DeathSound = Sound(e, "toe_death");
   foot.AddComponent<FootPlayerInputController>().SetEnabled(false);
-  auto& footAI = foot.AddComponent<FootPlayerAI>();
-  footAI.SetEnabled(false);
+  foot.AddComponent<FootPlayerAI>().SetEnabled(false);
+  return footController;
+}
 
-  // The border zone in front of the foot: while the finger is inside, the foot cannot shoot.
+// The border zone in front of the foot: while the finger is inside, the foot cannot shoot.
+void BuildToeBorder(engine::Engine& e, engine::Scene& scene, FootPlayerController& foot) {
   GameObject& zone = e.CreateObject("ToeBorder", &scene);
   zone.transform().SetPosition({0, 5.9f, 0});
   auto& zoneCollider = zone.AddComponent<engine::BoxCollider2D>();
@@ -231,9 +278,11 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   auto& zonePicture = Picture(zone, "border_zone", kOrderZone);
   zonePicture.SetDrawMode(engine::SpriteDrawMode::Tiled);
   zonePicture.SetSize({2 * kHalfWidth, 1.4f});
-  zone.AddComponent<ToeBorder>().footPlayerController = &footController;
+  zone.AddComponent<ToeBorder>().footPlayerController = &foot;
+}
 
-  // The finger at the bottom.
+// The finger at the bottom: a body that only collides, its model, and its effects.
+FingerParts BuildFingerBody(engine::Engine& e, engine::Scene& scene) {
   GameObject& finger = e.CreateObject("FingerPlayer", &scene);
   finger.tag = GameConstants::TAG_PLAYER_FINGER;
   finger.transform().SetPosition(kFingerStart);
@@ -262,25 +311,36 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   auto& slashParticles = Burst(slash, Color(1, 1, 1, 1), Color(0.6f, 0.9f, 1, 0), 16, 6);
   GameObject& contact = Child(finger, "Contact", {0, 0.8f, 0});
   auto& contactParticles = Burst(contact, Color(1, 0.9f, 0.3f, 1), Color(1, 0.3f, 0.1f, 0), 28, 4);
+  return {finger,         fingerModel.transform(), fingerAnimator, indicatorPicture,
+          slashParticles, contactParticles,        dizzy};
+}
 
+FingerPlayerController& ArmFinger(engine::Engine& e, const FingerParts& parts) {
+  GameObject& finger = parts.object;
   auto& fingerController = finger.AddComponent<FingerPlayerController>();
-  fingerController.mTransform = &fingerModel.transform();
-  fingerController.mAnimator = &fingerAnimator;
-  fingerController.playerDeathIndicator = &indicatorPicture;
-  fingerController.slash = &slashParticles;
-  fingerController.Contact = &contactParticles;
-  fingerController.Dizzy = &dizzy;
+  fingerController.mTransform = &parts.model;
+  fingerController.mAnimator = &parts.animator;
+  fingerController.playerDeathIndicator = &parts.deathIndicator;
+  fingerController.slash = &parts.slash;
+  fingerController.Contact = &parts.contact;
+  fingerController.Dizzy = &parts.dizzy;
   fingerController.runSound = Sound(e, "run");
   fingerController.hitSound = Sound(e, "hit");
   fingerController.dieSound = Sound(e, "die");
   fingerController.KickSound = Sound(e, "kick");
   finger.AddComponent<FingerPlayerInputController>().SetEnabled(false);
-  auto& fingerAI = finger.AddComponent<FingerPlayerAI>();
-  fingerAI.Toe = &foot;
-  fingerAI.SetEnabled(false);
-  footAI.Finger = &finger;
+  finger.AddComponent<FingerPlayerAI>().SetEnabled(false);
+  return fingerController;
+}
 
-  // Overlays: ready and the three results.
+// Each computer player watches the other fighter.
+void LinkComputerPlayers(GameObject& finger, GameObject& foot) {
+  finger.GetComponent<FingerPlayerAI>()->Toe = &foot;
+  foot.GetComponent<FootPlayerAI>()->Finger = &finger;
+}
+
+// Overlays: ready and the three results.
+RenderManager& BuildOverlays(engine::Engine& e, engine::Scene& scene) {
   GameObject& overlays = e.CreateObject("Overlays", &scene);
   auto overlay = [&](const char* name, const char* sprite) -> GameObject& {
     GameObject& o = Child(overlays, name, {0, 1.5f, 0});
@@ -293,8 +353,11 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   render.Toe_Win = &overlay("ToeWin", "overlay_toe_win");
   render.Draw_s = &overlay("Draw", "overlay_draw");
   overlays.SetActive(false);
+  return render;
+}
 
-  // Countdown: its animation shows 3, 2, 1 and ends with the event that runs the callback.
+// Countdown: its animation shows 3, 2, 1 and ends with the event that runs the callback.
+CountDownEnd& BuildCountdown(engine::Engine& e, engine::Scene& scene) {
   GameObject& countdown = e.CreateObject("Countdown", &scene);
   auto& countdownAnimator = countdown.AddComponent<engine::Animator>();
   countdownAnimator.SetController("Countdown");
@@ -303,16 +366,39 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   digit.SetActive(false);
   auto& countdownEnd = countdown.AddComponent<CountDownEnd>();
   countdownEnd.countDownAnimator = &countdownAnimator;
+  return countdownEnd;
+}
 
-  // The match controller.
+GamePlayController& BuildMatchController(engine::Engine& e, engine::Scene& scene,
+                                         FootPlayerController& foot, FingerPlayerController& finger,
+                                         RenderManager& render, GameObject& arena) {
   GameObject& controllerObject = e.CreateObject("GamePlayController", &scene);
   auto& match = controllerObject.AddComponent<GamePlayController>();
-  match.footPlayerController = &footController;
-  match.fingerPlayerController = &fingerController;
+  match.footPlayerController = &foot;
+  match.fingerPlayerController = &finger;
   match.Render = &render;
   match.Arena = &arena;
   controllerObject.AddComponent<GameKeys>();
+  return match;
+}
 
+}  // namespace
+
+void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
+  BuildCamera(e, scene);
+  GameObject& arena = BuildArena(e, scene);
+  GameObject& bulletTemplate = BuildTemplates(e, scene);
+  const FootParts footParts = BuildFootBody(e, scene);
+  GameObject& clip = BuildMagazine(e, scene);
+  FootPlayerController& foot = ArmFoot(e, footParts, bulletTemplate, clip);
+  BuildToeBorder(e, scene, foot);
+  const FingerParts fingerParts = BuildFingerBody(e, scene);
+  FingerPlayerController& finger = ArmFinger(e, fingerParts);
+  LinkComputerPlayers(fingerParts.object, footParts.object);
+  RenderManager& render = BuildOverlays(e, scene);
+  CountDownEnd& countdown = BuildCountdown(e, scene);
+  GamePlayController& match = BuildMatchController(e, scene, foot, finger, render, arena);
   // Panels, the score board and the on-screen sticks.
-  BuildGamePanels(e, {&match, &fingerController, &footController, &countdownEnd});
+  BuildGamePanels(e, {&match, &finger, &foot, &countdown});
+  BuildPauseBanner(e);
 }

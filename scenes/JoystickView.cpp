@@ -31,7 +31,9 @@ void JoystickView::LateUpdate() {
   auto* baseRect = base->gameObject().GetComponent<engine::RectTransform>();
   auto* knobRect = knob->gameObject().GetComponent<engine::RectTransform>();
   if (!baseRect || !knobRect) return;
-  const bool hidden = hideWhileSwiping && GameConstants::Instance()->useSwipeForShooting;
+  const bool computerPlays = computerPlayer && computerPlayer->enabled();
+  const bool hidden =
+      computerPlays || (hideWhileSwiping && GameConstants::Instance()->useSwipeForShooting);
   const float alpha = hidden ? 0.0f : joystick->isHeld() ? 1.0f : idleAlpha;
   base->color.a = alpha;
   knob->color.a = alpha;
@@ -57,4 +59,5 @@ void JoystickView::Fields(engine::FieldVisitor& v) {
   v("restPosition", restPosition);
   v("idleAlpha", idleAlpha);
   v("hideWhileSwiping", hideWhileSwiping);
+  v("computerPlayer", computerPlayer);
 }

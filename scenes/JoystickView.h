@@ -13,7 +13,8 @@ class RectTransform;
 // Shows an on-screen stick and keeps its touch area on a UI rectangle: the stick takes presses
 // in the rectangle's screen area whatever the window's size, and its base and knob are drawn
 // where the thumb went down and where it is now. While no thumb holds it, the base rests faintly
-// at `restPosition` (in the rectangle's own units) to show where to press.
+// at `restPosition` (in the rectangle's own units) to show where to press. While the computer
+// plays this stick's side (`computerPlayer` is on) the stick is not shown at all.
 class JoystickView : public engine::Component {
  public:
   engine::Ref<engine::Joystick> joystick;
@@ -24,6 +25,8 @@ class JoystickView : public engine::Component {
   float idleAlpha = 0.35f;
   // For the foot's stick: aiming by swipe needs no stick, so it stays out of sight then.
   bool hideWhileSwiping = false;
+  // The side's computer player; while it is on, no human holds this stick. May be left unset.
+  engine::Ref<engine::Component> computerPlayer;
 
   void Fields(engine::FieldVisitor& v) override;
 

@@ -13,6 +13,7 @@
 #include "match/GameMode.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuKeys.h"
+#include "scenes/PauseBanner.h"
 #include "scenes/SwapFaces.h"
 #include "scenes/UiKit.h"
 
@@ -82,4 +83,5 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   mode.audioOn = &on.gameObject();
   mode.audioOff = &off.gameObject();
   uikit::Label(root, "Keys", "Esc quits", {0, -880}, {900, 50}, 30, uikit::kMuted);
+  BuildPauseBanner(engine);
 }

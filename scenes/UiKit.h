@@ -19,9 +19,10 @@ class Transform;
 // 1080 × 1920 canvas. Positions are centre offsets from the parent's centre, y up.
 namespace uikit {
 
-inline constexpr engine::Color kInk{0.07f, 0.08f, 0.12f, 1};           // dark text on light
-inline constexpr engine::Color kPaper{0.96f, 0.96f, 0.98f, 1};         // light text
-inline constexpr engine::Color kBackdrop{0.06f, 0.07f, 0.11f, 0.94f};  // full-screen panels
+inline constexpr engine::Color kInk{0.07f, 0.08f, 0.12f, 1};             // dark text on light
+inline constexpr engine::Color kPaper{0.96f, 0.96f, 0.98f, 1};           // light text
+inline constexpr engine::Color kBackdrop{0.06f, 0.07f, 0.11f, 0.94f};    // full-screen panels
+inline constexpr engine::Color kOpaqueBackdrop{0.06f, 0.07f, 0.11f, 1};  // nothing shows through
 inline constexpr engine::Color kCard{0.14f, 0.16f, 0.23f, 1};
 inline constexpr engine::Color kAccent{1.0f, 0.62f, 0.2f, 1};   // the main action
 inline constexpr engine::Color kFinger{0.21f, 0.84f, 0.6f, 1};  // the finger's mint

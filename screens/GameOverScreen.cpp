@@ -24,7 +24,17 @@ void GameOverScreen::OnEnable() {
   footScoreLabel->text = std::to_string(foot);
   PreloadVideo& result = finger > foot ? *FingerWin : foot > finger ? *ToeWin : *Draw;
   result.PlayVideo();
+  if (playerResultLabel) {
+    const bool vsComputer = GameMode::Instance() && GameMode::Instance()->vsAI;
+    playerResultLabel->gameObject().SetActive(vsComputer);
+    if (vsComputer) playerResultLabel->text = PlayerResult(match->FingerSelected, finger, foot);
+  }
   if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
+}
+
+const char* GameOverScreen::PlayerResult(bool humanIsFinger, int fingerScore, int footScore) {
+  if (fingerScore == footScore) return "DRAW";
+  return (fingerScore > footScore) == humanIsFinger ? "YOU WIN!" : "YOU LOSE";
 }
 
 void GameOverScreen::OnRestartPressed() {
@@ -41,6 +51,7 @@ void GameOverScreen::Fields(engine::FieldVisitor& v) {
   v("ToeWin", ToeWin);
   v("FingerWin", FingerWin);
   v("Draw", Draw);
+  v("playerResultLabel", playerResultLabel);
 }
 
 void GameOverScreen::Operations(engine::OperationTable& ops) {

@@ -17,6 +17,12 @@ class GameOverScreen : public engine::Component {
   engine::Ref<PreloadVideo> ToeWin;
   engine::Ref<PreloadVideo> FingerWin;
   engine::Ref<PreloadVideo> Draw;
+  // Against the computer: says whether the human won, lost or drew (hidden in a two-player
+  // match, where the result video names the winner). May be left unset.
+  engine::Ref<engine::Text> playerResultLabel;
+
+  // The line for the human player against the computer: "YOU WIN!", "YOU LOSE" or "DRAW".
+  static const char* PlayerResult(bool humanIsFinger, int fingerScore, int footScore);
 
   void OnRestartPressed();
   void OnHomePressed();

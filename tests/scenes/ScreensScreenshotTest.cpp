@@ -106,7 +106,7 @@ TEST_F(ScreensScreenshotTest, GameShowsTheHudAndBulletsInFlight) {
   };
   ASSERT_TRUE(RunUntil([&] { return flying() != nullptr; }, 10));
   const auto p = Shot("game");
-  EXPECT_GT(ShareNear(p, {0.26f, 0.08f, 0.6f, 0.095f}, uikit::kToe, 40), 0.3f);       // ammo
+  EXPECT_GT(ShareNear(p, {0.6f, 0.1f, 0.94f, 0.108f}, uikit::kToe, 40), 0.3f);        // ammo
   EXPECT_GT(ShareNear(p, {0.26f, 0.965f, 0.74f, 0.978f}, uikit::kFinger, 40), 0.3f);  // health
   Bullet* bullet = flying();
   ASSERT_NE(bullet, nullptr);
@@ -131,9 +131,30 @@ TEST_F(ScreensScreenshotTest, GameOverShowsTheScoresAndTheResultVideo) {
   const auto p = Shot("game_over");
   EXPECT_GT(ShareNear(p, {0.2f, 0.05f, 0.8f, 0.1f}, uikit::kPaper, 40), 0.1f);  // GAME OVER
   EXPECT_GT(ShareNear(p, {0.2f, 0.15f, 0.4f, 0.26f}, uikit::kToe, 40), 0.05f);  // toe's score
+  // Against the computer it says how the human did, under the title.
+  EXPECT_GT(ShareNear(p, {0.3f, 0.12f, 0.7f, 0.16f}, uikit::kAccent, 40), 0.05f);
+  // Opaque: nothing of the field shows beside the scores and the video (the field has its
+  // frame line and the fighters there).
+  EXPECT_GT(ShareNear(p, {0.0f, 0.3f, 0.12f, 0.75f}, uikit::kOpaqueBackdrop, 3), 0.99f);
+  EXPECT_GT(ShareNear(p, {0.88f, 0.3f, 1.0f, 0.75f}, uikit::kOpaqueBackdrop, 3), 0.99f);
   // The video panel shows a picture, not the empty frame.
-  EXPECT_LT(ShareNear(p, {0.3f, 0.6f, 0.7f, 0.75f}, uikit::kCard, 6), 0.5f);
+  EXPECT_LT(ShareNear(p, {0.3f, 0.5f, 0.7f, 0.65f}, uikit::kCard, 6), 0.5f);
   EXPECT_GT(ShareNear(p, {0.56f, 0.88f, 0.9f, 0.93f}, uikit::kAccent), 0.4f);  // play again
+}
+
+TEST_F(ScreensScreenshotTest, StoppedTimeShowsPausedOverTheGameUntilItRuns) {
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  const gametest::Region banner{0.2f, 0.44f, 0.8f, 0.5f};
+  const auto before = Shot("before_pause");
+  EXPECT_LT(ShareNear(before, banner, uikit::kPaper, 30), 0.02f);
+  // The window stops time when it loses the focus; the frame drawn then is the one it keeps.
+  engine().SetTimeScale(0);
+  const auto paused = Shot("paused");
+  EXPECT_GT(ShareNear(paused, banner, uikit::kPaper, 30), 0.1f) << "PAUSED";
+  engine().SetTimeScale(1);
+  const auto resumed = Shot("resumed");
+  EXPECT_LT(ShareNear(resumed, banner, uikit::kPaper, 30), 0.02f);
 }
 
 }  // namespace
