@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/net/WebRequestState.h"
 
 namespace engine {
@@ -252,6 +253,11 @@ WebClient::~WebClient() {
   }
   for (auto& state : unstarted) state->Finish("web client stopped", 0, {}, {});
   curl_multi_cleanup(multi);
+}
+
+WebClient& WebClient::Of(Engine& engine) {
+  if (auto* client = engine.GetSystem<WebClient>()) return *client;
+  return engine.AddSystem<WebClient>();
 }
 
 WebRequest WebClient::Get(WebRequestKind kind, std::string url, int version,

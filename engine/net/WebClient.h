@@ -21,6 +21,10 @@ class WebClient final : public EngineSystem {
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
 
+  // The engine's web client, added on first use with the default bounds. A program or test
+  // that wants other bounds adds its own first: engine.AddSystem<WebClient>(options).
+  static WebClient& Of(Engine& engine);
+
   const WebRequestOptions& defaults() const { return defaults_; }
 
   WebRequest GetText(std::string url) {

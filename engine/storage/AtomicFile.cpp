@@ -111,4 +111,18 @@ void AtomicFile::RemoveStaleTemporaries(const fs::path& path) {
   }
 }
 
+AtomicFile::MoveAsideResult AtomicFile::MoveAside(const fs::path& path) {
+  MoveAsideResult result;
+  result.aside = path;
+  result.aside += ".corrupt";
+  std::error_code error;
+  for (int n = 2; fs::exists(result.aside, error); ++n) {
+    result.aside = path;
+    result.aside += ".corrupt." + std::to_string(n);
+  }
+  fs::rename(path, result.aside, error);
+  if (error) result.error = error.message();
+  return result;
+}
+
 }  // namespace engine

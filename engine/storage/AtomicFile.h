@@ -29,6 +29,15 @@ class AtomicFile {
   // Removes the temporaries a killed writer of `path` left behind. Call only where no other
   // process writes the same file.
   static void RemoveStaleTemporaries(const std::filesystem::path& path);
+
+  struct MoveAsideResult {
+    std::filesystem::path aside;  // where the file went
+    std::string error;            // empty on success
+    bool ok() const { return error.empty(); }
+  };
+  // Renames a file that cannot be read to "<file>.corrupt" ("<file>.corrupt.2" and so on when
+  // that exists), so nothing is lost and a fresh file can take its place.
+  static MoveAsideResult MoveAside(const std::filesystem::path& path);
 };
 
 }  // namespace engine

@@ -55,17 +55,10 @@ void PrefsStore::Load() {
 }
 
 void PrefsStore::SetAside(const std::string& reason) {
-  fs::path aside = file_;
-  aside += ".corrupt";
-  std::error_code error;
-  for (int n = 2; fs::exists(aside, error); ++n) {
-    aside = file_;
-    aside += ".corrupt." + std::to_string(n);
-  }
-  fs::rename(file_, aside, error);
+  const AtomicFile::MoveAsideResult moved = AtomicFile::MoveAside(file_);
   Log::Warning("Preferences file " + file_.string() + " cannot be read (" + reason + "); " +
-               (error ? "it could not be moved aside (" + error.message() + ")"
-                      : "moved aside to " + aside.string()) +
+               (moved.ok() ? "moved aside to " + moved.aside.string()
+                           : "it could not be moved aside (" + moved.error + ")") +
                ". Defaults apply.");
 }
 

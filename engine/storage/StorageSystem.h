@@ -38,6 +38,7 @@ class StorageSystem final : public EngineSystem {
   // Downloads go through the fetcher set here (the network service provides one).
   BundleCache& bundleCache();
   void SetBundleFetcher(std::shared_ptr<BundleFetcher> fetcher);
+  const std::shared_ptr<BundleFetcher>& bundleFetcher() const { return fetcher_; }
 
   void BeforeSceneLoad(Engine&) override;
   void EndFrame(Engine&) override;

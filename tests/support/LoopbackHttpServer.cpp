@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +96,23 @@ void LoopbackHttpServer::ServeRedirect(std::string target, std::string location,
   Serve(std::move(target), {status, "moved", {{"Location", std::move(location)}}});
 }
 
+std::string LoopbackHttpServer::Gzip(std::string_view data) {
+  z_stream stream{};
+  // 15 window bits, plus 16 for the gzip wrapper.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return out;
+}
+
 std::string LoopbackHttpServer::Url(std::string_view target) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
 }
@@ -166,9 +184,13 @@ void LoopbackHttpServer::HandleRequest(Connection& connection) {
   std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
                          "\r\nConnection: close\r\n";
   for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
-  if (answer.delivery != Delivery::CloseDelimited)
+  if (answer.delivery == Delivery::Overlong) {
+    const size_t announced = answer.body.size() - std::min(answer.extraBytes, answer.body.size());
+    response += "Content-Length: " + std::to_string(announced) + "\r\n";
+  } else if (answer.delivery != Delivery::CloseDelimited) {
     response +=
         "Content-Length: " + std::to_string(answer.body.size() + answer.missingBytes) + "\r\n";
+  }
   response += "\r\n" + answer.body;
   connection.output = std::move(response);
   connection.held = answer.delivery == Delivery::Stalled;

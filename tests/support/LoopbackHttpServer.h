@@ -22,6 +22,7 @@ class LoopbackHttpServer {
     Truncated,       // Content-Length `missingBytes` more than is sent, then close
     Stalled,         // the same announced length and partial body, then the connection is held
     Silent,          // nothing at all; the connection is held until the server stops
+    Overlong,        // Content-Length `extraBytes` less than the body, all of which is sent
   };
 
   struct Answer {
@@ -30,6 +31,7 @@ class LoopbackHttpServer {
     std::vector<std::pair<std::string, std::string>> headers{};
     Delivery delivery = Delivery::Whole;
     size_t missingBytes = 0;  // Truncated and Stalled
+    size_t extraBytes = 0;    // Overlong
   };
 
   LoopbackHttpServer();
@@ -43,6 +45,9 @@ class LoopbackHttpServer {
     Serve(std::move(target), {200, std::move(body)});
   }
   void ServeRedirect(std::string target, std::string location, int status = 302);
+
+  // `data` compressed in the gzip format, for answers sent with "Content-Encoding: gzip".
+  static std::string Gzip(std::string_view data);
 
   int port() const { return port_; }
   std::string Url(std::string_view target) const;

@@ -17,9 +17,7 @@ double Now() {
 
 // The running engine's web client, plugged in on first use.
 engine::WebClient& Web() {
-  engine::Engine& engine = engine::Engine::Current();
-  if (auto* client = engine.GetSystem<engine::WebClient>()) return *client;
-  return engine.AddSystem<engine::WebClient>();
+  return engine::WebClient::Of(engine::Engine::Current());
 }
 
 std::shared_ptr<engine::Texture> Picture(const engine::WebRequest& request) {

@@ -1,0 +1,270 @@
+#include "toolkit/services/LoadAssetBundle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "Scripts/Data/RData.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/net/CurlBundleFetcher.h"
+#include "engine/net/WebClient.h"
+#include "engine/storage/AsyncOperation.h"
+#include "engine/storage/BundleCache.h"
+#include "engine/storage/StorageSystem.h"
+#include "engine/storage/TextAsset.h"
+
+namespace DIvade {
+
+namespace {
+
+bool IsRemote(std::string_view url) {
+  return url.find(LoadAssetBundle::SERVER_URL_FLAG) != std::string_view::npos;
+}
+
+// First position of `key` in `text`, ASCII letters compared without case.
+size_t FindIgnoringCase(std::string_view text, std::string_view key) {
+  auto it = std::search(text.begin(), text.end(), key.begin(), key.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
+  return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
+}
+
+// A decimal integer with optional blanks around it and an optional sign. Returns the problem,
+// or "" with `value` set.
+std::string ParseDecimal(std::string_view text, int& value) {
+  std::string_view digits = text;
+  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+    digits.remove_prefix(1);
+  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
+    digits.remove_suffix(1);
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  const std::string quoted = "'" + std::string(text) + "'";
+  if (!allDigits) return quoted + " is not a decimal integer";
+  int64_t magnitude = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const int64_t signedValue = negative ? -magnitude : magnitude;
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      signedValue > std::numeric_limits<int32_t>::max() ||
+      signedValue < std::numeric_limits<int32_t>::min())
+    return quoted + " is outside the 32-bit integer range";
+  value = static_cast<int>(signedValue);
+  return {};
+}
+
+engine::StorageSystem& Storage() {
+  return engine::StorageSystem::Of(engine::Engine::Current());
+}
+
+// Remote bundles download through the storage service's fetcher; when the program set none,
+// one over web requests with the engine web client's bounds is plugged in.
+void EnsureBundleFetcher() {
+  engine::StorageSystem& storage = Storage();
+  if (storage.bundleFetcher()) return;
+  const engine::WebRequestOptions bounds =
+      engine::WebClient::Of(engine::Engine::Current()).defaults();
+  storage.SetBundleFetcher(std::make_shared<engine::CurlBundleFetcher>(bounds));
+}
+
+}  // namespace
+
+// One fetch under way: the operation and how to read its bundle once done.
+struct LoadAssetBundle::Fetch {
+  std::shared_ptr<engine::AsyncOperation> operation;
+  std::function<BundlePtr()> bundle;
+  std::string url;
+  int version = 0;
+};
+
+namespace {
+
+// Forgets a fetch when the routine that started it ends, however it ends (a stopped routine
+// included), so a later download of the key starts afresh.
+template <class Table>
+struct FetchEntryGuard {
+  engine::Ref<LoadAssetBundle> owner;
+  Table* table;
+  std::string key;
+  ~FetchEntryGuard() {
+    if (owner) table->erase(key);
+  }
+};
+
+}  // namespace
+
+LoadAssetBundle& LoadAssetBundle::Instance() {
+  if (LoadAssetBundle* live = instance.Get()) return *live;
+  engine::Engine& engine = engine::Engine::Current();
+  engine::GameObject& object = engine.CreateObject("LoadAssetBundle");
+  engine.DontDestroyOnLoad(object);
+  LoadAssetBundle& made = object.AddComponent<LoadAssetBundle>();
+  instance = &made;
+  return made;
+}
+
+std::string LoadAssetBundle::KeyOf(std::string_view url, int version) {
+  return std::string(url) + std::to_string(version);
+}
+
+int LoadAssetBundle::VersionOf(std::string_view url) const {
+  return IsRemote(url) ? getVersion(url) : 0;
+}
+
+int LoadAssetBundle::getVersion(std::string_view url) const {
+  const std::string address(url);
+  const size_t keyAt = FindIgnoringCase(url, VERSION_KEY);
+  if (keyAt == std::string_view::npos) {
+    CDebug::Warn("ver Key not find in url :- ", address);
+    return 0;
+  }
+  const size_t slash = url.find('/', keyAt);
+  if (slash == std::string_view::npos) {
+    CDebug::Warn("/ Key not find in url :- ", address);
+    return 0;
+  }
+  const size_t numberAt = keyAt + std::string_view(VERSION_KEY).size();
+  // A "/" inside "ver" itself cannot be, so the slash is at or after the number's start.
+  const std::string_view number = url.substr(numberAt, slash - numberAt);
+  if (number.empty()) {
+    CDebug::Warn("Version number is not present ", address);
+    return 0;
+  }
+  int version = 0;
+  if (std::string problem = ParseDecimal(number, version); !problem.empty()) {
+    CDebug::Warn("Version Number error ", problem);
+    return 0;
+  }
+  return version;
+}
+
+LoadAssetBundle::BundlePtr LoadAssetBundle::getAssetBundle(std::string_view url) const {
+  auto it = dictAssetBundleRefs.find(KeyOf(url, VersionOf(url)));
+  return it == dictAssetBundleRefs.end() ? nullptr : it->second.assetBundle;
+}
+
+void LoadAssetBundle::Unload(std::string_view url, int version, bool allObjects) {
+  auto it = dictAssetBundleRefs.find(KeyOf(url, version));
+  if (it == dictAssetBundleRefs.end()) return;
+  if (it->second.assetBundle) it->second.assetBundle->Unload(allObjects);
+  it->second.assetBundle = nullptr;
+  dictAssetBundleRefs.erase(it);
+}
+
+void LoadAssetBundle::Store(const std::string& key, const std::string& url, int version,
+                            BundlePtr bundle) {
+  if (!bundle) return;
+  dictAssetBundleRefs.try_emplace(key, url, version, std::move(bundle));
+}
+
+std::string LoadAssetBundle::ResourcePathOf(std::string_view assetPath) {
+  constexpr size_t kPrefix = 7;  // "Assets/"
+  const size_t dot = assetPath.rfind('.');
+  if (assetPath.size() <= kPrefix || dot == std::string_view::npos || dot < kPrefix) {
+    CDebug::Warn("Asset path needs the form Assets/<path>.<extension> : ", assetPath);
+    return {};
+  }
+  return std::string(assetPath.substr(kPrefix, dot - kPrefix));
+}
+
+engine::Routine LoadAssetBundle::JoinFetch(std::string key, std::shared_ptr<Fetch> fetch) {
+  engine::Ref<LoadAssetBundle> self(this);
+  engine::WaitUntil done{[fetch] { return fetch->operation->isDone(); }};
+  co_await done;
+  // The routine that started the fetch stores it; this one covers for it when it was stopped.
+  if (self) Store(key, fetch->url, fetch->version, fetch->bundle());
+}
+
+engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
+  engine::Ref<LoadAssetBundle> self(this);
+  const bool remote = IsRemote(url);
+  const int version = remote ? getVersion(url) : 0;
+  const std::string key = KeyOf(url, version);
+  if (dictAssetBundleRefs.contains(key)) co_return;
+  if (auto it = fetching_.find(key); it != fetching_.end()) {
+    co_await JoinFetch(key, it->second);
+    co_return;
+  }
+
+  auto fetch = std::make_shared<Fetch>();
+  fetch->url = url;
+  fetch->version = version;
+  if (remote) {
+    // The cache needs its folder; without one after a short wait the bundle is still
+    // downloaded, only not kept.
+    for (int frames = 0; !Storage().bundleCache().ready(); ++frames) {
+      if (frames == kCacheWaitFrames) {
+        CDebug::Warn("AssetBundle cache is not usable, downloading without it : ", url);
+        break;
+      }
+      co_await engine::NextFrame{};
+      if (!self) co_return;
+    }
+    if (dictAssetBundleRefs.contains(key)) co_return;
+    if (auto it = fetching_.find(key); it != fetching_.end()) {
+      co_await JoinFetch(key, it->second);
+      co_return;
+    }
+    EnsureBundleFetcher();
+    std::shared_ptr<engine::BundleDownload> download =
+        Storage().bundleCache().LoadFromCacheOrDownload(url, version);
+    fetch->operation = download;
+    fetch->bundle = [download] { return download->bundle(); };
+    fetching_[key] = fetch;
+    FetchEntryGuard<decltype(fetching_)> guard{self, &fetching_, key};
+    engine::WaitUntil done{[download] { return download->isDone(); }};
+    co_await done;
+    if (!self) co_return;
+    if (!download->error().empty()) {
+      CDebug::Warn("AssetBundle WWW error : ", download->error(), " Path : ", url);
+      co_return;
+    }
+    if (!download->bundle()) {
+      CDebug::Warn("WWW Asset Bundle  is null & url is : ", url);
+      co_return;
+    }
+    Store(key, url, version, download->bundle());
+    co_return;
+  }
+
+  // A bundle stored with the game: a text asset under the platform's folder.
+  const std::string path =
+      (std::filesystem::path(com::varnel::data::RData::Instance().bundleOptions.currentOS()) / url)
+          .generic_string();
+  std::shared_ptr<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(path);
+  if (!text) {
+    CDebug::Warn("Loading Asset Bundle Text through Resources is null & path is : ", path);
+    co_return;
+  }
+  std::vector<uint8_t> bytes(text->bytes().begin(), text->bytes().end());
+  std::shared_ptr<engine::BundleLoadRequest> load =
+      engine::AssetBundle::LoadFromMemoryAsync(std::move(bytes), path);
+  fetch->operation = load;
+  fetch->bundle = [load] { return load->bundle(); };
+  fetching_[key] = fetch;
+  FetchEntryGuard<decltype(fetching_)> guard{self, &fetching_, key};
+  engine::WaitUntil done{[load] { return load->isDone(); }};
+  co_await done;
+  if (!self) co_return;
+  if (!load->bundle()) {
+    CDebug::Warn("Loading Asset Bundle through Resources is null & path is : ", path);
+    co_return;
+  }
+  Store(key, url, 0, load->bundle());
+}
+
+}  // namespace DIvade

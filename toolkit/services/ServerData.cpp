@@ -1,0 +1,120 @@
+#include "toolkit/services/ServerData.h"
+
+#include <memory>
+#include <system_error>
+
+#include "Scripts/Data/RData.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/ByteReader.h"
+#include "engine/storage/ByteWriter.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/RecordFile.h"
+#include "toolkit/services/CDebug.h"
+
+namespace DIvade {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the running engine keeps its shared record.
+class ServerDataSlot final : public engine::EngineSystem {
+ public:
+  std::unique_ptr<ServerData> record;
+};
+
+ServerDataSlot& Slot() {
+  engine::Engine& engine = engine::Engine::Current();
+  if (auto* slot = engine.GetSystem<ServerDataSlot>()) return *slot;
+  return engine.AddSystem<ServerDataSlot>();
+}
+
+// A name that can only be a file inside the folder it is joined to (or a rooted path).
+bool NamesAFile(const fs::path& file) {
+  const fs::path name = file.filename();
+  return !name.empty() && name != "." && name != "..";
+}
+
+void Write(const ServerData& record, const fs::path& file) {
+  if (!NamesAFile(file)) {
+    CDebug::Warn("ServerData is not saved: RData fileName does not name a file : ", file.string());
+    return;
+  }
+  if (std::string error = engine::RecordFile::Write(file, record.Serialize()); !error.empty())
+    CDebug::Warn("ServerData could not be saved to ", file.string(), " : ", error);
+}
+
+}  // namespace
+
+fs::path ServerData::filePath() {
+  return engine::Folders::PersistentData() / com::varnel::data::RData::Instance().fileName;
+}
+
+ServerData& ServerData::Instance() {
+  ServerDataSlot& slot = Slot();
+  if (!slot.record) LoadData();
+  return *slot.record;
+}
+
+std::vector<uint8_t> ServerData::Serialize() const {
+  engine::ByteWriter payload;
+  payload.WriteString(kFormatTag);
+  payload.WriteInt32(kFormatVersion);
+  return payload.bytes();
+}
+
+std::string ServerData::Deserialize(const std::vector<uint8_t>& payload, ServerData&) {
+  engine::ByteReader in(payload);
+  const std::string tag = in.ReadString();
+  const int32_t version = in.ReadInt32();
+  if (!in.ok() || tag != kFormatTag) return "it does not hold a ServerData record";
+  if (version != kFormatVersion)
+    return "its format version " + std::to_string(version) + " is not " +
+           std::to_string(kFormatVersion);
+  if (!in.AtEnd()) return "it has bytes after the record";
+  return {};
+}
+
+void ServerData::LoadData() {
+  ServerDataSlot& slot = Slot();
+  const fs::path file = filePath();
+  auto record = std::make_unique<ServerData>();
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (fs::exists(status)) {
+    if (!NamesAFile(file) || !fs::is_regular_file(status)) {
+      // Never moved aside: it may be a folder holding other files.
+      CDebug::Warn("ServerData is kept in memory only: ", file.string(), " is not a file");
+      slot.record = std::move(record);
+      return;
+    }
+    const engine::RecordFile::ReadResult read = engine::RecordFile::Read(file);
+    const std::string problem = read.ok() ? Deserialize(read.payload, *record) : read.error;
+    if (problem.empty()) {
+      slot.record = std::move(record);
+      return;
+    }
+    const engine::AtomicFile::MoveAsideResult moved = engine::AtomicFile::MoveAside(file);
+    if (!moved.ok()) {
+      // Writing over it would lose what it holds.
+      CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
+                   ") nor moved aside (", moved.error, "); the record is kept in memory only");
+      slot.record = std::move(record);
+      return;
+    }
+    CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
+                 "); moved aside to ", moved.aside.string(), ", a fresh record is written");
+  }
+  slot.record = std::move(record);
+  Write(*slot.record, file);
+}
+
+void ServerData::SaveData() const {
+  ServerDataSlot& slot = Slot();
+  if (!slot.record) return;
+  Write(*slot.record, filePath());
+}
+
+}  // namespace DIvade
