@@ -1,12 +1,11 @@
 #include "toolkit/components/CallBackOnLastIndex.h"
 
-#include "engine/core/Transform.h"
+#include "toolkit/components/ExtensionMethods.h"
 
 namespace DIvade {
 
 void CallBackOnLastIndex::Update() {
-  const engine::Transform* parent = transform().parent();
-  if (parent && transform().GetSiblingIndex() + 1 == parent->childCount()) {
+  if (isLastSibling(transform())) {
     if (!isUpdated) engine::InvokeAll(*this, objectEvent);
     isUpdated = true;
   } else {
