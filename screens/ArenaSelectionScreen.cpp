@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "match/GameData.h"
+#include "match/GameMode.h"
 #include "match/PrefsData.h"
 
 void ArenaSelectionScreen::LoadArenas(const std::vector<ArenaData>& arenas) {
@@ -17,8 +18,21 @@ void ArenaSelectionScreen::LoadArenas(const std::vector<ArenaData>& arenas) {
   arenaCarousel->SetCarousel(std::move(settings), PrefsData::LastPlayedArena());
 }
 
+void ArenaSelectionScreen::PlayTheOnlyArena() {
+  auto mode = GameMode::Instance();
+  mode->arenaIndex = 0;
+  mode->LoadGameScene();
+}
+
 void ArenaSelectionScreen::OnEnable() {
+  arenaCarousel->onSingleSetting.Add(this, &ArenaSelectionScreen::PlayTheOnlyArena);
   LoadArenas(GameData::Instance()->gameArenas);
+}
+
+void ArenaSelectionScreen::OnDisable() {
+  // The carousel may be destroyed first, taking its subscribers with it.
+  if (arenaCarousel)
+    arenaCarousel->onSingleSetting.Remove(this, &ArenaSelectionScreen::PlayTheOnlyArena);
 }
 
 void ArenaSelectionScreen::Fields(engine::FieldVisitor& v) {

@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
-#include "match/GameMode.h"
 #include "screens/carousel/CarouselMouse.h"
 
 namespace DIvade::UI::Carousel {
@@ -157,12 +156,9 @@ void CarouselManager::UpdateComponents() {
 }
 
 void CarouselManager::Update() {
-  if (elementSettings.size() == 1) {
-    // The scene change happens at the end of the frame; this frame's work goes on.
-    auto mode = GameMode::Instance();
-    mode->arenaIndex = 0;
-    mode->LoadGameScene();
-  }
+  // A subscriber may ask for a scene change; it happens at the end of the frame, so this frame's
+  // work goes on.
+  if (elementSettings.size() == 1) onSingleSetting.Raise();
 
   if (carruselMouse->scrolling) {
     // Measured from where the strip was at the press.

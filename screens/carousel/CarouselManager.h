@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
@@ -25,8 +26,8 @@ class CarouselMouse;
 // position + i × widthParticion, y 0. Cards are anchored at the left edge of contendList, which
 // spans the screen, so an anchored x is a distance from the screen's left edge.
 //
-// Game rule: a carousel with exactly one setting does not wait for a choice; it starts the game
-// scene with arena 0.
+// A carousel with exactly one setting has nothing to choose: it raises onSingleSetting every
+// frame instead of waiting for a choice, and the game decides what follows.
 class CarouselManager : public engine::Component {
  public:
   engine::Ref<ConfigCurve> config;
@@ -39,6 +40,8 @@ class CarouselManager : public engine::Component {
   float speed = 10;                             // glide rate, per second
   int32_t indexSelect = 0;
   bool CloseOnEscapePress = false;  // not read
+  // Raised at the start of every update while there is exactly one setting.
+  engine::Event<> onSingleSetting;
 
   // The canvas above the carousel, found on first use and kept.
   engine::Canvas& GetCanvas();

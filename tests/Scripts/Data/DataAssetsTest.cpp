@@ -18,7 +18,7 @@
 #include "engine/storage/DataAssetRegistry.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
-#include "scenes/GameSetup.h"
+#include "tests/toolkit/ShippedAssets.h"
 #include "toolkit/services/C.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST_F(DataAssetsTest, LoaderFormsFindTheAssetByNameAlone) {
 }
 
 TEST_F(DataAssetsTest, ShippedAssetsLoadWithTheirValues) {
-  engine::Resources::SetRoot(ShippedAssetsFolder() / "Resources");
+  engine::Resources::SetRoot(toolkittest::ShippedAssetsFolder() / "Resources");
   const RData& data = RData::Instance();
   EXPECT_EQ(data.fileExtension, ".dat");
   EXPECT_EQ(data.supportUrl.rfind("https://", 0), 0u) << data.supportUrl;

@@ -4,22 +4,46 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiBuilder.h"
 #include "match/GameData.h"
+#include "match/GameMode.h"
 #include "match/PrefsData.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
+#include "tests/game/GameFixture.h"
 #include "tests/screens/carousel/CarouselFixture.h"
 
 namespace {
 
-using carouseltest::CarouselFixture;
 using engine::Vec2;
+
+// The carousel on the game's services. Two scenes are in the build list: 0 makes the persistent
+// mode object, 1 is an empty game scene, so loads can be seen.
+class GameCarouselFixture : public carouseltest::CarouselParts<gametest::GameFixture> {
+ protected:
+  GameCarouselFixture() {
+    // Preferences come from this test's own folder, not from a store an earlier test opened.
+    engine::Prefs::Close();
+    engine().buildList().Add("Menu", [](engine::Engine& e, engine::Scene&) {
+      e.CreateObject("GameMode").AddComponent<GameMode>();
+    });
+    engine().buildList().Add("Game", [](engine::Engine&, engine::Scene&) {});
+    engine().LoadSceneNow(GameMode::kMainMenuScene);
+  }
+
+  ~GameCarouselFixture() override { engine::Prefs::Close(); }
+
+  bool GameSceneLoaded() const {
+    const engine::Scene* scene = engine_->activeScene();
+    return scene && scene->buildIndex() == GameMode::kGameScene;
+  }
+};
 
 // The arena panel as a scene would have it: hidden until shown, its carousel's cards carrying
 // a play button and a lock marker. The shipped catalogue has three arenas; tests add or drop.
-class ArenaSelectionTest : public CarouselFixture {
+class ArenaSelectionTest : public GameCarouselFixture {
  protected:
   void BuildPanel() {
     BuildScene([&](engine::Engine& e, engine::Scene&) {

@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -15,12 +14,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "match/GameMode.h"
 #include "screens/carousel/CarouselElement.h"
 #include "screens/carousel/CarouselManager.h"
 #include "screens/carousel/CarouselMouse.h"
 #include "screens/carousel/ConfigCurve.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessFixture.h"
 
 namespace carouseltest {
 
@@ -28,27 +26,16 @@ namespace carousel = DIvade::UI::Carousel;
 
 // A carousel on a 1080 × 1920 overlay canvas at scale 1, so canvas units are screen pixels and
 // the screen centre is x 540. Slots are 145 wide with cards of 140 × 200 on the band y 860..1060
-// (screen), which is also the drag region. Two scenes are in the build list: 0 makes the
-// persistent mode object, 1 is an empty game scene, so loads can be seen.
-class CarouselFixture : public gametest::GameFixture {
+// (screen), which is also the drag region. `Base` is the headless fixture the engine comes from:
+// the toolkit's own, or the game's when a test needs the game's services.
+template <class Base>
+class CarouselParts : public Base {
  protected:
   static constexpr float kCentre = 540;
   static constexpr float kSlot = 145;
   static constexpr float kBandY = 960;  // screen y of the strip's middle
 
-  CarouselFixture() {
-    // Preferences come from this test's own folder, not from a store an earlier test opened.
-    engine::Prefs::Close();
-    engine().buildList().Add("Menu", [](engine::Engine& e, engine::Scene&) {
-      e.CreateObject("GameMode").AddComponent<GameMode>();
-    });
-    engine().buildList().Add("Game", [](engine::Engine&, engine::Scene&) {});
-    engine().LoadSceneNow(GameMode::kMainMenuScene);
-  }
-
-  ~CarouselFixture() override { engine::Prefs::Close(); }
-
-  engine::Input& input() { return *engine().GetSystem<engine::Input>(); }
+  engine::Input& input() { return *this->engine().template GetSystem<engine::Input>(); }
 
   // The carousel's parts under `parent` (a rectangle spanning the canvas); the template card
   // carries T, a tap control bound to MouseUp and a caption.
@@ -90,7 +77,7 @@ class CarouselFixture : public gametest::GameFixture {
 
   // A scene with a canvas and the carousel, its cards set from `names` with `selected`.
   void Build(const std::vector<std::string>& names, int selected = 0) {
-    BuildScene([&](engine::Engine& e, engine::Scene&) {
+    this->BuildScene([&](engine::Engine& e, engine::Scene&) {
       canvas = &engine::UiBuilder::CreateCanvas(e);
       MakeCarousel(canvas->transform());
     });
@@ -108,7 +95,7 @@ class CarouselFixture : public gametest::GameFixture {
   }
 
   // Long enough for any glide to come to rest (each 1/60 s frame closes a sixth of the gap).
-  void Settle() { RunSeconds(3); }
+  void Settle() { this->RunSeconds(3); }
 
   // Screen x of card i's centre for the strip position now.
   float CardX(int i) const { return manager->leftPosition() + kSlot * static_cast<float>(i); }
@@ -116,16 +103,11 @@ class CarouselFixture : public gametest::GameFixture {
   // A press at `from`, moved to `to` and held there for a few frames, then released.
   void Drag(engine::Vec2 from, engine::Vec2 to) {
     input().PressPointer(from);
-    RunFrames(2);
+    this->RunFrames(2);
     input().MovePointer(to);
-    RunFrames(3);
+    this->RunFrames(3);
     input().ReleasePointer();
-    RunFrames(1);
-  }
-
-  bool GameSceneLoaded() const {
-    const engine::Scene* scene = engine_->activeScene();
-    return scene && scene->buildIndex() == GameMode::kGameScene;
+    this->RunFrames(1);
   }
 
   engine::Canvas* canvas = nullptr;
@@ -133,6 +115,12 @@ class CarouselFixture : public gametest::GameFixture {
   carousel::CarouselMouse* mouse = nullptr;
   carousel::CarouselManager* manager = nullptr;
   engine::GameObject* cardList = nullptr;
+};
+
+// The toolkit's carousel fixture: a bare headless engine with input, nothing of the game.
+class CarouselFixture : public CarouselParts<testsupport::HeadlessFixture> {
+ protected:
+  CarouselFixture() { engine().AddSystem<engine::Input>(); }
 };
 
 }  // namespace carouseltest

@@ -244,18 +244,30 @@ TEST_F(CarouselTest, FewerSettingsHideTheExtraCardsAndKeepThemForReuse) {
   EXPECT_FALSE(manager->elementTemplate->gameObject().activeSelf());
 }
 
-TEST_F(CarouselTest, ExactlyOneSettingStartsTheGameSceneWithArenaZero) {
-  GameMode::Instance()->arenaIndex = 2;
-  Build({"Only"}, 0);
-  RunFrames(1);
-  EXPECT_TRUE(GameSceneLoaded());
-  EXPECT_EQ(GameMode::Instance()->arenaIndex, 0);
+TEST_F(CarouselTest, OnlyExactlyOneSettingRaisesTheSingleSettingEventEveryFrame) {
+  struct Case {
+    std::vector<std::string> names;
+    int raises;  // over three frames
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{"Only"}, 3}, Case{{"A", "B"}, 0}}) {
+    Build(c.names, 0);
+    int raised = 0;
+    manager->onSingleSetting.Add(this, [&raised] { ++raised; });
+    RunFrames(3);
+    EXPECT_EQ(raised, c.raises) << c.names.size() << " settings";
+    manager->onSingleSetting.Remove(this);
+  }
 }
 
-TEST_F(CarouselTest, TwoSettingsWaitForAChoice) {
-  Build({"A", "B"}, 0);
-  RunFrames(5);
-  EXPECT_FALSE(GameSceneLoaded());
+TEST_F(CarouselTest, TheSingleSettingEventStopsOnceASecondSettingArrives) {
+  Build({"Only"}, 0);
+  int raised = 0;
+  manager->onSingleSetting.Add(this, [&raised] { ++raised; });
+  RunFrames(2);
+  manager->SetCarousel(Settings({"A", "B"}), 1);
+  RunFrames(2);
+  EXPECT_EQ(raised, 2);
+  EXPECT_EQ(manager->indexSelect, 1);
 }
 
 TEST_F(CarouselTest, AnEmptyCarouselKeepsRunningWithoutASelection) {

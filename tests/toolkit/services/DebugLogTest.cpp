@@ -12,8 +12,8 @@
 #include "engine/core/LogCapture.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
-#include "scenes/GameSetup.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/toolkit/ShippedAssets.h"
 #include "toolkit/services/CDebug.h"
 #include "toolkit/services/CustomLog.h"
 #include "toolkit/services/DebugProperties.h"
@@ -178,7 +178,7 @@ class DebugChannelTest : public testsupport::HeadlessFixture {
  protected:
   // The shipped assets, wherever the test runs from.
   DebugChannelTest() {
-    engine::Folders::SetData(ShippedAssetsFolder());
+    engine::Folders::SetData(toolkittest::ShippedAssetsFolder());
     engine::Resources::SetRoot({});
     engine::Resources::ClearCache();
   }

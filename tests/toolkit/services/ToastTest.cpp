@@ -12,8 +12,8 @@
 #include "engine/gui/GuiSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/FontLibrary.h"
-#include "scenes/GameSetup.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/toolkit/ShippedAssets.h"
 #include "toolkit/services/CDebug.h"
 #include "toolkit/services/GlobalToast.h"
 #include "toolkit/services/Toast.h"
@@ -36,7 +36,7 @@ class GuiProbe final : public engine::Component {
 
 class ToastTest : public testsupport::HeadlessFixture {
  protected:
-  ToastTest() { engine::FontLibrary::SetFolder(ShippedAssetsFolder() / "fonts"); }
+  ToastTest() { engine::FontLibrary::SetFolder(toolkittest::ShippedAssetsFolder() / "fonts"); }
   ~ToastTest() override { engine::FontLibrary::SetFolder({}); }
 
   // GUI callbacks run in the order the components were made.
