@@ -3,7 +3,7 @@
 
 Deterministic: fixed seeds and no timestamps, so running it again rewrites the same bytes.
 Run with Debian's Python (it needs python3-pil and fonts-dejavu-core, which
-scripts/install-deps installs):
+tools/install-deps installs):
 
     tools/make_content.py                 # writes into the repository's assets/
     tools/make_content.py --out DIR       # writes into DIR instead

@@ -127,7 +127,7 @@ class RealWindowTest : public ::testing::Test {
     xvfb_ = OnPath("Xvfb");
     xdotool_ = OnPath("xdotool");
     if (!xvfb_ || !xdotool_)
-      GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps installs both)";
+      GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/install-deps installs both)";
     // Xvfb picks a free display and writes its number to the pipe once it takes clients.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

@@ -339,7 +339,7 @@ def encode(frames, path):
     """Raw RGB frames through Debian's ffmpeg to H.264 in MP4, reproducibly."""
     ffmpeg = shutil.which("ffmpeg")
     if not ffmpeg:
-        raise SystemExit("make_content: ffmpeg is missing (scripts/install-deps installs it)")
+        raise SystemExit("make_content: ffmpeg is missing (tools/install-deps installs it)")
     args = [
         ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", f"{SIZE}x{SIZE}", "-r", str(FPS), "-i", "-",
