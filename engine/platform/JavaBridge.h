@@ -22,6 +22,11 @@ class JavaError : public std::runtime_error {
 // bridge answers every call with null and says so in the log; callers can ask available() first.
 class JavaBridge {
  public:
+  // The engine's Android player (the activity class of the app); its static field
+  // "currentActivity" holds the running activity.
+  static constexpr std::string_view kPlayerClass = "com.varnel.engine.EnginePlayer";
+  static constexpr std::string_view kCurrentActivityField = "currentActivity";
+
   virtual ~JavaBridge() = default;
 
   virtual bool available() const = 0;
@@ -34,7 +39,7 @@ class JavaBridge {
   virtual JavaValue GetStaticField(std::string_view className, std::string_view field) = 0;
   // Posts `runnable` to the Android UI thread (the activity's runOnUiThread); returns at once.
   virtual void RunOnUiThread(std::function<void()> runnable) = 0;
-  // The running activity of the player.
+  // The running activity of the player (kPlayerClass.currentActivity); null before it runs.
   virtual JavaObject CurrentActivity() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/JavaValue.h"
 
+#include "engine/math/FloatText.h"
 #include "engine/platform/JavaCall.h"
 
 namespace engine {
@@ -7,6 +8,7 @@ namespace engine {
 std::string JavaValue::ToString() const {
   if (isBool()) return asBool() ? "true" : "false";
   if (isInt()) return std::to_string(asInt());
+  if (isFloat()) return FloatToText(asFloat()) + "f";
   if (isString()) return "\"" + asString() + "\"";
   if (isObject() && asObject()) return asObject().className + "#" + std::to_string(asObject().id);
   return "null";
