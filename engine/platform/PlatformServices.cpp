@@ -1,5 +1,6 @@
 #include "engine/platform/PlatformServices.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/DesktopAdverts.h"
 #include "engine/platform/DesktopAttribution.h"
 #include "engine/platform/DesktopDevice.h"
@@ -21,9 +22,19 @@ PlatformServices::PlatformServices(PlatformConfig config)
 
 PlatformServices::~PlatformServices() = default;
 
-void PlatformServices::StartAttribution() {
+bool PlatformServices::StartAttribution() {
+  if (config_.attributionKey.empty()) {
+    if (!toldNoAttributionKey_)
+      Log::Warning(std::string("attribution: no developer key is configured (") +
+                   PlatformConfig::kAttributionKeyVariable + " or \"" +
+                   PlatformConfig::kAttributionKeyField + "\" in " +
+                   PlatformConfig::kSettingsFileName + "); install attribution is off");
+    toldNoAttributionKey_ = true;
+    return false;
+  }
   attribution_->Initialise(config_.attributionKey, config_.applicationId);
   attribution_->Start();
+  return true;
 }
 
 bool PlatformServices::OpenStorePage() {

@@ -59,8 +59,10 @@ class PlatformServices final : public EngineSystem {
     return Swap(device_, std::move(service));
   }
 
-  // Initialises and starts attribution with the configured key and application id.
-  void StartAttribution();
+  // Initialises and starts attribution with the configured key and application id. Without a
+  // key nothing is initialised or started, and the first such call says so (never the key).
+  // Returns whether attribution was started.
+  bool StartAttribution();
   // Opens the game's store page (the rate button).
   bool OpenStorePage();
 
@@ -73,6 +75,7 @@ class PlatformServices final : public EngineSystem {
   }
 
   PlatformConfig config_;
+  bool toldNoAttributionKey_ = false;
   std::unique_ptr<JavaBridge> java_;
   std::unique_ptr<Adverts> adverts_;
   std::unique_ptr<Attribution> attribution_;

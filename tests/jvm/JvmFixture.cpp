@@ -8,7 +8,8 @@ namespace jvmtest {
 
 void JvmFixture::SetUp() {
   TestJvm::TakeOutput();
-  java = std::make_unique<engine::JniJavaBridge>(TestJvm::Vm());
+  services = &world->AddSystem<engine::PlatformServices>();
+  java = &services->SetJava(std::make_unique<engine::JniJavaBridge>(TestJvm::Vm()));
   activity = java->NewObject(kActivityClass, {"main"});
   java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity", {activity});
   TakeCalls();
@@ -21,7 +22,8 @@ void JvmFixture::TearDown() {
                      {engine::JavaValue()});
   }
   activity = {};
-  java.reset();
+  java = nullptr;
+  world.reset();
   const std::string output = TestJvm::TakeOutput();
   EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
   EXPECT_EQ(output.find("FATAL"), std::string::npos) << output;

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/platform/JniJavaBridge.h"
+#include "engine/platform/PlatformServices.h"
 
 namespace jvmtest {
 
-// A JNI bridge on the test VM, with a fresh stand-in activity running as the player's current
-// one (its UI thread is named "UI") and an empty call log. Each test ends with the activity's UI
-// thread idle and stopped, and fails if the VM printed a JNI warning during it.
+// A headless engine whose platform services speak to the test VM through a JNI bridge, with a
+// fresh stand-in activity running as the player's current one (its UI thread is named "UI") and
+// an empty call log. Each test ends with the activity's UI thread idle and stopped, and fails if
+// the VM printed a JNI warning during it.
 class JvmFixture : public ::testing::Test {
  protected:
   static constexpr const char* kActivityClass = "android.app.Activity";
@@ -31,7 +34,9 @@ class JvmFixture : public ::testing::Test {
   std::string ThreadName();
 
   engine::LogCapture log;
-  std::unique_ptr<engine::JniJavaBridge> java;
+  std::unique_ptr<engine::Engine> world = std::make_unique<engine::Engine>();
+  engine::PlatformServices* services = nullptr;
+  engine::JniJavaBridge* java = nullptr;  // owned by services
   engine::JavaObject activity;
 };
 

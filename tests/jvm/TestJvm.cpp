@@ -74,3 +74,10 @@ std::string TestJvm::TakeOutput() {
 }
 
 }  // namespace jvmtest
+
+// For the sanitizer build's leak checker: memory the Java VM and the JDK's native libraries
+// allocate for themselves (symbols, class data, thread state, the class path's open jar) and keep
+// until the process ends. Our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libzip.so\nleak:libz.so\n";
+}
