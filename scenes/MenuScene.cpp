@@ -16,6 +16,9 @@
 #include "scenes/PauseBanner.h"
 #include "scenes/SwapFaces.h"
 #include "scenes/UiKit.h"
+#include "screens/AdsManager.h"
+#include "screens/AppsFlyerObject.h"
+#include "screens/ShareAndRateManager.h"
 
 using engine::PersistentCall;
 using uikit::ButtonKind;
@@ -32,6 +35,11 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   auto& mode = modeObject.AddComponent<GameMode>();
   mode.Audio = true;
   mode.vsAI = true;
+  // The phone services: the adverts' holder (it survives), attribution, sharing and rating.
+  engine.CreateObject("AdsManager", &scene).AddComponent<AdsManager>();
+  engine::GameObject& services = engine.CreateObject("PhoneServices", &scene);
+  services.AddComponent<AppsFlyerObject>();
+  services.AddComponent<ShareAndRateManager>();
 
   engine::Canvas& canvas = engine::UiBuilder::CreateCanvas(engine, "MainMenu");
   engine::Transform& root = canvas.transform();

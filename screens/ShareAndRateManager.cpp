@@ -59,11 +59,11 @@ void ShareAndRateManager::ShareThroughJava() {
   java.CallMethod(intent, "setType", {"text/plain"});
   java.CallMethod(intent, "putExtra",
                   {java.GetStaticField(kIntentClass, "EXTRA_SUBJECT"), kShareSubject});
-  java.CallMethod(intent, "putExtra", {java.GetStaticField(kIntentClass, "EXTRA_TEXT"), kShareBody});
-  const engine::JavaObject activity =
-      java.GetStaticField(engine::JavaBridge::kPlayerClass,
-                          engine::JavaBridge::kCurrentActivityField)
-          .asObject();
+  java.CallMethod(intent, "putExtra",
+                  {java.GetStaticField(kIntentClass, "EXTRA_TEXT"), kShareBody});
+  const engine::JavaObject activity = java.GetStaticField(engine::JavaBridge::kPlayerClass,
+                                                          engine::JavaBridge::kCurrentActivityField)
+                                          .asObject();
   const engine::JavaValue chooser =
       java.CallStatic(kIntentClass, "createChooser", {intent, kChooserTitle});
   java.CallMethod(activity, "startActivity", {chooser});

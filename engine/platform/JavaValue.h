@@ -26,7 +26,7 @@ struct JavaObject {
       : id(id), className(std::move(className)), reference(std::move(reference)) {}
 
   uint64_t id = 0;
-  std::string className;  // dotted, e.g. "android.content.Intent"
+  std::string className;                           // dotted, e.g. "android.content.Intent"
   std::shared_ptr<const JavaReference> reference;  // empty for bridges without a Java heap
 
   explicit operator bool() const { return id != 0; }

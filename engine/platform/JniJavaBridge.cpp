@@ -254,8 +254,8 @@ JniJavaBridge::JniJavaBridge(JavaVM* vm, std::string playerClass)
   jclass classClass = findClass("java/lang/Class");
   classClass_ = Global(env, classClass);
   stringClass_ = Global(env, findClass("java/lang/String"));
-  forName_ = env->GetStaticMethodID(classClass, "forName",
-                                    "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;");
+  forName_ = env->GetStaticMethodID(
+      classClass, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;");
   Check(env, "forName");
   getMethods_ = method(classClass, "getMethods", "()[Ljava/lang/reflect/Method;");
   getConstructors_ = method(classClass, "getConstructors", "()[Ljava/lang/reflect/Constructor;");
@@ -371,10 +371,11 @@ JniJavaBridge::Type JniJavaBridge::TypeOf(JNIEnv* env, jclass type, std::string*
   env->DeleteLocalRef(name);
   if (javaName) *javaName = text;
   static constexpr std::pair<std::string_view, Type> kPrimitives[] = {
-      {"void", Type::Void},   {"boolean", Type::Boolean},        {"byte", Type::Byte},
-      {"char", Type::Char},   {"short", Type::Short},            {"int", Type::Int},
-      {"long", Type::Long},   {"float", Type::Float},            {"double", Type::Double},
-      {"java.lang.String", Type::String}};
+      {"void", Type::Void},     {"boolean", Type::Boolean},
+      {"byte", Type::Byte},     {"char", Type::Char},
+      {"short", Type::Short},   {"int", Type::Int},
+      {"long", Type::Long},     {"float", Type::Float},
+      {"double", Type::Double}, {"java.lang.String", Type::String}};
   for (const auto& [primitive, kind] : kPrimitives)
     if (text == primitive) return kind;
   return Type::Object;
@@ -635,7 +636,8 @@ JavaValue JniJavaBridge::Invoke(JNIEnv* env, const Member& member, jclass cls, j
       s ? env->CallStaticVoidMethodA(cls, id, a) : env->CallVoidMethodA(target, id, a);
       break;
     case Type::Boolean:
-      result.z = s ? env->CallStaticBooleanMethodA(cls, id, a) : env->CallBooleanMethodA(target, id, a);
+      result.z =
+          s ? env->CallStaticBooleanMethodA(cls, id, a) : env->CallBooleanMethodA(target, id, a);
       break;
     case Type::Byte:
       result.b = s ? env->CallStaticByteMethodA(cls, id, a) : env->CallByteMethodA(target, id, a);
@@ -656,11 +658,13 @@ JavaValue JniJavaBridge::Invoke(JNIEnv* env, const Member& member, jclass cls, j
       result.f = s ? env->CallStaticFloatMethodA(cls, id, a) : env->CallFloatMethodA(target, id, a);
       break;
     case Type::Double:
-      result.d = s ? env->CallStaticDoubleMethodA(cls, id, a) : env->CallDoubleMethodA(target, id, a);
+      result.d =
+          s ? env->CallStaticDoubleMethodA(cls, id, a) : env->CallDoubleMethodA(target, id, a);
       break;
     case Type::String:
     case Type::Object:
-      result.l = s ? env->CallStaticObjectMethodA(cls, id, a) : env->CallObjectMethodA(target, id, a);
+      result.l =
+          s ? env->CallStaticObjectMethodA(cls, id, a) : env->CallObjectMethodA(target, id, a);
       break;
   }
   Check(env, what);

@@ -25,10 +25,10 @@ PlatformServices::~PlatformServices() = default;
 bool PlatformServices::StartAttribution() {
   if (config_.attributionKey.empty()) {
     if (!toldNoAttributionKey_)
-      Log::Warning(std::string("attribution: no developer key is configured (") +
-                   PlatformConfig::kAttributionKeyVariable + " or \"" +
-                   PlatformConfig::kAttributionKeyField + "\" in " +
-                   PlatformConfig::kSettingsFileName + "); install attribution is off");
+      Log::Info(std::string("attribution: no developer key is configured (") +
+                PlatformConfig::kAttributionKeyVariable + " or \"" +
+                PlatformConfig::kAttributionKeyField + "\" in " +
+                PlatformConfig::kSettingsFileName + "); install attribution is off");
     toldNoAttributionKey_ = true;
     return false;
   }

@@ -28,8 +28,8 @@ TEST_F(JniJavaBridgeTest, OverloadsAreChosenByTheArgumentsAsJavaWould) {
     const char* chosen;
   };
   const std::vector<Case> cases = {
-      {3, "int"},        {1.5f, "float"},       {true, "boolean"},
-      {"x", "String"},   {probe, "Probe"},      {intent, "Object"},
+      {3, "int"},      {1.5f, "float"},  {true, "boolean"},
+      {"x", "String"}, {probe, "Probe"}, {intent, "Object"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(java->CallStatic(kProbe, "kind", {c.argument}).asString(), c.chosen)
@@ -74,7 +74,8 @@ TEST_F(JniJavaBridgeTest, ResultsAndStaticFieldsConvertToTheirValueKinds) {
       {"null field", field("nothing"), JavaValue()},
       {"String in an Object field", field("text"), "text behind Object"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.get(), c.expected) << c.what << ": " << c.get().ToString();
+  for (const Case& c : cases)
+    EXPECT_EQ(c.get(), c.expected) << c.what << ": " << c.get().ToString();
 
   // A long that does not fit an int is refused, not cut.
   EXPECT_THROW(java->GetStaticField(kProbe, "big"), JavaError);
@@ -233,8 +234,7 @@ TEST_F(JniJavaBridgeTest, WithoutARunningActivityNothingIsPostedAndTheCallerHear
   }
   EXPECT_EQ(witness.use_count(), 1);
 
-  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity",
-                   {activity});
+  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity", {activity});
   const JavaObject current = java->CurrentActivity();
   ASSERT_TRUE(current);
   EXPECT_EQ(current.className, kActivityClass);
@@ -251,21 +251,21 @@ TEST_F(JniJavaBridgeTest, TheShareSheetCallsReachTheIntentWithTheRightOverloads)
   ASSERT_TRUE(chooser.isObject());
   java->CallMethod(java->CurrentActivity(), "startActivity", {chooser});
   const std::string thread = " @" + ThreadName();
-  EXPECT_EQ(TakeCalls(),
-            (std::vector<std::string>{
-                "new Intent()" + thread,
-                "Intent.setAction(\"android.intent.action.SEND\")" + thread,
-                "Intent.putExtra(\"android.intent.extra.TEXT\", String \"body\")" + thread,
-                "Intent.putExtra(\"count\", int 2)" + thread,
-                "Intent.createChooser(Intent{action=android.intent.action.SEND, type=null, "
-                "extras={android.intent.extra.TEXT=body, count=2}}, \"Share Via\")" +
-                    thread,
-                "new Intent()" + thread,
-                "Activity(main).startActivity(Intent{action=android.intent.action.CHOOSER, "
-                "type=null, extras={android.intent.extra.INTENT=Intent{action=android.intent."
-                "action.SEND, type=null, extras={android.intent.extra.TEXT=body, count=2}}, "
-                "android.intent.extra.TITLE=Share Via}})" +
-                    thread}));
+  EXPECT_EQ(
+      TakeCalls(),
+      (std::vector<std::string>{
+          "new Intent()" + thread, "Intent.setAction(\"android.intent.action.SEND\")" + thread,
+          "Intent.putExtra(\"android.intent.extra.TEXT\", String \"body\")" + thread,
+          "Intent.putExtra(\"count\", int 2)" + thread,
+          "Intent.createChooser(Intent{action=android.intent.action.SEND, type=null, "
+          "extras={android.intent.extra.TEXT=body, count=2}}, \"Share Via\")" +
+              thread,
+          "new Intent()" + thread,
+          "Activity(main).startActivity(Intent{action=android.intent.action.CHOOSER, "
+          "type=null, extras={android.intent.extra.INTENT=Intent{action=android.intent."
+          "action.SEND, type=null, extras={android.intent.extra.TEXT=body, count=2}}, "
+          "android.intent.extra.TITLE=Share Via}})" +
+              thread}));
 }
 
 }  // namespace

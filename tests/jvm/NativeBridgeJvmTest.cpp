@@ -40,7 +40,8 @@ TEST_F(NativeBridgeJvmTest, EachOperationMakesItsLibraryCallOnItsThread) {
     std::vector<std::string> calls;  // after the library object was obtained
   };
   const std::vector<Case> cases = {
-      {"hideNavigationBar", [&] { bridge.hideNavigationBar(); },
+      {"hideNavigationBar",
+       [&] { bridge.hideNavigationBar(); },
        {"AndroidUtil.hideNavigationBar(Activity(main)) @UI"}},
       {"push accepted",
        [&] { bridge.registerForPushNotification(int(PushNotificationStatus::Accepted)); },
@@ -50,11 +51,14 @@ TEST_F(NativeBridgeJvmTest, EachOperationMakesItsLibraryCallOnItsThread) {
        {"AndroidUtil.ShowDialogPopup(Activity(main), \"\", \"Game Tital\", \"Allow\", "
         "\"Don't Allow\") @UI"}},
       {"push rejected",
-       [&] { bridge.registerForPushNotification(int(PushNotificationStatus::Rejected)); }, {}},
+       [&] { bridge.registerForPushNotification(int(PushNotificationStatus::Rejected)); },
+       {}},
       {"push, any other value", [&] { bridge.registerForPushNotification(7); }, {}},
-      {"country code", [&] { EXPECT_EQ(bridge.getCountryCode(), "NL"); },
+      {"country code",
+       [&] { EXPECT_EQ(bridge.getCountryCode(), "NL"); },
        {"AndroidUtil.getCountryCode(Activity(main))" + caller}},
-      {"internet", [&] { EXPECT_TRUE(bridge.CheckInternetStatus()); },
+      {"internet",
+       [&] { EXPECT_TRUE(bridge.CheckInternetStatus()); },
        {"AndroidUtil.CheckActiveInternetConnection(Activity(main)) @UI"}},
       {"network notification", [&] { bridge.registerNetworkNotification(); }, {}},
   };
@@ -139,8 +143,7 @@ TEST_F(NativeBridgeJvmTest, AMissingActivityReachesTheCallerAndIsLookedForAgain)
   EXPECT_THROW(bridge.CheckInternetStatus(), JavaError);
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{}) << "nothing reached the library";
 
-  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity",
-                   {activity});
+  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity", {activity});
   bridge.hideNavigationBar();
   AwaitUi();
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{

@@ -21,9 +21,10 @@ class ShareAndRateManagerJvmTest : public jvmtest::JvmFixture {
 
   // The calls one share press makes, in order, on the calling thread.
   std::vector<std::string> OneShare() const {
-    const std::string send = "Intent{action=android.intent.action.SEND, type=text/plain, extras="
-                             "{android.intent.extra.SUBJECT=subject, "
-                             "android.intent.extra.TEXT=sharebody}}";
+    const std::string send =
+        "Intent{action=android.intent.action.SEND, type=text/plain, extras="
+        "{android.intent.extra.SUBJECT=subject, "
+        "android.intent.extra.TEXT=sharebody}}";
     return {
         "new Intent()" + caller,
         "Intent.setAction(\"android.intent.action.SEND\")" + caller,
@@ -66,8 +67,7 @@ TEST_F(ShareAndRateManagerJvmTest, AJavaFailureEndsThatShareOnly) {
   ASSERT_EQ(calls.size(), 7u) << "up to the chooser; no activity to start it";
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "share: "), 1);
 
-  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity",
-                   {activity});
+  java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity", {activity});
   manager->Share();
   world->RunFrame();
   EXPECT_EQ(TakeCalls(), OneShare());

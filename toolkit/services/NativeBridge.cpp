@@ -47,10 +47,10 @@ engine::JavaBridge& NativeBridge::java() const {
 engine::JavaObject NativeBridge::getActivityContext() {
   if (activityContext) return activityContext;
   engine::JavaBridge& bridge = java();
-  engine::JavaObject activity =
-      bridge.GetStaticField(engine::JavaBridge::kPlayerClass,
-                            engine::JavaBridge::kCurrentActivityField)
-          .asObject();
+  engine::JavaObject activity = bridge
+                                    .GetStaticField(engine::JavaBridge::kPlayerClass,
+                                                    engine::JavaBridge::kCurrentActivityField)
+                                    .asObject();
   // A null activity is not kept: every later call would fail on it.
   if (!activity && bridge.available())
     throw engine::JavaError("NativeBridge: there is no running activity yet (" +

@@ -17,9 +17,7 @@ public class Intent {
   private String type;
   private final Map<String, Object> extras = new LinkedHashMap<>();
 
-  public Intent() {
-    CallLog.record("new Intent()");
-  }
+  public Intent() { CallLog.record("new Intent()"); }
 
   public Intent setAction(String action) {
     CallLog.record("Intent.setAction(\"" + action + "\")");

@@ -7,9 +7,7 @@ package com.varnel.engine;
 public final class NativeRunnable implements Runnable {
   private long handle;
 
-  public NativeRunnable(long handle) {
-    this.handle = handle;
-  }
+  public NativeRunnable(long handle) { this.handle = handle; }
 
   private synchronized long take() {
     long taken = handle;
@@ -24,9 +22,7 @@ public final class NativeRunnable implements Runnable {
   }
 
   /** True when the function had not run yet; it never will now and the caller frees it. */
-  public boolean cancel() {
-    return take() != 0;
-  }
+  public boolean cancel() { return take() != 0; }
 
   private static native void runNative(long handle);
 }

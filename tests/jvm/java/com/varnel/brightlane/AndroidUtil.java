@@ -34,9 +34,8 @@ public class AndroidUtil {
 
   public void ShowDialogPopup(
       Activity activity, String message, String title, String allow, String deny) {
-    CallLog.record(
-        "AndroidUtil.ShowDialogPopup(" + activity + ", \"" + message + "\", \"" + title
-            + "\", \"" + allow + "\", \"" + deny + "\")");
+    CallLog.record("AndroidUtil.ShowDialogPopup(" + activity + ", \"" + message + "\", \"" + title
+        + "\", \"" + allow + "\", \"" + deny + "\")");
   }
 
   public String getCountryCode(Activity activity) {
@@ -52,9 +51,7 @@ public class AndroidUtil {
   // --- test controls
 
   /** The next getInstance throws IllegalStateException with this message. */
-  public static synchronized void failNextGetInstance(String message) {
-    failGetInstance = message;
-  }
+  public static synchronized void failNextGetInstance(String message) { failGetInstance = message; }
 
   public static synchronized void reset(String country, boolean isOnline) {
     instance = null;

@@ -6,7 +6,5 @@ import android.app.Activity;
 public class EnginePlayer {
   public static Activity currentActivity;
 
-  public static void setCurrentActivity(Activity activity) {
-    currentActivity = activity;
-  }
+  public static void setCurrentActivity(Activity activity) { currentActivity = activity; }
 }

@@ -20,7 +20,5 @@ public final class CallLog {
     return text;
   }
 
-  static String quote(String text) {
-    return text == null ? "null" : "\"" + text + "\"";
-  }
+  static String quote(String text) { return text == null ? "null" : "\"" + text + "\""; }
 }
