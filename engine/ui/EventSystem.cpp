@@ -161,6 +161,16 @@ void EventSystem::Step(int by) {
   selected_ = order[static_cast<size_t>(index)];
 }
 
+Selectable* EventSystem::ControlAt(Vec2 point) const {
+  for (Selectable* control : NavigableControls()) {
+    Place p{};
+    if (PlaceOf(*control, p) && point.x >= p.xMin && point.x <= p.xMax && point.y >= p.yMin &&
+        point.y <= p.yMax)
+      return control;
+  }
+  return nullptr;
+}
+
 void EventSystem::MoveSelection(MoveDirection direction) {
   Place from{};
   if (!selected_ || !PlaceOf(*selected_.Get(), from)) return;
@@ -228,7 +238,13 @@ void EventSystem::Navigate(Engine& engine, Input& input) {
     if (control && submit) {
       input.TakeKeyDown(Key::Return);
       input.TakeKeyDown(Key::Space);
+      Place before{};
+      const bool placed = PlaceOf(*control, before);
       engine.Guarded(control, "OnSubmit", [&] { control->OnSubmit(); });
+      // A control that hid itself for another in its place (a switch's two faces) hands the
+      // outline to that one, so the keys go on where they were.
+      if (placed && (!selected_ || !IsNavigable(*selected_.Get())))
+        selected_ = ControlAt({before.cx(), before.cy()});
     }
   }
   input.SetArrowKeysDriveAxes(!selected_);

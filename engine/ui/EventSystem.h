@@ -37,7 +37,9 @@ class UiSystem;
 //   - the arrow keys are the UI's: they no longer drive the "Horizontal"/"Vertical" axes (W, A,
 //     S, D and gamepads still do); an arrow is offered to the control (a slider steps) and else
 //     moves the selection to the nearest control that way;
-//   - Enter, Space or the gamepad's A submit the control (a button clicks, a toggle flips);
+//   - Enter, Space or the gamepad's A submit the control (a button clicks, a toggle flips); the
+//     outline stays on it, or, when submitting hid it, moves to the control that took its
+//     place (the other face of a two-faced switch), if there is one;
 //   - a key the UI acts on is taken (Input::TakeKeyDown), so the game does not act on it too;
 //   - a frame outline in highlightColor is drawn around it, over the UI.
 // Navigation ends, and the arrows drive the axes again, when the pointer goes down anywhere, on
@@ -91,6 +93,8 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   void Navigate(Engine& engine, Input& input);
   void Step(int by);
   void MoveSelection(MoveDirection direction);
+  // The first navigable control in Tab order whose rectangle holds the screen point, or null.
+  Selectable* ControlAt(Vec2 point) const;
 
   Engine& engine_;
   UiSystem& ui_;
