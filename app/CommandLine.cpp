@@ -100,6 +100,18 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       app.add_option("--replay-seed", replay, "Simulator: play again the match that used SEED")
           ->check(WholeNumber())
           ->needs(headless);
+  auto* human =
+      app.add_option(
+             "--human", result.human,
+             "Simulator: a human-like player (0.25 s reactions, keys or drags) takes this side "
+             "against the computer: finger or toe")
+          ->transform(CLI::IsMember({"finger", "toe"}, CLI::ignore_case))
+          ->needs(headless);
+  auto* difficulty =
+      app.add_option("--difficulty", result.difficulty,
+                     "Simulator: the computer's difficulty: easy, normal (default) or hard")
+          ->transform(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
+          ->needs(headless);
   app.add_option("--scene", result.scene, "Open this scene of the build list (0 menu, 1 game)")
       ->check(CLI::Range(0, 1));
   app.add_option("--data-dir", result.dataDir,
@@ -125,6 +137,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
       matches->count() == 0 && replayOption->count() == 0)
     return UsageFault("--headless requires --frames, --screenshot, --matches or --replay-seed");
+  if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
+      replayOption->count() == 0)
+    return UsageFault("--human and --difficulty need --matches or --replay-seed");
   for (const std::string& set : sets) {
     const size_t equals = set.find('=');
     if (equals == std::string::npos || equals == 0)

@@ -22,6 +22,8 @@ struct CommandLine {
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE
   bool json = false;
   std::optional<uint64_t> replaySeed;
+  std::string human;                  // "finger" or "toe": a human-like player takes that side
+  std::string difficulty = "normal";  // the computer's: "easy", "normal" or "hard"
 
   // Set when the program stops at once: 0 after help or version (message for standard output),
   // 2 for a usage fault (message is the one line for standard error, newline included).

@@ -68,7 +68,7 @@ std::string Simulator::ApplySetting(const std::string& name, const std::string& 
   return {};
 }
 
-Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Players& players) {
   MatchResult result;
   result.match = index;
   result.seed = seed;
@@ -94,16 +94,29 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
 
   auto constants = GameConstants::Instance();
   const int64_t budget = static_cast<int64_t>(constants->gameTime + 120) * kFramesPerSecond;
-  // The ready overlay, then the character-select panel: both sides go to the computer.
+  // The ready overlay, then the character-select panel.
   auto ui = UIManager::Instance();
   while (engine.time().frameCount < budget &&
          !ui->gameScreens[static_cast<size_t>(UIScreen::CharacterSelect)]->activeSelf())
     engine.RunFrame();
-  finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
-  foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
-  match->StartPlaying();
+  // The run's difficulty, whatever the preferences hold.
+  foot->GetComponent<FootPlayerAI>()->SetDifficulty(players.difficulty);
+  std::optional<HumanLikePlayer> human;
+  if (players.human) {
+    // The human-like player takes its side on the panel as a person would.
+    human.emplace(engine, *players.human, seed);
+    result.human = HumanLikePlayer::Name(*players.human);
+  } else {
+    // Both sides go to the computer.
+    finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
+    foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
+    match->StartPlaying();
+  }
 
-  while (engine.time().frameCount < budget && !match->isGameOver()) engine.RunFrame();
+  while (engine.time().frameCount < budget && !match->isGameOver()) {
+    if (human) human->BeforeFrame();
+    engine.RunFrame();
+  }
 
   result.finished = match->isGameOver();
   result.frames = engine.time().frameCount;
@@ -114,7 +127,15 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
                                                           : "draw";
   result.shots = foot->shotsFired();
   result.hits = hits;
+  if (human)
+    result.humanWon = human->side() == HumanLikePlayer::Side::Finger
+                          ? result.fingerScore > result.footScore
+                          : result.footScore > result.fingerScore;
   return result;
+}
+
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
+  return PlayMatch(index, seed, Players{});
 }
 
 std::string Simulator::ToJson(const MatchResult& r) {
@@ -127,6 +148,10 @@ std::string Simulator::ToJson(const MatchResult& r) {
   line["frames"] = r.frames;
   line["shots"] = r.shots;
   line["hits"] = r.hits;
+  if (!r.human.empty()) {
+    line["human"] = r.human;
+    line["humanWon"] = r.humanWon;
+  }
   return line.dump();
 }
 
@@ -144,10 +169,12 @@ int Simulator::Run(const Options& options) {
   int shots = 0;
   int hits = 0;
   int unfinished = 0;
+  int humanWins = 0;
   const int count = options.replaySeed ? 1 : options.matches;
   for (int i = 0; i < count; ++i) {
     const uint64_t seed = options.replaySeed ? *options.replaySeed : MatchSeed(options.seed, i);
-    const MatchResult r = PlayMatch(i, seed);
+    const MatchResult r = PlayMatch(i, seed, options.players);
+    humanWins += r.humanWon ? 1 : 0;
     wins[r.winner == "finger" ? 0 : r.winner == "foot" ? 1 : 2] += 1;
     frames += r.frames;
     shots += r.shots;
@@ -173,11 +200,21 @@ int Simulator::Run(const Options& options) {
     totals["shots"] = shots;
     totals["hits"] = hits;
     totals["unfinished"] = unfinished;
+    if (options.players.human) {
+      totals["human"] = HumanLikePlayer::Name(*options.players.human);
+      totals["difficulty"] = Difficulty::Caption(options.players.difficulty);
+      totals["humanWins"] = humanWins;
+    }
     totals["wallSeconds"] = seconds;
     std::printf("%s\n", totals.dump().c_str());
   } else {
     std::printf("%d matches: finger %d, foot %d, draws %d; %.3f s\n", count, wins[0], wins[1],
                 wins[2], seconds);
+    if (options.players.human)
+      std::printf("human-like %s against the computer (%s): won %d of %d (%.1f %%)\n",
+                  HumanLikePlayer::Name(*options.players.human),
+                  Difficulty::Caption(options.players.difficulty), humanWins, count,
+                  count > 0 ? 100.0 * humanWins / count : 0.0);
   }
   std::fflush(stdout);
   return unfinished == 0 ? 0 : 1;

@@ -6,10 +6,20 @@
 #include <utility>
 #include <vector>
 
-// Headless computer-against-computer matches in the game scene, on the manual clock at 60
-// frames a second, for tuning and for regression checks.
+#include "app/HumanLikePlayer.h"
+#include "match/Difficulty.h"
+
+// Headless matches in the game scene, on the manual clock at 60 frames a second, for tuning and
+// for regression checks: computer against computer, or a human-like player on one side against
+// the computer on the other.
 class Simulator {
  public:
+  // Who plays: the computer on both sides unless `human` names the human-like player's side.
+  struct Players {
+    std::optional<HumanLikePlayer::Side> human;
+    Difficulty::Level difficulty = Difficulty::Level::Normal;
+  };
+
   struct Options {
     int matches = 1;
     uint64_t seed = 0;
@@ -18,6 +28,7 @@ class Simulator {
     bool json = false;
     // Plays only the match that used this seed.
     std::optional<uint64_t> replaySeed;
+    Players players;
   };
 
   struct MatchResult {
@@ -30,6 +41,8 @@ class Simulator {
     int shots = 0;
     int hits = 0;
     bool finished = false;  // reached the game-over screen within the frame budget
+    std::string human;      // the human-like player's side ("finger" or "toe"), or empty
+    bool humanWon = false;
   };
 
   // The seed match `index` of a run seeded `seed` uses.
@@ -39,7 +52,8 @@ class Simulator {
   static std::string ApplySetting(const std::string& name, const std::string& value);
 
   // One whole match in a fresh engine: ready overlay, countdown, play, game over.
-  static MatchResult PlayMatch(int index, uint64_t seed);
+  static MatchResult PlayMatch(int index, uint64_t seed, const Players& players);
+  static MatchResult PlayMatch(int index, uint64_t seed);  // computer against computer
 
   static std::string ToJson(const MatchResult& result);
 

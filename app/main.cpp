@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
       run.settings = options.settings;
       run.json = options.json;
       run.replaySeed = options.replaySeed;
+      run.players.human = HumanLikePlayer::Parse(options.human);
+      run.players.difficulty =
+          Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
       return Simulator::Run(run);
     }
     if (options.headless) {

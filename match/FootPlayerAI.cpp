@@ -19,7 +19,7 @@ void FootPlayerAI::FixedUpdate() {
       aimming = true;
       waiting = false;
       tracker.ShowTracker(true);
-      waitTimer = random.Range(0.2f, 0.5f);
+      waitTimer = random.Range(0.2f, 0.5f) * pauseScale;
       aimTimer = random.Range(0.2f, 0.5f);
     } else {
       waitTimer -= step;
@@ -36,7 +36,7 @@ void FootPlayerAI::FixedUpdate() {
   }
   const engine::Vec3 toward = Finger->transform().position() - transform().position();
   Direction = {toward.x, toward.y};
-  Direction.x += random.Range(-1.0f, 1.0f);
+  Direction.x += random.Range(-1.0f, 1.0f) * aimErrorScale;
   playerController->OnPlayerAiming(Direction);
   tracker.UpdateTracker(0.8f - aimTimer);
   aimTimer -= step;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec2.h"
+#include "match/Difficulty.h"
 
 class FootPlayerController;
 
@@ -13,7 +14,20 @@ class FootPlayerAI : public engine::Component {
  public:
   engine::Ref<engine::GameObject> Finger;
 
-  void Fields(engine::FieldVisitor& v) override { v("Finger", Finger); }
+  // Scales of the pause before each aim and of the sideways aim error; both 1 at Normal.
+  float pauseScale = 1;
+  float aimErrorScale = 1;
+
+  void SetDifficulty(Difficulty::Level level) {
+    pauseScale = Difficulty::PauseScale(level);
+    aimErrorScale = Difficulty::AimErrorScale(level);
+  }
+
+  void Fields(engine::FieldVisitor& v) override {
+    v("Finger", Finger);
+    v("pauseScale", pauseScale);
+    v("aimErrorScale", aimErrorScale);
+  }
 
  protected:
   void Awake() override;

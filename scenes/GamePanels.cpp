@@ -29,6 +29,7 @@
 #include "match/GameData.h"
 #include "match/GamePlayController.h"
 #include "scenes/ArenaSelectionPanel.h"
+#include "scenes/DifficultyChoice.h"
 #include "scenes/JoystickView.h"
 #include "scenes/SideChoice.h"
 #include "scenes/UiKit.h"
@@ -310,6 +311,7 @@ void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides
   Calls(toe, sides, "ChooseToe");
   uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -370},
                {900, 60}, 38, uikit::kMuted);
+  DifficultyChoice::Build(panel.transform(), {0, -570}, *sides.foot->GetComponent<FootPlayerAI>());
   TuningEntry(panel, ui);
 }
 

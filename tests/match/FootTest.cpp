@@ -25,6 +25,7 @@ class FootTest : public gametest::MatchFixture {
 };
 
 TEST_F(FootTest, AmmunitionNoticesCountDownThenTheRefillReportsFull) {
+  GameConstants::Instance()->bulletRounds = 5;
   LoadMatch(true);
   std::vector<float> notices;
   foot->onPlayerAmmoUpdated.Add(&notices, [&](float f) { notices.push_back(f); });
@@ -41,6 +42,7 @@ TEST_F(FootTest, AmmunitionNoticesCountDownThenTheRefillReportsFull) {
 }
 
 TEST_F(FootTest, PoolGrowsWhenBulletsAreStillFlyingAtTheRefill) {
+  GameConstants::Instance()->bulletRounds = 5;
   Release();
   EXPECT_EQ(foot->poolSize(), 5u);
   for (int i = 0; i < 5; ++i) foot->Shoot();

@@ -1,0 +1,288 @@
+#include "app/HumanLikePlayer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/Key.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/ui/RectTransform.h"
+#include "match/Bullet.h"
+#include "match/FingerPlayerController.h"
+#include "match/FootPlayerController.h"
+#include "match/GameConstants.h"
+#include "match/GamePlayController.h"
+#include "screens/UIManager.h"
+#include "screens/UIScreen.h"
+
+using engine::Vec2;
+
+namespace {
+
+// The finger keeps this far inside the side walls and the bottom wall (world units).
+constexpr float kSideRoom = 4.4f;
+constexpr float kBottomRoom = -8.6f;
+
+Vec2 Flat(const engine::Transform& t) {
+  const engine::Vec3 p = t.position();
+  return {p.x, p.y};
+}
+
+Vec2 Rotated(Vec2 v, float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+}  // namespace
+
+HumanLikePlayer::HumanLikePlayer(engine::Engine& engine, Side side, uint64_t seed,
+                                 Settings settings)
+    : engine_(engine),
+      side_(side),
+      settings_(settings),
+      random_(seed ^ 0x6A09E667F3BCC909ull),
+      delayFrames_(
+          static_cast<size_t>(std::lround(std::max(0.0f, settings.reactionSeconds) * 60.0f))) {}
+
+std::optional<HumanLikePlayer::Side> HumanLikePlayer::Parse(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "finger") return Side::Finger;
+  if (lower == "toe") return Side::Toe;
+  return std::nullopt;
+}
+
+const char* HumanLikePlayer::Name(Side side) {
+  return side == Side::Finger ? "finger" : "toe";
+}
+
+float HumanLikePlayer::Uniform(float low, float high) {
+  return std::uniform_real_distribution<float>(low, high)(random_);
+}
+
+float HumanLikePlayer::Normal(float deviation) {
+  if (deviation <= 0) return 0;
+  return std::normal_distribution<float>(0, deviation)(random_);
+}
+
+void HumanLikePlayer::TrackFlights(const View& seen) {
+  constexpr float kNewFlightCos = 0.985f;  // a turn of more than 10 degrees is a new flight
+  constexpr float kDegrees = std::numbers::pi_v<float> / 180;
+  for (Flight& f : flights_) f.seen = false;
+  for (const SeenBullet& b : seen.bullets) {
+    auto it = std::find_if(flights_.begin(), flights_.end(),
+                           [&](const Flight& f) { return f.id == b.id; });
+    const Vec2 direction = b.velocity.Normalized();
+    const bool same =
+        it != flights_.end() && Vec2::Dot(direction, it->velocity.Normalized()) > kNewFlightCos;
+    if (!same) {
+      if (it == flights_.end())
+        it = flights_.insert(flights_.end(), Flight{b.id, {}, false, 0, false});
+      it->noticed = Uniform(0, 1) < settings_.noticeChance;
+      it->error = Normal(settings_.judgeErrorDegrees * kDegrees);
+    }
+    it->velocity = b.velocity;
+    it->seen = true;
+  }
+  std::erase_if(flights_, [](const Flight& f) { return !f.seen; });
+}
+
+void HumanLikePlayer::BeforeFrame() {
+  if (!chose_) {
+    ChooseSide();
+    return;
+  }
+  Look();
+  const View& seen = seen_.front();
+  if (side_ == Side::Finger)
+    PlayFinger(seen);
+  else
+    PlayToe(seen);
+}
+
+void HumanLikePlayer::ChooseSide() {
+  auto ui = UIManager::Instance();
+  if (!ui) return;
+  const auto index = static_cast<size_t>(UIScreen::CharacterSelect);
+  if (index >= ui->gameScreens.size() || !ui->gameScreens[index] ||
+      !ui->gameScreens[index]->activeSelf())
+    return;
+  // The panel's key for a side: the same as a click on its button.
+  auto* input = engine_.GetSystem<engine::Input>();
+  const engine::Key key = side_ == Side::Finger ? engine::Key::F : engine::Key::T;
+  input->KeyDown(key);
+  input->KeyUp(key);
+  chose_ = true;
+}
+
+void HumanLikePlayer::Look() {
+  View view;
+  auto match = GamePlayController::Instance();
+  FingerPlayerController* finger = match->fingerPlayerController.Get();
+  FootPlayerController* foot = match->footPlayerController.Get();
+  view.live = match->AIActive && !match->isGameOver();
+  view.finger = Flat(finger->transform());
+  view.toe = Flat(foot->transform());
+  // Flying bullets are the foot's own active children; loaded ones sit in its magazine.
+  for (engine::Transform* child : foot->transform().children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    if (!child->gameObject().GetComponent<Bullet>()) continue;
+    auto* body = child->gameObject().GetComponent<engine::Rigidbody2D>();
+    if (!body) continue;
+    view.bullets.push_back({&child->gameObject(), Flat(*child), body->velocity()});
+  }
+  seen_.push_back(std::move(view));
+  while (seen_.size() > delayFrames_ + 1) seen_.pop_front();
+}
+
+void HumanLikePlayer::HoldKeys(int dx, int dy) {
+  auto* input = engine_.GetSystem<engine::Input>();
+  const auto set = [&](engine::Key key, bool down, bool was) {
+    if (down == was) return;
+    if (down)
+      input->KeyDown(key);
+    else
+      input->KeyUp(key);
+    ++keyChanges_;
+  };
+  set(engine::Key::A, dx < 0, heldX_ < 0);
+  set(engine::Key::D, dx > 0, heldX_ > 0);
+  set(engine::Key::S, dy < 0, heldY_ < 0);
+  set(engine::Key::W, dy > 0, heldY_ > 0);
+  heldX_ = dx;
+  heldY_ = dy;
+}
+
+void HumanLikePlayer::PlayFinger(const View& seen) {
+  const float dt = engine_.time().deltaTime;
+  if (!seen.live) {
+    dodgeLeft_ = 0;
+    HoldKeys(0, 0);
+    return;
+  }
+  const Vec2 me = seen.finger;
+  TrackFlights(seen);
+
+  // The most urgent bullet whose path comes too near.
+  if (dodgeLeft_ <= 0) {
+    float soonest = settings_.dangerHorizon;
+    for (const SeenBullet& b : seen.bullets) {
+      const float speed2 = b.velocity.SqrMagnitude();
+      if (speed2 < 1) continue;
+      auto flight = std::find_if(flights_.begin(), flights_.end(),
+                                 [&](const Flight& f) { return f.id == b.id; });
+      if (flight == flights_.end() || !flight->noticed) continue;
+      const Vec2 velocity = Rotated(b.velocity, flight->error);
+      const Vec2 r = me - b.position;
+      const float tc = Vec2::Dot(r, velocity) / speed2;
+      if (tc < 0 || tc > soonest) continue;
+      const Vec2 miss = r - velocity * tc;
+      if (miss.Magnitude() >= settings_.dangerRadius) continue;
+      soonest = tc;
+      Vec2 side{-velocity.y, velocity.x};
+      // Away from the bullet's line; dead on it, toward the middle of the field.
+      const float along = Vec2::Dot(side, miss);
+      if (along < 0 || (along == 0 && Vec2::Dot(side, Vec2{-me.x, 0}) < 0)) side = -side;
+      // No room on that side: the other way.
+      if ((side.x > 0 && me.x > kSideRoom - 0.6f) || (side.x < 0 && me.x < -kSideRoom + 0.6f))
+        side = -side;
+      dodge_ = side.Normalized();
+      dodgeLeft_ = settings_.dodgeSeconds;
+    }
+  }
+
+  Vec2 want;
+  if (dodgeLeft_ > 0) {
+    dodgeLeft_ -= dt;
+    want = dodge_;
+    // The run key stays down: a sidestep on the diagonal toward the toe's side.
+    if (settings_.dodgeKeepsRunning && seen.toe.y > me.y) want = dodge_.Normalized() + Vec2{0, 1};
+  } else {
+    // Straight at the toe, as a first-time player runs.
+    want = (seen.toe - me).Normalized();
+  }
+
+  // Eight directions, as the arrow keys give them.
+  int dx = 0, dy = 0;
+  if (want.SqrMagnitude() > 1e-6f) {
+    const float step = std::numbers::pi_v<float> / 4;
+    const float k = std::round(std::atan2(want.y, want.x) / step);
+    dx = static_cast<int>(std::lround(std::cos(k * step)));
+    dy = static_cast<int>(std::lround(std::sin(k * step)));
+  }
+  if ((dx > 0 && me.x > kSideRoom) || (dx < 0 && me.x < -kSideRoom)) dx = 0;
+  if (dy < 0 && me.y < kBottomRoom) dy = 0;
+  HoldKeys(dx, dy);
+}
+
+Vec2 HumanLikePlayer::ToeAnchor() const {
+  auto match = GamePlayController::Instance();
+  engine::GameObject* area = match->ToeInputUI.Get();
+  const auto* rect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return {};
+  const auto corners = rect->GetScreenCorners();  // bottom left, top left, top right, bottom right
+  const Vec2 low = corners[0];
+  const Vec2 high = corners[2];
+  // Near the top middle, so a drag down or sideways stays inside the area.
+  return {(low.x + high.x) / 2, high.y - 0.15f * (high.y - low.y)};
+}
+
+Vec2 HumanLikePlayer::DragOffset(Vec2 aim) const {
+  if (GameConstants::Instance()->useSwipeForShooting) return aim * settings_.dragPixels;
+  // Axis mode: the stick's sideways deflection h aims along (h, −(1 − |h|)).
+  float range = 100;
+  auto match = GamePlayController::Instance();
+  if (engine::GameObject* area = match->ToeInputUI.Get())
+    if (auto* stick = area->GetComponentInChildren<engine::Joystick>())
+      range = static_cast<float>(stick->movementRange);
+  const float sum = std::fabs(aim.x) + std::fabs(aim.y);
+  const float h = sum > 0 ? aim.x / sum : 0;
+  return {h * range, 0};
+}
+
+void HumanLikePlayer::PlayToe(const View& seen) {
+  const float dt = engine_.time().deltaTime;
+  auto* input = engine_.GetSystem<engine::Input>();
+
+  // The aim trails the finger as it was seen.
+  Vec2 target = seen.finger - seen.toe;
+  if (target.y > 0) target.y = 0;  // only drags down or sideways aim
+  if (target.SqrMagnitude() > 1e-6f) {
+    target = target.Normalized();
+    const float follow = std::min(1.0f, dt / std::max(settings_.aimLagSeconds, 1e-3f));
+    const Vec2 blended = aim_ + (target - aim_) * follow;
+    if (blended.SqrMagnitude() > 1e-6f) aim_ = blended.Normalized();
+  }
+
+  if (pressing_) {
+    pressTime_ += dt;
+    // The drag opens over the first 0.1 s of the press.
+    const float reach = std::min(1.0f, pressTime_ / 0.1f);
+    Vec2 drag = Rotated(aim_, dragError_);
+    if (drag.y > 0) drag = Vec2{drag.x > 0 ? 1.0f : -1.0f, 0};  // a drag never points up
+    input->MovePointer(anchor_ + DragOffset(drag) * reach);
+    if (pressTime_ >= holdTime_) {
+      input->ReleasePointer();
+      pressing_ = false;
+      ++releases_;
+      gapLeft_ = Uniform(settings_.gapMin, settings_.gapMax);
+    }
+    return;
+  }
+  gapLeft_ -= dt;
+  if (!seen.live || gapLeft_ > 0) return;
+  anchor_ = ToeAnchor();
+  dragError_ = Normal(settings_.dragErrorDegrees * std::numbers::pi_v<float> / 180);
+  input->PressPointer(anchor_);
+  pressing_ = true;
+  pressTime_ = 0;
+  holdTime_ = Uniform(settings_.holdMin, settings_.holdMax);
+  ++presses_;
+}

@@ -1,0 +1,58 @@
+#include "match/Difficulty.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/storage/Prefs.h"
+
+namespace {
+
+struct LevelInfo {
+  const char* name;
+  const char* caption;
+  float pauseScale;
+  float aimErrorScale;
+};
+
+// Normal must stay exactly 1: it is the computer as its rules describe it.
+constexpr LevelInfo kLevels[] = {
+    {"easy", "EASY", 1.8f, 1.6f},
+    {"normal", "NORMAL", 1.0f, 1.0f},
+    {"hard", "HARD", 0.5f, 0.5f},
+};
+
+const LevelInfo& Info(Difficulty::Level level) {
+  return kLevels[static_cast<int>(level)];
+}
+
+}  // namespace
+
+float Difficulty::PauseScale(Level level) {
+  return Info(level).pauseScale;
+}
+
+float Difficulty::AimErrorScale(Level level) {
+  return Info(level).aimErrorScale;
+}
+
+const char* Difficulty::Caption(Level level) {
+  return Info(level).caption;
+}
+
+std::optional<Difficulty::Level> Difficulty::Parse(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (int i = 0; i < 3; ++i)
+    if (lower == kLevels[i].name) return static_cast<Level>(i);
+  return std::nullopt;
+}
+
+Difficulty::Level Difficulty::Stored() {
+  const int32_t value = engine::Prefs::GetInt(kPrefsKey, static_cast<int32_t>(Level::Normal));
+  if (value < 0 || value > 2) return Level::Normal;
+  return static_cast<Level>(value);
+}
+
+void Difficulty::Store(Level level) {
+  engine::Prefs::SetInt(kPrefsKey, static_cast<int32_t>(level));
+}
