@@ -110,6 +110,11 @@ struct FetchEntryGuard {
 LoadAssetBundle& LoadAssetBundle::Instance() {
   if (LoadAssetBundle* live = instance.Get()) return *live;
   engine::Engine& engine = engine::Engine::Current();
+  // One a scene placed is the loader.
+  if (auto* placed = engine.FindObjectOfType<LoadAssetBundle>()) {
+    instance = placed;
+    return *placed;
+  }
   engine::GameObject& object = engine.CreateObject("LoadAssetBundle");
   engine.DontDestroyOnLoad(object);
   LoadAssetBundle& made = object.AddComponent<LoadAssetBundle>();

@@ -19,8 +19,13 @@ engine::WebRequest Request(const std::string& url) {
 
 NetworkInspector& NetworkInspector::Instance() {
   if (NetworkInspector* live = instance.Get()) return *live;
-  NetworkInspector& made =
-      engine::Engine::Current().CreateObject("NetworkInspector").AddComponent<NetworkInspector>();
+  engine::Engine& engine = engine::Engine::Current();
+  // One a scene placed is the inspector.
+  if (auto* placed = engine.FindObjectOfType<NetworkInspector>()) {
+    instance = placed;
+    return *placed;
+  }
+  NetworkInspector& made = engine.CreateObject("NetworkInspector").AddComponent<NetworkInspector>();
   instance = &made;
   return made;
 }

@@ -21,6 +21,7 @@
 #include "tests/engine/storage/StorageFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "toolkit/services/LoadAssetBundle.h"
+#include "toolkit/services/TestAssetBundle.h"
 #include "tools/bundle/BundlePacker.h"
 
 namespace {
@@ -416,6 +417,27 @@ TEST_F(LoadAssetBundleTest, TheLoaderSurvivesSceneLoadsAndItsTableGoesWithIt) {
   EXPECT_EQ(fresh.bundleCount(), 0u);
   EXPECT_EQ(fresh.getAssetBundle("kept"), nullptr);
   EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
+TEST_F(LoadAssetBundleTest, ALoaderPlacedInASceneIsTheOneInstanceReturns) {
+  engine().Destroy(loader->gameObject());
+  RunFrames(1);
+  LoadAssetBundle* placed = nullptr;
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    placed = &e.CreateObject("Placed").AddComponent<LoadAssetBundle>();
+  });
+  RunFrames(1);
+  EXPECT_EQ(&LoadAssetBundle::Instance(), placed);
+  RunFrames(1);
+  EXPECT_EQ(engine().FindObjectsOfType<LoadAssetBundle>().size(), 1u);
+}
+
+TEST_F(LoadAssetBundleTest, TheTryOutComponentRunsAndAnswersItsOperationByName) {
+  auto& tryOut = engine().CreateObject("Try").AddComponent<DIvade::TestAssetBundle>();
+  RunFrames(2);
+  EXPECT_TRUE(tryOut.CallOperation("loadAssetBundle"));
+  EXPECT_EQ(loader->bundleCount(), 0u);
+  EXPECT_EQ(log_.Lines().size(), 0u);
 }
 
 }  // namespace
