@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
   app.add_option("--timeout-ms", timeoutMs, "time-out of the download")->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
-  if (!dataDir.empty()) engine::Folders::SetPersistentData(dataDir);
   engine::Engine engine(std::make_unique<engine::RealClock>());
+  // Folders set in code belong to the running engine.
+  if (!dataDir.empty()) engine::Folders::SetPersistentData(dataDir);
   engine::WebRequestOptions bounds;
   bounds.timeout = std::chrono::milliseconds(timeoutMs);
   bounds.connectTimeout = std::chrono::milliseconds(std::min(timeoutMs, 10'000));
