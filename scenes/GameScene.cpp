@@ -31,6 +31,7 @@
 #include "match/RenderManager.h"
 #include "match/ShakeCamera.h"
 #include "match/ToeBorder.h"
+#include "scenes/FieldBorders.h"
 #include "scenes/GameKeys.h"
 #include "scenes/GamePanels.h"
 #include "scenes/MagazineFit.h"
@@ -47,10 +48,9 @@ using scenekit::Picture;
 
 namespace {
 
-// The field, in world units: 10.8 wide, 19.2 tall, centred on the origin.
+// The view, in world units: 10.8 wide, 19.2 tall, centred on the origin.
 constexpr float kHalfWidth = 5.4f;
 constexpr float kHalfHeight = 9.6f;
-constexpr float kWallThickness = 1.0f;
 constexpr Vec3 kFingerStart{0, -7.2f, 0};
 constexpr Vec3 kFootPlace{0, 7.6f, 0};
 constexpr Vec3 kMagazinePlace{1.2f, 7.3f, 0};
@@ -70,12 +70,6 @@ constexpr int kOrderOverlay = 100;
 std::shared_ptr<engine::AudioClip> Sound(engine::Engine& e, const char* name) {
   auto* audio = e.GetSystem<engine::Audio>();
   return audio ? audio->LoadClip(name) : nullptr;
-}
-
-GameObject& Wall(GameObject& parent, const char* name, Vec3 at, Vec2 size) {
-  GameObject& wall = Child(parent, name, at);
-  wall.AddComponent<engine::BoxCollider2D>().SetSize(size);
-  return wall;
 }
 
 GameObject& Cover(GameObject& parent, int index, Vec3 at, Vec2 size) {
@@ -166,7 +160,7 @@ void BuildCamera(engine::Engine& e, engine::Scene& scene) {
   cameraObject.AddComponent<ShakeCamera>();
 }
 
-// Background (chosen by the arena manager), walls round the field and the four covers.
+// Background (chosen by the arena manager), the field's walls and the four covers.
 GameObject& BuildArena(engine::Engine& e, engine::Scene& scene) {
   GameObject& arena = e.CreateObject("Arena", &scene);
   GameObject& background = Child(arena, "Background");
@@ -175,12 +169,7 @@ GameObject& BuildArena(engine::Engine& e, engine::Scene& scene) {
   GameObject& arenaManagerObject = e.CreateObject("ArenaManager", &scene);
   arenaManagerObject.AddComponent<ArenaManager>().arenaBG = &backgroundPicture;
 
-  GameObject& walls = Child(arena, "Walls");
-  const float w = kWallThickness;
-  Wall(walls, "Left", {-kHalfWidth - w / 2, 0, 0}, {w, 2 * kHalfHeight + 2 * w});
-  Wall(walls, "Right", {kHalfWidth + w / 2, 0, 0}, {w, 2 * kHalfHeight + 2 * w});
-  Wall(walls, "Top", {0, kHalfHeight + w / 2, 0}, {2 * kHalfWidth, w});
-  Wall(walls, "Bottom", {0, -kHalfHeight - w / 2, 0}, {2 * kHalfWidth, w});
+  fieldborders::Build(arena);
 
   GameObject& covers = Child(arena, "Covers");
   Cover(covers, 0, {-2.6f, -3.0f, 0}, {1.6f, 0.6f});

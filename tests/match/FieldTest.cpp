@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/render/Camera.h"
+#include "match/FingerPlayerAI.h"
+#include "match/FootPlayerAI.h"
+#include "scenes/FieldBorders.h"
+#include "tests/match/MatchFixture.h"
+#include "tests/scenes/UiClicks.h"
+
+namespace {
+
+using engine::Key;
+
+// The arena pictures paint the field's outer line 0.4 units in from the view's edge, 0.08 thick.
+constexpr float kPaintedLineInside = 5.4f - 0.48f;
+constexpr float kPaintedLineBottom = -9.6f + 0.48f;
+// Running moves the transform, and Box2D pushes an overlap out over a few steps: the frame the
+// finger meets a wall its collider may sink this far in (units) before it is pushed back.
+constexpr float kSlop = 0.12f;
+
+// A two-player match with the finger's human on the keyboard and the toe's human idle.
+class FieldTest : public gametest::MatchFixture {
+ protected:
+  void StartTwoPlayerMatch() {
+    LoadMatch(false);
+    RunSeconds(3.1f);
+    match->CheckReady();
+    match->CheckReady();
+    ASSERT_TRUE(RunUntil([&] { return match->AIActive; }, 5));
+  }
+
+  engine::Input& input() { return *engine().GetSystem<engine::Input>(); }
+  float FingerRadius() const { return finger->GetComponent<engine::CircleCollider2D>()->radius(); }
+
+  // Holds `keys` until `done` or `seconds`, checking the field after every frame.
+  template <class F>
+  bool Hold(const std::vector<Key>& keys, float seconds, F done) {
+    for (Key key : keys) input().KeyDown(key);
+    RunFrames(1);
+    const bool held = RunUntil(
+        [&] {
+          ExpectInsideTheField();
+          return HasFailure() || done();
+        },
+        seconds);
+    for (Key key : keys) input().KeyUp(key);
+    RunFrames(1);
+    return held;
+  }
+
+  // The bottom of the score strip across the top of the view, in world units.
+  float ScoreStripBottom() {
+    engine::GameObject* strip = gametest::UiObject(engine(), "Canvas", "ScoreBoard/Strip");
+    EXPECT_NE(strip, nullptr);
+    if (!strip) return 0;
+    // Corners from the bottom left; screen y grows upwards.
+    const auto corners = strip->GetComponent<engine::RectTransform>()->GetScreenCorners();
+    return engine::Camera::main()->ScreenToWorldPoint({0, corners[0].y, 0}).y;
+  }
+
+  void ExpectInsideTheField() {
+    const engine::Vec3 at = finger->transform().position();
+    const float r = FingerRadius();
+    EXPECT_GE(at.x - r, -kPaintedLineInside - kSlop) << at.x << ", " << at.y;
+    EXPECT_LE(at.x + r, kPaintedLineInside + kSlop) << at.x << ", " << at.y;
+    EXPECT_GE(at.y - r, kPaintedLineBottom - kSlop) << at.x << ", " << at.y;
+    EXPECT_LE(at.y + r, stripBottom_ + kSlop) << "behind the score strip: " << at.x << ", " << at.y;
+  }
+
+  float stripBottom_ = 0;
+};
+
+TEST_F(FieldTest, TheHumanFingerReachingTheIdleToeScores) {
+  struct Route {
+    const char* name;
+    std::vector<std::vector<Key>> legs;  // each leg held until the finger stops or scores
+  };
+  const std::vector<Route> routes = {
+      {"straight up", {{Key::UpArrow}}},
+      {"round the left side, then along the top",
+       {{Key::LeftArrow}, {Key::UpArrow}, {Key::RightArrow}}},
+      {"up the right side, then diagonally in",
+       {{Key::RightArrow}, {Key::UpArrow}, {Key::LeftArrow, Key::UpArrow}}},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    StartTwoPlayerMatch();
+    stripBottom_ = ScoreStripBottom();
+    for (const auto& leg : route.legs) {
+      if (match->FingerPlayerScore() > 0) break;
+      // Each leg runs until the finger is blocked (it has not moved for a frame) or scores.
+      engine::Vec3 last = finger->transform().position();
+      Hold(leg, 8, [&] {
+        const engine::Vec3 now = finger->transform().position();
+        const bool stopped = (now - last).Magnitude() < 1e-4f;
+        last = now;
+        return stopped || match->FingerPlayerScore() > 0;
+      });
+    }
+    EXPECT_EQ(match->FingerPlayerScore(), 1);
+    EXPECT_EQ(match->FootPlayerScore(), 0);
+  }
+}
+
+TEST_F(FieldTest, HoldingEachDirectionForTenSecondsKeepsTheFingerOnTheField) {
+  const std::vector<std::vector<Key>> directions = {{Key::UpArrow},
+                                                    {Key::DownArrow},
+                                                    {Key::LeftArrow},
+                                                    {Key::RightArrow},
+                                                    {Key::UpArrow, Key::LeftArrow},
+                                                    {Key::UpArrow, Key::RightArrow},
+                                                    {Key::DownArrow, Key::LeftArrow},
+                                                    {Key::DownArrow, Key::RightArrow}};
+  StartTwoPlayerMatch();
+  stripBottom_ = ScoreStripBottom();
+  EXPECT_LE(fieldborders::kTop, stripBottom_ + 1e-3f);
+  for (const auto& keys : directions) {
+    SCOPED_TRACE(std::to_string(&keys - directions.data()));
+    Hold(keys, 10, [] { return false; });
+  }
+}
+
+TEST_F(FieldTest, TheComputerFingerStaysOnTheFieldToo) {
+  LoadMatch(true);
+  RunSeconds(3.1f);
+  finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
+  foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
+  match->StartPlaying();
+  stripBottom_ = ScoreStripBottom();
+  const double end = engine().time().time + 40;
+  while (engine().time().time < end) {
+    RunFrames(1);
+    ExpectInsideTheField();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(match->FingerPlayerScore() + match->FootPlayerScore(), 0);
+}
+
+}  // namespace
