@@ -24,10 +24,14 @@ constexpr const char* kReadyCaption = "READY!";
 }  // namespace
 
 void SideChoice::Start() {
-  if (GameMode::Instance()->vsAI)
+  if (GameMode::Instance()->vsAI) {
+    // Until a side is taken the human has the finger: the match switches the finger's input on
+    // only when it knows the human plays it.
+    GamePlayController::Instance()->FingerSelect(true);
     SetSides(true, false);
-  else
+  } else {
     SetSides(true, true);
+  }
 }
 
 void SideChoice::SetSides(bool fingerHuman, bool footHuman) {
