@@ -20,6 +20,7 @@ void FingerPlayerController::Start() {
 }
 
 void FingerPlayerController::Move(engine::Vec2 direction) {
+  movedThisFrame_ = true;
   movement = direction.Normalized();
   speed = movement * movementSpeed;
   const float dt = engine().time().deltaTime;
@@ -30,6 +31,13 @@ void FingerPlayerController::Move(engine::Vec2 direction) {
   }
   mAnimator->SetFloat("Speed", speed.Magnitude());
   ShowEffectOnRun(movement != engine::Vec2::Zero());
+}
+
+void FingerPlayerController::LateUpdate() {
+  // Nothing ran the fighter this frame (its control switched off by a fall, a held round, the
+  // end of the match): it stands, so its running is no longer heard.
+  if (!movedThisFrame_) ShowEffectOnRun(false);
+  movedThisFrame_ = false;
 }
 
 void FingerPlayerController::AllowMovement(bool enable) {
@@ -107,6 +115,7 @@ void FingerPlayerController::Reset() {
   if (Dizzy) Dizzy->SetActive(false);
   AllowMovement(false);
   movement = engine::Vec2::Zero();
+  ShowEffectOnRun(false);
   mRigidBody->SetVelocity({0, 0});
   mAnimator->SetFloat("Speed", 0);
   mAnimator->SetTrigger("Reset");

@@ -42,6 +42,7 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
   float GetPlayerHealth() const { return playerHealth; }
   engine::Vec2 lastSpeed() const { return speed; }
 
+  // Called once a frame, from Update, by whichever control runs the fighter.
   void Move(engine::Vec2 direction);
   void Reset();
   void AllowMovement(bool enable);
@@ -59,6 +60,7 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
 
  protected:
   void Start() override;
+  void LateUpdate() override;
 
  private:
   void ApplyIndicatorOpacity(float opacity);
@@ -73,4 +75,5 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
   engine::Color initDeathColor;
   engine::Vec2 movement;
   engine::Vec2 speed;
+  bool movedThisFrame_ = false;
 };
