@@ -58,9 +58,11 @@ void ParticleSystem::Play(bool withChildren) {
   ForEachSystem(withChildren, [](ParticleSystem& s) {
     if (s.paused_) {
       s.paused_ = false;
-      if (s.playing_) return;
+      if (s.playing_) return;  // resumes where it paused
     }
-    if (!s.playing_) s.Begin();
+    // Stopped, or playing: a new cycle from its start, burst included. The particles of the
+    // cycle before fly on and run out.
+    s.Begin();
   });
 }
 

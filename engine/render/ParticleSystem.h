@@ -60,7 +60,8 @@ class ParticleSystem final : public Renderer {
   ParticleShape shape = ParticleShape::Disc;
 
   // Each acts on the effects of the object's children too unless told not to.
-  // Starts (or, after Pause, resumes) playing; does nothing while already playing.
+  // Starts playing, or after Pause resumes; while already playing, starts the cycle again from
+  // its beginning with a new burst (an effect shown again where it is needed once more).
   void Play(bool withChildren = true);
   void Pause(bool withChildren = true);
   // Ends the emission; the particles run out unless `clear` removes them.

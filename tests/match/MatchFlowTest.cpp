@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/render/ParticleSystem.h"
 #include "tests/match/MatchFixture.h"
 
 namespace {
@@ -182,6 +185,29 @@ TEST_F(MatchFlowTest, HitEffectPoolHoldsOneHiddenEffectPerBulletType) {
   EXPECT_EQ(effect->transform().position(), (engine::Vec3{-1, 3, 0}));
   match->ResetHitEffects();
   EXPECT_FALSE(effect->activeSelf());
+}
+
+TEST_F(MatchFlowTest, ASecondHitOfTheSameTypeRestartsTheEffectsBurstAndSoundWhereItLanded) {
+  LoadMatch(true);
+  auto& backend =
+      static_cast<engine::HeadlessAudioBackend&>(engine().GetSystem<engine::Audio>()->backend());
+  match->PlayHitEffect(0, {1, 2, 0});
+  const auto& effect = match->hitEffects()[0];
+  auto* burst =
+      effect->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(burst, nullptr);
+  const int sounds = backend.CountPlays();
+  RunSeconds(0.2f);
+  ASSERT_TRUE(burst->isPlaying());
+  const int before = burst->particleCount();
+  match->PlayHitEffect(0, {-1, 3, 0});
+  EXPECT_EQ(burst->time(), 0.0f);
+  int atSecond = 0;
+  for (const auto& p : burst->particles())
+    atSecond += (p.position - engine::Vec3{-1, 3, 0}).Magnitude() < 1e-3f ? 1 : 0;
+  EXPECT_GT(atSecond, 0);
+  EXPECT_GT(burst->particleCount(), before);
+  EXPECT_GT(backend.CountPlays(), sounds);
 }
 
 }  // namespace

@@ -91,6 +91,27 @@ TEST_F(ParticleSystemTest, PauseFreezesAndPlayResumesWithoutANewBurst) {
   EXPECT_GT(ps.particles()[0].position.y, y);
 }
 
+TEST_F(ParticleSystemTest, PlayWhilePlayingRestartsTheCycleWithANewBurstWhereTheEffectIsNow) {
+  ParticleSystem& ps = Make();
+  ps.burstCount = 4;
+  ps.duration = 0.5f;
+  ps.Play();
+  RunFrames(24);  // 0.4 s into its cycle
+  EXPECT_NEAR(ps.time(), 0.4f, 1e-4f);
+  ps.transform().SetPosition({3, 0, 0});
+  ps.Play();
+  EXPECT_EQ(ps.time(), 0.0f);
+  ASSERT_EQ(ps.particleCount(), 8);  // the first burst runs on beside the new one
+  int here = 0;
+  for (const auto& p : ps.particles()) here += p.position.x == 3.0f ? 1 : 0;
+  EXPECT_EQ(here, 4);
+  // The new cycle lasts its whole duration: still emitting where the old one would have ended.
+  RunFrames(12);
+  EXPECT_TRUE(ps.isEmitting());
+  RunFrames(20);
+  EXPECT_FALSE(ps.isEmitting());
+}
+
 TEST_F(ParticleSystemTest, StopLetsParticlesRunOutAndStopWithClearRemovesThem) {
   ParticleSystem& ps = Make();
   ps.emissionRate = 60;
