@@ -67,141 +67,167 @@ void AnimationBinding::Clear() {
   bound_ = false;
 }
 
-void AnimationBinding::Bind(GameObject& root, const std::vector<const AnimationClip*>& clips,
-                            std::string_view owner) {
-  Clear();
-  bound_ = true;
+// Bind's working state and its steps: each target path resolved once (and each problem with it
+// reported once), each animated property given one slot however many clips drive it.
+class AnimationBinding::Binder {
+ public:
+  Binder(AnimationBinding& binding, GameObject& root, std::string_view owner)
+      : b_(binding), root_(root), owner_(owner) {}
 
-  // Paths resolved so far; each problem is reported once per path.
+  // Where each track of `clip` writes.
+  ClipLinks Link(const AnimationClip& clip) {
+    ClipLinks links;
+    links.clip = &clip;
+    links.floats.assign(clip.floatTracks.size(), -1);
+    links.steps.assign(clip.stepTracks.size(), -1);
+    for (size_t i = 0; i < clip.floatTracks.size(); ++i)
+      links.floats[i] = FloatTrackSlot(clip.floatTracks[i], clip);
+    for (size_t i = 0; i < clip.stepTracks.size(); ++i)
+      links.steps[i] = StepTrackSlot(clip.stepTracks[i], clip);
+    return links;
+  }
+
+ private:
   struct PathEntry {
     std::string path;
-    GameObject* object = nullptr;
+    GameObject* object = nullptr;  // null: not there (warned)
     bool appearanceWarned = false;
   };
-  std::vector<PathEntry> paths;
-  auto findPath = [&](const std::string& path, const AnimationClip& clip) -> PathEntry& {
-    for (PathEntry& e : paths)
+
+  int32_t FloatTrackSlot(const FloatTrack& track, const AnimationClip& clip) {
+    PathEntry& entry = FindPath(track.path, clip);
+    if (!entry.object) return -1;
+    if (IsTransformProperty(track.property)) return TransformSlot(*entry.object, track.property);
+    if (IsColorProperty(track.property)) {
+      AppearanceTarget* target = AppearanceOf(entry, clip);
+      return target ? ColorSlot(*target, track.property) : -1;
+    }
+    return -1;
+  }
+
+  int32_t StepTrackSlot(const StepTrack& track, const AnimationClip& clip) {
+    PathEntry& entry = FindPath(track.path, clip);
+    if (!entry.object) return -1;
+    if (track.property == AnimatedProperty::Active) return ActiveSlot(*entry.object);
+    AppearanceTarget* target = AppearanceOf(entry, clip);
+    if (!target) return -1;
+    if (track.property == AnimatedProperty::Visible) {
+      if (target->visible < 0) target->visible = NewFlag(target->appearance->IsVisible());
+      return target->visible;
+    }
+    if (target->picture < 0) {
+      PictureSlot slot;
+      slot.rest = target->appearance->GetPicture();
+      b_.pictures_.push_back(std::move(slot));
+      target->picture = static_cast<int32_t>(b_.pictures_.size() - 1);
+    }
+    return target->picture;
+  }
+
+  // Rest values: position and scale as they are, rotation as the Euler angles read once at bind.
+  int32_t TransformSlot(GameObject& object, AnimatedProperty property) {
+    TransformTarget& target = TransformOf(object);
+    const int32_t index = TransformIndex(property);
+    int32_t& slot = target.slots[static_cast<size_t>(index)];
+    if (slot >= 0) return slot;
+    const Transform& t = object.transform();
+    const int axis = index % 3;
+    if (index < 3)
+      slot = NewFloat(Axis(t.localPosition(), axis), false);
+    else if (index < 6)
+      slot = NewFloat(Axis(target.restEuler, axis), true);
+    else
+      slot = NewFloat(Axis(t.localScale(), axis), false);
+    return slot;
+  }
+
+  int32_t ColorSlot(AppearanceTarget& target, AnimatedProperty property) {
+    const int channel = static_cast<int>(property) - static_cast<int>(AnimatedProperty::ColorR);
+    int32_t& slot = target.color[static_cast<size_t>(channel)];
+    if (slot < 0) {
+      Color rest = target.appearance->GetColor();
+      slot = NewFloat(Channel(rest, channel), false);
+    }
+    return slot;
+  }
+
+  int32_t ActiveSlot(GameObject& object) {
+    for (ObjectTarget& o : b_.objects_)
+      if (o.object.Get() == &object) return o.active;
+    const int32_t slot = NewFlag(object.activeSelf());
+    b_.objects_.push_back({Ref<GameObject>(&object), slot});
+    return slot;
+  }
+
+  PathEntry& FindPath(const std::string& path, const AnimationClip& clip) {
+    for (PathEntry& e : paths_)
       if (e.path == path) return e;
     PathEntry entry{path, nullptr, false};
     if (path.empty()) {
-      entry.object = &root;
-    } else if (Transform* t = root.transform().Find(path)) {
+      entry.object = &root_;
+    } else if (Transform* t = root_.transform().Find(path)) {
       entry.object = &t->gameObject();
     } else {
-      Log::Warning(std::string(owner) + ": clip '" + clip.name + "' animates " + Describe(path) +
+      Log::Warning(std::string(owner_) + ": clip '" + clip.name + "' animates " + Describe(path) +
                    ", which is not there; its tracks do nothing.");
     }
-    paths.push_back(std::move(entry));
-    return paths.back();
-  };
+    paths_.push_back(std::move(entry));
+    return paths_.back();
+  }
 
-  auto transformTarget = [&](GameObject& object) -> TransformTarget& {
-    for (TransformTarget& t : transforms_)
+  TransformTarget& TransformOf(GameObject& object) {
+    for (TransformTarget& t : b_.transforms_)
       if (t.transform.Get() == &object.transform()) return t;
     TransformTarget t;
     t.transform = &object.transform();
     t.slots.fill(-1);
     t.restEuler = object.transform().localEulerAngles();
-    transforms_.push_back(t);
-    return transforms_.back();
-  };
-  auto appearanceTarget = [&](PathEntry& entry, const AnimationClip& clip) -> AppearanceTarget* {
+    b_.transforms_.push_back(t);
+    return b_.transforms_.back();
+  }
+
+  // Null (warned once per path) when the object has nothing to show.
+  AppearanceTarget* AppearanceOf(PathEntry& entry, const AnimationClip& clip) {
     auto* appearance = entry.object->GetComponent<AnimatedAppearance>();
     if (!appearance) {
       if (!entry.appearanceWarned)
-        Log::Warning(std::string(owner) + ": clip '" + clip.name + "' animates the colour or " +
+        Log::Warning(std::string(owner_) + ": clip '" + clip.name + "' animates the colour or " +
                      "picture of " + Describe(entry.path) +
                      ", which has no picture renderer; those tracks do nothing.");
       entry.appearanceWarned = true;
       return nullptr;
     }
-    for (AppearanceTarget& a : appearances_)
+    for (AppearanceTarget& a : b_.appearances_)
       if (a.appearance == appearance) return &a;
     AppearanceTarget a;
     a.component = dynamic_cast<Component*>(appearance);
     a.appearance = appearance;
     a.color.fill(-1);
-    appearances_.push_back(a);
-    return &appearances_.back();
-  };
-  auto newFloat = [&](float rest, bool angle) {
-    floats_.push_back({rest, rest, false, angle});
-    return static_cast<int32_t>(floats_.size() - 1);
-  };
-  auto newFlag = [&](bool rest) {
-    flags_.push_back({rest, rest, false});
-    return static_cast<int32_t>(flags_.size() - 1);
-  };
-
-  for (const AnimationClip* clip : clips) {
-    ClipLinks links;
-    links.clip = clip;
-    links.floats.assign(clip->floatTracks.size(), -1);
-    links.steps.assign(clip->stepTracks.size(), -1);
-
-    for (size_t i = 0; i < clip->floatTracks.size(); ++i) {
-      const FloatTrack& track = clip->floatTracks[i];
-      PathEntry& entry = findPath(track.path, *clip);
-      if (!entry.object) continue;
-      if (IsTransformProperty(track.property)) {
-        TransformTarget& target = transformTarget(*entry.object);
-        const int32_t index = TransformIndex(track.property);
-        int32_t& slot = target.slots[static_cast<size_t>(index)];
-        if (slot < 0) {
-          const Transform& t = entry.object->transform();
-          const int axis = index % 3;
-          if (index < 3)
-            slot = newFloat(Axis(t.localPosition(), axis), false);
-          else if (index < 6)
-            slot = newFloat(Axis(target.restEuler, axis), true);
-          else
-            slot = newFloat(Axis(t.localScale(), axis), false);
-        }
-        links.floats[i] = slot;
-      } else if (IsColorProperty(track.property)) {
-        AppearanceTarget* target = appearanceTarget(entry, *clip);
-        if (!target) continue;
-        const int channel =
-            static_cast<int>(track.property) - static_cast<int>(AnimatedProperty::ColorR);
-        int32_t& slot = target->color[static_cast<size_t>(channel)];
-        if (slot < 0) {
-          Color rest = target->appearance->GetColor();
-          slot = newFloat(Channel(rest, channel), false);
-        }
-        links.floats[i] = slot;
-      }
-    }
-
-    for (size_t i = 0; i < clip->stepTracks.size(); ++i) {
-      const StepTrack& track = clip->stepTracks[i];
-      PathEntry& entry = findPath(track.path, *clip);
-      if (!entry.object) continue;
-      if (track.property == AnimatedProperty::Active) {
-        ObjectTarget* target = nullptr;
-        for (ObjectTarget& o : objects_)
-          if (o.object.Get() == entry.object) target = &o;
-        if (!target) {
-          objects_.push_back({Ref<GameObject>(entry.object), newFlag(entry.object->activeSelf())});
-          target = &objects_.back();
-        }
-        links.steps[i] = target->active;
-      } else if (AppearanceTarget* target = appearanceTarget(entry, *clip)) {
-        if (track.property == AnimatedProperty::Visible) {
-          if (target->visible < 0) target->visible = newFlag(target->appearance->IsVisible());
-          links.steps[i] = target->visible;
-        } else {
-          if (target->picture < 0) {
-            PictureSlot slot;
-            slot.rest = target->appearance->GetPicture();
-            pictures_.push_back(std::move(slot));
-            target->picture = static_cast<int32_t>(pictures_.size() - 1);
-          }
-          links.steps[i] = target->picture;
-        }
-      }
-    }
-    clips_.push_back(std::move(links));
+    b_.appearances_.push_back(a);
+    return &b_.appearances_.back();
   }
+
+  int32_t NewFloat(float rest, bool angle) {
+    b_.floats_.push_back({rest, rest, false, angle});
+    return static_cast<int32_t>(b_.floats_.size() - 1);
+  }
+  int32_t NewFlag(bool rest) {
+    b_.flags_.push_back({rest, rest, false});
+    return static_cast<int32_t>(b_.flags_.size() - 1);
+  }
+
+  AnimationBinding& b_;
+  GameObject& root_;
+  std::string_view owner_;
+  std::vector<PathEntry> paths_;
+};
+
+void AnimationBinding::Bind(GameObject& root, const std::vector<const AnimationClip*>& clips,
+                            std::string_view owner) {
+  Clear();
+  bound_ = true;
+  Binder binder(*this, root, owner);
+  for (const AnimationClip* clip : clips) clips_.push_back(binder.Link(*clip));
 }
 
 void AnimationBinding::BeginPose() {

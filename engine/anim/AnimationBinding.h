@@ -39,6 +39,8 @@ class AnimationBinding {
   void Apply(bool writeDefaults);
 
  private:
+  class Binder;
+
   struct FloatSlot {
     float rest = 0;
     float value = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -69,6 +70,26 @@ int FromMouseButton(Uint8 button) {
       return 2;
     default:
       return -1;
+  }
+}
+
+// The buttons the game reads; none for the others.
+std::optional<GamepadButton> FromControllerButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::East;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -140,121 +161,26 @@ void SdlInputEvents::RemoveTouch(int64_t sdlFinger) {
 bool SdlInputEvents::Feed(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      // Touches also arrive as mouse events; they are taken as touches instead.
-      if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input_.MovePointer(
-          ToScreen({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}),
-          Input::kMouseFinger);
-      return true;
+      return FeedMouseMotion(event);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID) return false;
-      const int button = FromMouseButton(event.button.button);
-      if (button < 0) return false;
-      const Vec2 at =
-          ToScreen({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        input_.PressMouseButton(button, at);
-      } else {
-        input_.MovePointer(at, Input::kMouseFinger);
-        input_.ReleaseMouseButton(button);
-      }
-      return true;
-    }
+    case SDL_MOUSEBUTTONUP:
+      return FeedMouseButton(event);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const SDL_TouchFingerEvent& t = event.tfinger;
-      // The mouse also arrives as touches when SDL is asked to; it is taken as the mouse.
-      if (t.touchId == SDL_MOUSE_TOUCHID) return false;
-      const Vec2 at = TouchToScreen(t.windowID, t.x, t.y);
-      if (event.type == SDL_FINGERDOWN) {
-        input_.PressPointer(at, AddTouch(t.fingerId));
-        return true;
-      }
-      const int id = TouchId(t.fingerId);
-      if (id < 0) return false;
-      input_.MovePointer(at, id);
-      if (event.type == SDL_FINGERUP) {
-        input_.ReleasePointer(id);
-        RemoveTouch(t.fingerId);
-      }
-      return true;
-    }
+    case SDL_FINGERUP:
+      return FeedFinger(event);
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (event.key.repeat) return false;
-      const Key key = FromScancode(event.key.keysym.scancode);
-      if (key == Key::None) return false;
-      if (event.type == SDL_KEYDOWN)
-        input_.KeyDown(key);
-      else
-        input_.KeyUp(key);
-      return true;
-    }
-    case SDL_CONTROLLERDEVICEADDED: {
-      if (!gamepadsOpen_) return false;
-      // `which` is a device index here, an instance id in every other controller event.
-      SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
-      if (!pad) {
-        Log::Info(std::string("A gamepad could not be opened: ") + SDL_GetError());
-        return false;
-      }
-      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-      if (std::any_of(pads_.begin(), pads_.end(), [id](const auto& p) { return p.first == id; }))
-        SDL_GameControllerClose(pad);  // already open: SDL counts each open
-      else
-        pads_.emplace_back(id, pad);
-      return true;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      const SDL_JoystickID id = event.cdevice.which;
-      for (auto& [padId, pad] : pads_)
-        if (padId == id) SDL_GameControllerClose(pad);
-      std::erase_if(pads_, [id](const auto& p) { return p.first == id; });
-      input_.RemoveGamepad(id);
-      return true;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-      const SDL_ControllerAxisEvent& a = event.caxis;
-      if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        input_.SetGamepadAxis(a.which, GamepadAxis::LeftX, StickValue(a.value));
-      } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        // SDL's y grows downward; ours grows upward.
-        input_.SetGamepadAxis(a.which, GamepadAxis::LeftY, -StickValue(a.value));
-      } else {
-        return false;
-      }
-      return true;
-    }
+    case SDL_KEYUP:
+      return FeedKey(event);
+    case SDL_CONTROLLERDEVICEADDED:
+      return FeedGamepadAdded(event);
+    case SDL_CONTROLLERDEVICEREMOVED:
+      return FeedGamepadRemoved(event);
+    case SDL_CONTROLLERAXISMOTION:
+      return FeedGamepadAxis(event);
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      GamepadButton button;
-      switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-          button = GamepadButton::DpadUp;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-          button = GamepadButton::DpadDown;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-          button = GamepadButton::DpadLeft;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-          button = GamepadButton::DpadRight;
-          break;
-        case SDL_CONTROLLER_BUTTON_A:
-          button = GamepadButton::South;
-          break;
-        case SDL_CONTROLLER_BUTTON_B:
-          button = GamepadButton::East;
-          break;
-        default:
-          return false;
-      }
-      input_.SetGamepadButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
-      return true;
-    }
+    case SDL_CONTROLLERBUTTONUP:
+      return FeedGamepadButton(event);
     case SDL_WINDOWEVENT:
       if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
       input_.CancelAll();
@@ -262,6 +188,105 @@ bool SdlInputEvents::Feed(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+bool SdlInputEvents::FeedMouseMotion(const SDL_Event& event) {
+  // Touches also arrive as mouse events; they are taken as touches instead.
+  if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+  input_.MovePointer(
+      ToScreen({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}),
+      Input::kMouseFinger);
+  return true;
+}
+
+bool SdlInputEvents::FeedMouseButton(const SDL_Event& event) {
+  if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+  const int button = FromMouseButton(event.button.button);
+  if (button < 0) return false;
+  const Vec2 at =
+      ToScreen({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    input_.PressMouseButton(button, at);
+  } else {
+    input_.MovePointer(at, Input::kMouseFinger);
+    input_.ReleaseMouseButton(button);
+  }
+  return true;
+}
+
+bool SdlInputEvents::FeedFinger(const SDL_Event& event) {
+  const SDL_TouchFingerEvent& t = event.tfinger;
+  // The mouse also arrives as touches when SDL is asked to; it is taken as the mouse.
+  if (t.touchId == SDL_MOUSE_TOUCHID) return false;
+  const Vec2 at = TouchToScreen(t.windowID, t.x, t.y);
+  if (event.type == SDL_FINGERDOWN) {
+    input_.PressPointer(at, AddTouch(t.fingerId));
+    return true;
+  }
+  const int id = TouchId(t.fingerId);
+  if (id < 0) return false;
+  input_.MovePointer(at, id);
+  if (event.type == SDL_FINGERUP) {
+    input_.ReleasePointer(id);
+    RemoveTouch(t.fingerId);
+  }
+  return true;
+}
+
+bool SdlInputEvents::FeedKey(const SDL_Event& event) {
+  if (event.key.repeat) return false;
+  const Key key = FromScancode(event.key.keysym.scancode);
+  if (key == Key::None) return false;
+  if (event.type == SDL_KEYDOWN)
+    input_.KeyDown(key);
+  else
+    input_.KeyUp(key);
+  return true;
+}
+
+bool SdlInputEvents::FeedGamepadAdded(const SDL_Event& event) {
+  if (!gamepadsOpen_) return false;
+  // `which` is a device index here, an instance id in every other controller event.
+  SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+  if (!pad) {
+    Log::Info(std::string("A gamepad could not be opened: ") + SDL_GetError());
+    return false;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (std::any_of(pads_.begin(), pads_.end(), [id](const auto& p) { return p.first == id; }))
+    SDL_GameControllerClose(pad);  // already open: SDL counts each open
+  else
+    pads_.emplace_back(id, pad);
+  return true;
+}
+
+bool SdlInputEvents::FeedGamepadRemoved(const SDL_Event& event) {
+  const SDL_JoystickID id = event.cdevice.which;
+  for (auto& [padId, pad] : pads_)
+    if (padId == id) SDL_GameControllerClose(pad);
+  std::erase_if(pads_, [id](const auto& p) { return p.first == id; });
+  input_.RemoveGamepad(id);
+  return true;
+}
+
+bool SdlInputEvents::FeedGamepadAxis(const SDL_Event& event) {
+  const SDL_ControllerAxisEvent& a = event.caxis;
+  if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    input_.SetGamepadAxis(a.which, GamepadAxis::LeftX, StickValue(a.value));
+  } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    // SDL's y grows downward; ours grows upward.
+    input_.SetGamepadAxis(a.which, GamepadAxis::LeftY, -StickValue(a.value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SdlInputEvents::FeedGamepadButton(const SDL_Event& event) {
+  const std::optional<GamepadButton> button = FromControllerButton(event.cbutton.button);
+  if (!button) return false;
+  input_.SetGamepadButton(event.cbutton.which, *button, event.type == SDL_CONTROLLERBUTTONDOWN);
+  return true;
 }
 
 }  // namespace engine

@@ -45,6 +45,16 @@ class SdlInputEvents {
   Vec2 ToScreen(Vec2 windowPixel) const;
 
  private:
+  // Feed's steps, one per kind of event; each returns what Feed does.
+  bool FeedMouseMotion(const SDL_Event& event);
+  bool FeedMouseButton(const SDL_Event& event);
+  bool FeedFinger(const SDL_Event& event);
+  bool FeedKey(const SDL_Event& event);
+  bool FeedGamepadAdded(const SDL_Event& event);
+  bool FeedGamepadRemoved(const SDL_Event& event);
+  bool FeedGamepadAxis(const SDL_Event& event);
+  bool FeedGamepadButton(const SDL_Event& event);
+
   int TouchId(int64_t sdlFinger) const;
   int AddTouch(int64_t sdlFinger);
   void RemoveTouch(int64_t sdlFinger);

@@ -42,6 +42,89 @@ Bounds WorldBox(const Mat4& localToWorld, const Rect& area) {
   return Bounds::FromMinMax(lo, hi);
 }
 
+// The part of the texture a picture shows. Texture coordinates run from the top left; sprite
+// rectangles from the bottom left.
+struct TextureWindow {
+  float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+};
+
+TextureWindow WindowOf(const Sprite& sprite, const Texture& texture) {
+  const Rect r = sprite.rect();
+  const auto tw = static_cast<float>(texture.width());
+  const auto th = static_cast<float>(texture.height());
+  return {r.xMin() / tw, r.xMax() / tw, 1 - r.yMax() / th, 1 - r.yMin() / th};
+}
+
+// Local picture coordinates to pixels: the matrix, the flip signs, the colour and texture window
+// every corner shares.
+struct QuadMapping {
+  Mat4 m;
+  float sx = 1, sy = 1;
+  Color32 c;
+  TextureWindow uv;
+
+  // Local (x0, y0)..(x1, y1) with texture coordinates (ua, va)..(ub, vb), bottom left first.
+  void Add(DrawContext& context, float x0, float y0, float x1, float y1, float ua, float va,
+           float ub, float vb) const {
+    context.AddQuad(
+        {Pixel(m, sx * x0, sy * y0), c, {ua, va}}, {Pixel(m, sx * x1, sy * y0), c, {ub, va}},
+        {Pixel(m, sx * x1, sy * y1), c, {ub, vb}}, {Pixel(m, sx * x0, sy * y1), c, {ua, vb}});
+  }
+};
+
+// The whole picture stretched over `area`. SDL's software renderer overflows its fixed-point edge
+// maths on triangles a few hundred pixels across and warps the texture; a large picture is drawn
+// as a grid of smaller quads.
+void SubmitStretched(DrawContext& context, const QuadMapping& q, const Rect& area) {
+  const TextureWindow& w = q.uv;
+  const Vec2 a = Pixel(q.m, area.xMin(), area.yMin());
+  const Vec2 b = Pixel(q.m, area.xMax(), area.yMax());
+  const float extent = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  const int n = std::clamp(static_cast<int>(std::ceil(extent / kMaxQuadPixels)), 1, 8);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const float fx0 = static_cast<float>(i) / n, fx1 = static_cast<float>(i + 1) / n;
+      const float fy0 = static_cast<float>(j) / n, fy1 = static_cast<float>(j + 1) / n;
+      const float x0 = area.xMin() + area.width * fx0, x1 = area.xMin() + area.width * fx1;
+      const float y0 = area.yMin() + area.height * fy0, y1 = area.yMin() + area.height * fy1;
+      const float ua = w.u0 + (w.u1 - w.u0) * fx0, ub = w.u0 + (w.u1 - w.u0) * fx1;
+      const float va = w.vBottom + (w.vTop - w.vBottom) * fy0;
+      const float vb = w.vBottom + (w.vTop - w.vBottom) * fy1;
+      q.Add(context, x0, y0, x1, y1, ua, va, ub, vb);
+    }
+  }
+}
+
+int TileCount(float length, float step) {
+  return std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
+}
+
+// Whole tiles of `tile` from the area's bottom-left corner; the last row and column are cut.
+void SubmitTiled(DrawContext& context, const QuadMapping& q, const Rect& area, Vec2 tile) {
+  const TextureWindow& w = q.uv;
+  int nx = TileCount(area.width, tile.x);
+  int ny = TileCount(area.height, tile.y);
+  if (static_cast<int64_t>(nx) * ny > kMaxTiles) {
+    const float grow = std::sqrt(static_cast<float>(nx) * static_cast<float>(ny) / kMaxTiles);
+    tile = tile * grow;
+    nx = TileCount(area.width, tile.x);
+    ny = TileCount(area.height, tile.y);
+  }
+  for (int j = 0; j < ny; ++j) {
+    const float y0 = area.yMin() + static_cast<float>(j) * tile.y;
+    const float y1 = std::min(area.yMax(), y0 + tile.y);
+    // Clamped: rounding may take a whole tile's fraction just past 1, and SDL refuses the whole
+    // batch for one coordinate outside 0..1.
+    const float va = w.vBottom + (w.vTop - w.vBottom) * Clamp01((y1 - y0) / tile.y);
+    for (int i = 0; i < nx; ++i) {
+      const float x0 = area.xMin() + static_cast<float>(i) * tile.x;
+      const float x1 = std::min(area.xMax(), x0 + tile.x);
+      const float ub = w.u0 + (w.u1 - w.u0) * Clamp01((x1 - x0) / tile.x);
+      q.Add(context, x0, y0, x1, y1, w.u0, w.vBottom, ub, va);
+    }
+  }
+}
+
 }  // namespace
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
@@ -91,79 +174,18 @@ void SpriteRenderer::Submit(DrawContext& context) const {
   const std::shared_ptr<Texture>& texture = overridden ? mat->mainTexture : sprite_->texture();
   if (!context.SetTexture(texture)) return;
 
-  // Texture coordinates run from the top left; sprite rectangles from the bottom left.
-  float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
-  if (!overridden) {
-    const Rect r = sprite_->rect();
-    const auto tw = static_cast<float>(texture->width());
-    const auto th = static_cast<float>(texture->height());
-    u0 = r.xMin() / tw;
-    u1 = r.xMax() / tw;
-    vTop = 1 - r.yMax() / th;
-    vBottom = 1 - r.yMin() / th;
-  }
-
   // Geometry is laid out unflipped; a flip mirrors the corners about the object's origin.
-  const Mat4 m = context.worldToPixel() * localToWorld;
-  const float sx = flipX ? -1.0f : 1.0f;
-  const float sy = flipY ? -1.0f : 1.0f;
-  auto quad = [&](float x0, float y0, float x1, float y1, float ub, float va) {
-    // (x0, y0) is the picture's bottom left, at coordinates (u0, vBottom).
-    context.AddQuad({Pixel(m, sx * x0, sy * y0), c, {u0, vBottom}},
-                    {Pixel(m, sx * x1, sy * y0), c, {ub, vBottom}},
-                    {Pixel(m, sx * x1, sy * y1), c, {ub, va}},
-                    {Pixel(m, sx * x0, sy * y1), c, {u0, va}});
-  };
+  QuadMapping q;
+  q.m = context.worldToPixel() * localToWorld;
+  q.sx = flipX ? -1.0f : 1.0f;
+  q.sy = flipY ? -1.0f : 1.0f;
+  q.c = c;
+  q.uv = overridden ? TextureWindow{} : WindowOf(*sprite_, *texture);
 
-  if (drawMode_ == SpriteDrawMode::Simple) {
-    // SDL's software renderer overflows its fixed-point edge maths on triangles a few hundred
-    // pixels across and warps the texture; a large picture is drawn as a grid of smaller quads.
-    const Vec2 a = Pixel(m, area.xMin(), area.yMin());
-    const Vec2 b = Pixel(m, area.xMax(), area.yMax());
-    const float extent = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    const int n = std::clamp(static_cast<int>(std::ceil(extent / kMaxQuadPixels)), 1, 8);
-    for (int j = 0; j < n; ++j) {
-      for (int i = 0; i < n; ++i) {
-        const float fx0 = static_cast<float>(i) / n, fx1 = static_cast<float>(i + 1) / n;
-        const float fy0 = static_cast<float>(j) / n, fy1 = static_cast<float>(j + 1) / n;
-        const float x0 = area.xMin() + area.width * fx0, x1 = area.xMin() + area.width * fx1;
-        const float y0 = area.yMin() + area.height * fy0, y1 = area.yMin() + area.height * fy1;
-        const float ua = u0 + (u1 - u0) * fx0, ub = u0 + (u1 - u0) * fx1;
-        const float va = vBottom + (vTop - vBottom) * fy0, vb = vBottom + (vTop - vBottom) * fy1;
-        context.AddQuad(
-            {Pixel(m, sx * x0, sy * y0), c, {ua, va}}, {Pixel(m, sx * x1, sy * y0), c, {ub, va}},
-            {Pixel(m, sx * x1, sy * y1), c, {ub, vb}}, {Pixel(m, sx * x0, sy * y1), c, {ua, vb}});
-      }
-    }
-    return;
-  }
-
-  // Tiled: whole tiles from the area's bottom-left corner; the last row and column are cut.
-  Vec2 tile = sprite_->size();
-  const auto countOf = [](float length, float step) {
-    return std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
-  };
-  int nx = countOf(area.width, tile.x);
-  int ny = countOf(area.height, tile.y);
-  if (static_cast<int64_t>(nx) * ny > kMaxTiles) {
-    const float grow = std::sqrt(static_cast<float>(nx) * static_cast<float>(ny) / kMaxTiles);
-    tile = tile * grow;
-    nx = countOf(area.width, tile.x);
-    ny = countOf(area.height, tile.y);
-  }
-  for (int j = 0; j < ny; ++j) {
-    const float y0 = area.yMin() + static_cast<float>(j) * tile.y;
-    const float y1 = std::min(area.yMax(), y0 + tile.y);
-    // Clamped: rounding may take a whole tile's fraction just past 1, and SDL refuses the whole
-    // batch for one coordinate outside 0..1.
-    const float va = vBottom + (vTop - vBottom) * Clamp01((y1 - y0) / tile.y);
-    for (int i = 0; i < nx; ++i) {
-      const float x0 = area.xMin() + static_cast<float>(i) * tile.x;
-      const float x1 = std::min(area.xMax(), x0 + tile.x);
-      const float ub = u0 + (u1 - u0) * Clamp01((x1 - x0) / tile.x);
-      quad(x0, y0, x1, y1, ub, va);
-    }
-  }
+  if (drawMode_ == SpriteDrawMode::Simple)
+    SubmitStretched(context, q, area);
+  else
+    SubmitTiled(context, q, area, sprite_->size());
 }
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
