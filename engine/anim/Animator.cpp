@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "engine/anim/AnimationLibrary.h"
@@ -231,76 +232,74 @@ int32_t Animator::Parameter(int32_t id, ParameterType type) {
   return CheckParameter(index, key, type);
 }
 
+template <auto Field, class Key>
+auto* Animator::ParameterField(Key key, ParameterType type) {
+  using Value = std::remove_reference_t<decltype(std::declval<ParameterValue&>().*Field)>;
+  const int32_t i = Parameter(key, type);
+  return i >= 0 ? &(parameters_[static_cast<size_t>(i)].*Field) : static_cast<Value*>(nullptr);
+}
+
+// A missing or mistyped parameter reads as zero (false) and ignores writes.
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int32_t i = Parameter(name, ParameterType::Float); i >= 0)
-    parameters_[static_cast<size_t>(i)].f = value;
+  if (auto* f = ParameterField<&ParameterValue::f>(name, ParameterType::Float)) *f = value;
 }
 void Animator::SetFloat(int32_t id, float value) {
-  if (int32_t i = Parameter(id, ParameterType::Float); i >= 0)
-    parameters_[static_cast<size_t>(i)].f = value;
+  if (auto* f = ParameterField<&ParameterValue::f>(id, ParameterType::Float)) *f = value;
 }
 float Animator::GetFloat(std::string_view name) {
-  const int32_t i = Parameter(name, ParameterType::Float);
-  return i >= 0 ? parameters_[static_cast<size_t>(i)].f : 0.0f;
+  const auto* f = ParameterField<&ParameterValue::f>(name, ParameterType::Float);
+  return f ? *f : 0.0f;
 }
 float Animator::GetFloat(int32_t id) {
-  const int32_t i = Parameter(id, ParameterType::Float);
-  return i >= 0 ? parameters_[static_cast<size_t>(i)].f : 0.0f;
+  const auto* f = ParameterField<&ParameterValue::f>(id, ParameterType::Float);
+  return f ? *f : 0.0f;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-  if (int32_t i = Parameter(name, ParameterType::Int); i >= 0)
-    parameters_[static_cast<size_t>(i)].i = value;
+  if (auto* i = ParameterField<&ParameterValue::i>(name, ParameterType::Int)) *i = value;
 }
 void Animator::SetInteger(int32_t id, int value) {
-  if (int32_t i = Parameter(id, ParameterType::Int); i >= 0)
-    parameters_[static_cast<size_t>(i)].i = value;
+  if (auto* i = ParameterField<&ParameterValue::i>(id, ParameterType::Int)) *i = value;
 }
 int Animator::GetInteger(std::string_view name) {
-  const int32_t i = Parameter(name, ParameterType::Int);
-  return i >= 0 ? parameters_[static_cast<size_t>(i)].i : 0;
+  const auto* i = ParameterField<&ParameterValue::i>(name, ParameterType::Int);
+  return i ? *i : 0;
 }
 int Animator::GetInteger(int32_t id) {
-  const int32_t i = Parameter(id, ParameterType::Int);
-  return i >= 0 ? parameters_[static_cast<size_t>(i)].i : 0;
+  const auto* i = ParameterField<&ParameterValue::i>(id, ParameterType::Int);
+  return i ? *i : 0;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int32_t i = Parameter(name, ParameterType::Bool); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = value;
+  if (auto* b = ParameterField<&ParameterValue::b>(name, ParameterType::Bool)) *b = value;
 }
 void Animator::SetBool(int32_t id, bool value) {
-  if (int32_t i = Parameter(id, ParameterType::Bool); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = value;
+  if (auto* b = ParameterField<&ParameterValue::b>(id, ParameterType::Bool)) *b = value;
 }
 bool Animator::GetBool(std::string_view name) {
-  const int32_t i = Parameter(name, ParameterType::Bool);
-  return i >= 0 && parameters_[static_cast<size_t>(i)].b;
+  const auto* b = ParameterField<&ParameterValue::b>(name, ParameterType::Bool);
+  return b && *b;
 }
 bool Animator::GetBool(int32_t id) {
-  const int32_t i = Parameter(id, ParameterType::Bool);
-  return i >= 0 && parameters_[static_cast<size_t>(i)].b;
+  const auto* b = ParameterField<&ParameterValue::b>(id, ParameterType::Bool);
+  return b && *b;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (int32_t i = Parameter(name, ParameterType::Trigger); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = true;
+  if (auto* b = ParameterField<&ParameterValue::b>(name, ParameterType::Trigger)) *b = true;
 }
 void Animator::SetTrigger(int32_t id) {
-  if (int32_t i = Parameter(id, ParameterType::Trigger); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = true;
+  if (auto* b = ParameterField<&ParameterValue::b>(id, ParameterType::Trigger)) *b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (int32_t i = Parameter(name, ParameterType::Trigger); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = false;
+  if (auto* b = ParameterField<&ParameterValue::b>(name, ParameterType::Trigger)) *b = false;
 }
 void Animator::ResetTrigger(int32_t id) {
-  if (int32_t i = Parameter(id, ParameterType::Trigger); i >= 0)
-    parameters_[static_cast<size_t>(i)].b = false;
+  if (auto* b = ParameterField<&ParameterValue::b>(id, ParameterType::Trigger)) *b = false;
 }
 bool Animator::IsTriggerSet(std::string_view name) {
-  const int32_t i = Parameter(name, ParameterType::Trigger);
-  return i >= 0 && parameters_[static_cast<size_t>(i)].b;
+  const auto* b = ParameterField<&ParameterValue::b>(name, ParameterType::Trigger);
+  return b && *b;
 }
 
 int Animator::parameterCount() {

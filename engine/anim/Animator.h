@@ -125,6 +125,10 @@ class Animator final : public Component {
   int32_t Parameter(std::string_view name, ParameterType type);
   int32_t Parameter(int32_t id, ParameterType type);
   int32_t CheckParameter(int32_t index, std::string_view name, ParameterType type);
+  // Field `Field` of parameter `key` (a name or an id) when the controller has it with `type`;
+  // null otherwise, warned about once. Every parameter accessor goes through it.
+  template <auto Field, class Key>
+  auto* ParameterField(Key key, ParameterType type);
   // True the first time `key` of this kind is seen; warnings are given once per key.
   bool FirstWarning(char kind, std::string_view key);
   std::string Owner() const;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/EngineError.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/platform/Adverts.h"
 #include "engine/platform/Attribution.h"
@@ -33,30 +34,20 @@ class PlatformServices final : public EngineSystem {
   UrlOpener& urlOpener() { return *urlOpener_; }
   Device& device() { return *device_; }
 
-  // Each replaces one service (never with null) and returns the new one, typed as given.
-  template <std::derived_from<JavaBridge> T>
-  T& SetJava(std::unique_ptr<T> service) {
-    return Swap(java_, std::move(service));
-  }
-  template <std::derived_from<Adverts> T>
-  T& SetAdverts(std::unique_ptr<T> service) {
-    return Swap(adverts_, std::move(service));
-  }
-  template <std::derived_from<Attribution> T>
-  T& SetAttribution(std::unique_ptr<T> service) {
-    return Swap(attribution_, std::move(service));
-  }
-  template <std::derived_from<Sharing> T>
-  T& SetSharing(std::unique_ptr<T> service) {
-    return Swap(sharing_, std::move(service));
-  }
-  template <std::derived_from<UrlOpener> T>
-  T& SetUrlOpener(std::unique_ptr<T> service) {
-    return Swap(urlOpener_, std::move(service));
-  }
-  template <std::derived_from<Device> T>
-  T& SetDevice(std::unique_ptr<T> service) {
-    return Swap(device_, std::move(service));
+  // Replaces the service that T implements (one of the six interfaces above) and returns the new
+  // one, typed as given: Set(std::make_unique<RecordingJavaBridge>()). Null is refused with an
+  // EngineError, so the accessors above never see an empty slot.
+  template <class T>
+  T& Set(std::unique_ptr<T> service) {
+    static_assert(std::derived_from<T, JavaBridge> + std::derived_from<T, Adverts> +
+                          std::derived_from<T, Attribution> + std::derived_from<T, Sharing> +
+                          std::derived_from<T, UrlOpener> + std::derived_from<T, Device> ==
+                      1,
+                  "a platform service implements exactly one of the service interfaces");
+    if (!service) throw EngineError("PlatformServices: a service cannot be replaced with null.");
+    T& ref = *service;
+    SlotOf<T>() = std::move(service);
+    return ref;
   }
 
   // Initialises and starts attribution with the configured key and application id. Without a
@@ -67,11 +58,20 @@ class PlatformServices final : public EngineSystem {
   bool OpenStorePage();
 
  private:
-  template <class Base, class T>
-  static T& Swap(std::unique_ptr<Base>& slot, std::unique_ptr<T> service) {
-    T& ref = *service;
-    slot = std::move(service);
-    return ref;
+  template <class T>
+  auto& SlotOf() {
+    if constexpr (std::derived_from<T, JavaBridge>)
+      return java_;
+    else if constexpr (std::derived_from<T, Adverts>)
+      return adverts_;
+    else if constexpr (std::derived_from<T, Attribution>)
+      return attribution_;
+    else if constexpr (std::derived_from<T, Sharing>)
+      return sharing_;
+    else if constexpr (std::derived_from<T, UrlOpener>)
+      return urlOpener_;
+    else
+      return device_;
   }
 
   PlatformConfig config_;

@@ -9,7 +9,7 @@ namespace jvmtest {
 void JvmFixture::SetUp() {
   TestJvm::TakeOutput();
   services = &world->AddSystem<engine::PlatformServices>();
-  java = &services->SetJava(std::make_unique<engine::JniJavaBridge>(TestJvm::Vm()));
+  java = &services->Set(std::make_unique<engine::JniJavaBridge>(TestJvm::Vm()));
   activity = java->NewObject(kActivityClass, {"main"});
   java->CallStatic(std::string(engine::JavaBridge::kPlayerClass), "setCurrentActivity", {activity});
   TakeCalls();

@@ -64,7 +64,7 @@ class GameFlowTest : public gametest::MatchFixture {
 
 TEST_F(GameFlowTest, AgainstTheComputerFromMenuToGameOverThenRestartAndHome) {
   GameConstants::Instance()->gameTime = 3;
-  auto& adverts = engine().GetSystem<engine::PlatformServices>()->SetAdverts(
+  auto& adverts = engine().GetSystem<engine::PlatformServices>()->Set(
       std::make_unique<engine::RecordingAdverts>());
   OpenMenu();
   Click(engine(), "MainMenu", "PlayerVsAi");

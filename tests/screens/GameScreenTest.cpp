@@ -17,7 +17,7 @@ namespace {
 class GameScreensTest : public gametest::MatchFixture {
  protected:
   void SetUp() override {
-    adverts = &engine().GetSystem<engine::PlatformServices>()->SetAdverts(
+    adverts = &engine().GetSystem<engine::PlatformServices>()->Set(
         std::make_unique<engine::RecordingAdverts>());
     LoadMatch(true);
     hud = ui->gameScreens[1]->GetComponent<GameScreen>();

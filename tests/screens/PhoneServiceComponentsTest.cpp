@@ -32,7 +32,7 @@ class PhoneServiceComponentsTest : public testsupport::HeadlessFixture {
 };
 
 TEST_F(PhoneServiceComponentsTest, OnlyTheFirstAdsManagerSurvivesAndTheAdvertsStartOnce) {
-  auto& adverts = Services().SetAdverts(std::make_unique<engine::RecordingAdverts>());
+  auto& adverts = Services().Set(std::make_unique<engine::RecordingAdverts>());
   AdsManager* first = nullptr;
   BuildScene([&](engine::Engine& e, engine::Scene&) {
     first = &e.CreateObject("AdsManager").AddComponent<AdsManager>();
@@ -52,7 +52,7 @@ TEST_F(PhoneServiceComponentsTest, OnlyTheFirstAdsManagerSurvivesAndTheAdvertsSt
 
 TEST_F(PhoneServiceComponentsTest, ALaterManagerInitialisesThePackageIfNobodyHasYet) {
   engine::PlatformServices& services = Services();
-  auto& adverts = services.SetAdverts(std::make_unique<engine::RecordingAdverts>());
+  auto& adverts = services.Set(std::make_unique<engine::RecordingAdverts>());
   adverts.SetInitialised(true);
   BuildScene([&](engine::Engine& e, engine::Scene&) {
     e.CreateObject("AdsManager").AddComponent<AdsManager>();
@@ -71,8 +71,7 @@ TEST_F(PhoneServiceComponentsTest, AttributionStartsWithTheKeyEachTimeItsSceneSt
   const std::string key = "Kq7XyZ2pLm9RtV4bNc8WdE";  // a made-up 22-letter key
   engine::PlatformConfig config;
   config.attributionKey = engine::Secret(key);
-  auto& attribution =
-      Services(config).SetAttribution(std::make_unique<engine::RecordingAttribution>());
+  auto& attribution = Services(config).Set(std::make_unique<engine::RecordingAttribution>());
   for (int scene = 1; scene <= 2; ++scene) {
     BuildScene([&](engine::Engine& e, engine::Scene&) {
       e.CreateObject("AppsFlyer").AddComponent<AppsFlyerObject>();
@@ -90,7 +89,7 @@ TEST_F(PhoneServiceComponentsTest, AttributionStartsWithTheKeyEachTimeItsSceneSt
 }
 
 TEST_F(PhoneServiceComponentsTest, WithoutAKeyAttributionSaysSoOnceAndStartsNothing) {
-  auto& attribution = Services().SetAttribution(std::make_unique<engine::RecordingAttribution>());
+  auto& attribution = Services().Set(std::make_unique<engine::RecordingAttribution>());
   for (int scene = 0; scene < 3; ++scene) {
     BuildScene([&](engine::Engine& e, engine::Scene&) {
       e.CreateObject("AppsFlyer").AddComponent<AppsFlyerObject>();
@@ -125,7 +124,7 @@ TEST_F(ShareAndRateManagerTest, TheNewestManagerIsTheInstance) {
 }
 
 TEST_F(ShareAndRateManagerTest, OnAPhoneEachPressBuildsOneShareSheetAtTheEndOfItsFrame) {
-  auto& java = services->SetJava(std::make_unique<engine::RecordingJavaBridge>());
+  auto& java = services->Set(std::make_unique<engine::RecordingJavaBridge>());
   const engine::JavaObject activity = java.activity();
   java.SetStaticField(std::string(engine::JavaBridge::kPlayerClass), "currentActivity", activity);
   java.SetStaticField(ShareAndRateManager::kIntentClass, "ACTION_SEND", "send");
@@ -160,7 +159,7 @@ TEST_F(ShareAndRateManagerTest, OnAPhoneEachPressBuildsOneShareSheetAtTheEndOfIt
 }
 
 TEST_F(ShareAndRateManagerTest, OnTheDesktopShareCopiesTheTextAndSaysSoInAToast) {
-  auto& sharing = services->SetSharing(std::make_unique<engine::RecordingSharing>());
+  auto& sharing = services->Set(std::make_unique<engine::RecordingSharing>());
   struct Case {
     bool copied;
     const char* toast;
@@ -186,7 +185,7 @@ TEST_F(ShareAndRateManagerTest, OnTheDesktopShareCopiesTheTextAndSaysSoInAToast)
 }
 
 TEST_F(ShareAndRateManagerTest, RateUsOpensTheStorePageThroughTheUrlOpener) {
-  auto& opener = services->SetUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
+  auto& opener = services->Set(std::make_unique<engine::RecordingUrlOpener>());
   manager->RateUs();
   EXPECT_EQ(opener.opened(),
             std::vector<std::string>{
@@ -194,8 +193,8 @@ TEST_F(ShareAndRateManagerTest, RateUsOpensTheStorePageThroughTheUrlOpener) {
 }
 
 TEST_F(ShareAndRateManagerTest, TheButtonsReachTheOperationsByName) {
-  auto& sharing = services->SetSharing(std::make_unique<engine::RecordingSharing>());
-  auto& opener = services->SetUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
+  auto& sharing = services->Set(std::make_unique<engine::RecordingSharing>());
+  auto& opener = services->Set(std::make_unique<engine::RecordingUrlOpener>());
   for (const char* name : {"Share", "OnAndroidTextSharingClick", "OniOSTextSharingClick", "RateUs"})
     EXPECT_EQ(manager->gameObject().SendMessage(name), 1) << name;
   RunFrames(1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineError.h"
 #include "engine/core/LogCapture.h"
 #include "engine/platform/DesktopAdverts.h"
 #include "engine/platform/DesktopAttribution.h"
@@ -124,11 +125,11 @@ TEST(PlatformServicesTest, StartsWithTheDesktopStandInsAndTakesReplacements) {
   EXPECT_NE(dynamic_cast<engine::DesktopDevice*>(&services.device()), nullptr);
   EXPECT_EQ(services.config().applicationId, "com.tarnwickplay.knucklebout");
 
-  auto& java = services.SetJava(std::make_unique<engine::RecordingJavaBridge>());
-  auto& adverts = services.SetAdverts(std::make_unique<engine::RecordingAdverts>());
-  auto& sharing = services.SetSharing(std::make_unique<engine::RecordingSharing>());
-  auto& opener = services.SetUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
-  auto& device = services.SetDevice(std::make_unique<engine::RecordingDevice>());
+  auto& java = services.Set(std::make_unique<engine::RecordingJavaBridge>());
+  auto& adverts = services.Set(std::make_unique<engine::RecordingAdverts>());
+  auto& sharing = services.Set(std::make_unique<engine::RecordingSharing>());
+  auto& opener = services.Set(std::make_unique<engine::RecordingUrlOpener>());
+  auto& device = services.Set(std::make_unique<engine::RecordingDevice>());
 
   services.java().CurrentActivity();
   adverts.SetReady(true);
@@ -148,6 +149,15 @@ TEST(PlatformServicesTest, StartsWithTheDesktopStandInsAndTakesReplacements) {
                 "https://play.google.com/store/apps/details?id=com.tarnwickplay.knucklebout"});
 }
 
+TEST(PlatformServicesTest, ANullReplacementIsRefusedAndTheServiceInUseStays) {
+  engine::PlatformServices services;
+  auto& sharing = services.Set(std::make_unique<engine::RecordingSharing>());
+  EXPECT_THROW(services.Set(std::unique_ptr<engine::RecordingSharing>()), engine::EngineError);
+  EXPECT_EQ(&services.sharing(), &sharing);
+  EXPECT_TRUE(services.sharing().ShareText("subject", "body"));
+  EXPECT_EQ(sharing.shares().size(), 1u);
+}
+
 TEST(PlatformServicesTest, AttributionGetsTheConfiguredKeyWhichStaysOutOfTheLog) {
   LogCapture log;
   engine::PlatformConfig config;
@@ -159,7 +169,7 @@ TEST(PlatformServicesTest, AttributionGetsTheConfiguredKeyWhichStaysOutOfTheLog)
   EXPECT_EQ(log.Count(LogLevel::Info, "attribution: started"), 1);
   EXPECT_FALSE(log.Contains(kKey));
 
-  auto& attribution = services.SetAttribution(std::make_unique<engine::RecordingAttribution>());
+  auto& attribution = services.Set(std::make_unique<engine::RecordingAttribution>());
   services.StartAttribution();
   EXPECT_EQ(attribution.key().Reveal(), kKey);
   EXPECT_EQ(attribution.applicationId(), "com.tarnwickplay.knucklebout");

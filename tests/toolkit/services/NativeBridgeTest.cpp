@@ -41,7 +41,7 @@ TEST_F(NativeBridgeTest, WithoutJavaEveryOperationAnswersItsFallbackAndTheBridge
 }
 
 TEST_F(NativeBridgeTest, RejectedPushNotificationsMakeNoJavaCallAtAll) {
-  auto& java = engine().GetSystem<engine::PlatformServices>()->SetJava(
+  auto& java = engine().GetSystem<engine::PlatformServices>()->Set(
       std::make_unique<engine::RecordingJavaBridge>());
   NativeBridge::Instance().registerForPushNotification(int(PushNotificationStatus::Rejected));
   EXPECT_TRUE(java.calls().empty());
