@@ -33,4 +33,21 @@ class AllocationCounter {
   uint64_t stop_ = 0;
 };
 
+// The measured loop of a benchmark: `body` once per iteration, memory clobbered after each so its
+// stores stay, and the heap allocations it made put into `counter` per iteration. Returns the
+// count for a benchmark that reports more from it.
+template <class Body>
+AllocationCounter MeasureAllocations(benchmark::State& state, Body&& body,
+                                     const char* counter = "allocs_per_iter") {
+  AllocationCounter allocations;
+  allocations.Start();
+  for (auto _ : state) {
+    body();
+    benchmark::ClobberMemory();
+  }
+  allocations.Stop();
+  allocations.Report(state, counter);
+  return allocations;
+}
+
 }  // namespace bench

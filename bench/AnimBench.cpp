@@ -13,8 +13,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 // Frames run before measuring, so binding, first-use tables and container growth are not counted.
 constexpr int kWarmUpFrames = 120;
 constexpr int kAnimators = 20;
@@ -110,15 +108,7 @@ void BM_Animators20Looping(benchmark::State& state) {
   f.engine->RunFrames(kWarmUpFrames);
   const int64_t before = Steps(f);
 
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    f.engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state);
+  bench::MeasureAllocations(state, [&] { f.engine->RunFrame(); });
   state.counters["animators"] = kAnimators;
   if (state.iterations() >= 120 && Steps(f) == before) state.SkipWithError("no event arrived");
 }
@@ -145,16 +135,10 @@ void BM_Animators20Driven(benchmark::State& state) {
   }
   const int64_t before = Steps(f);
 
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
+  bench::MeasureAllocations(state, [&] {
     drive();
     f.engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state);
+  });
   state.counters["animators"] = kAnimators;
   if (state.iterations() >= 120 && Steps(f) == before) state.SkipWithError("no event arrived");
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 // A mono 16-bit PCM WAV of `frames` silent frames at 8 kHz.
 std::vector<uint8_t> SilentWav(uint32_t frames) {
   std::vector<uint8_t> out;
@@ -73,11 +71,7 @@ void BM_AudioFrameWithOneShots(benchmark::State& state) {
   });
   engine.RunFrames(60);
 
-  AllocationCounter counter;
-  counter.Start();
-  for (auto _ : state) engine.RunFrame();
-  counter.Stop();
-  counter.Report(state);
+  bench::MeasureAllocations(state, [&] { engine.RunFrame(); });
   state.counters["voices"] = audio.voiceCount();
 }
 BENCHMARK(BM_AudioFrameWithOneShots);

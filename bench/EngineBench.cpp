@@ -11,8 +11,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 // Frames run before measuring, so first-frame work (Start, container growth) is not counted.
 constexpr int kWarmUpFrames = 10;
 
@@ -75,15 +73,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
   });
   engine->RunFrames(kWarmUpFrames);
 
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state);
+  bench::MeasureAllocations(state, [&] { engine->RunFrame(); });
   state.counters["objects"] = static_cast<double>(engine->objectCount());
   int64_t updates = 0;
   for (const TrivialComponent* c : components) updates += c->updates;
@@ -103,15 +93,7 @@ void BM_RoutinesWaitingAFrame(benchmark::State& state) {
   });
   engine->RunFrames(kWarmUpFrames);
 
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state);
+  bench::MeasureAllocations(state, [&] { engine->RunFrame(); });
   state.counters["routines"] = engine->scheduler().Count();
   int64_t ticks = 0;
   for (const TickingComponent* c : components) ticks += c->ticks;
@@ -136,17 +118,11 @@ void BM_EventRaise10(benchmark::State& state) {
   for (ListenerComponent* l : listeners) event.Add(l, &ListenerComponent::OnValue);
   for (int i = 0; i < kWarmUpFrames; ++i) event.Raise(1);
 
-  AllocationCounter allocations;
-  allocations.Start();
   int value = 1;
-  for (auto _ : state) {
+  bench::MeasureAllocations(state, [&] {
     benchmark::DoNotOptimize(value);
     event.Raise(value);
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state);
+  });
   int64_t sum = 0;
   for (const ListenerComponent* l : listeners) sum += l->sum;
   if (sum != int64_t{kSubscribers} * (kWarmUpFrames + state.iterations()))

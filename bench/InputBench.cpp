@@ -7,8 +7,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 // Reads both players' axes every frame, as the fighters' input components do.
 class AxisReader final : public engine::Component {
  public:
@@ -50,11 +48,7 @@ void BM_InputFrameTwoHeldJoysticks(benchmark::State& state) {
   };
   for (int i = 0; i < 10; ++i) step();
 
-  AllocationCounter counter;
-  counter.Start();
-  for (auto _ : state) step();
-  counter.Stop();
-  counter.Report(state);
+  bench::MeasureAllocations(state, step);
 }
 BENCHMARK(BM_InputFrameTwoHeldJoysticks);
 

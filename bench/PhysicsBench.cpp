@@ -23,7 +23,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
 using engine::Vec2;
 
 constexpr float kStep = 0.02f;
@@ -233,12 +232,10 @@ double FloorSecondsPerStep() {
   return spent.count() / kFloorSteps;
 }
 
-// Reports allocations per step, and this benchmark's time per step over the floor's, measured
-// in the same run.
-void Report(benchmark::State& state, const AllocationCounter& counter, double secondsPerStep,
-            int64_t notices) {
+// Reports notices per step, and this benchmark's time per step over the floor's, measured in the
+// same run.
+void Report(benchmark::State& state, double secondsPerStep, int64_t notices) {
   const auto steps = static_cast<double>(state.iterations());
-  state.counters["allocs_per_step"] = static_cast<double>(counter.allocations()) / steps;
   state.counters["notices_per_step"] = static_cast<double>(notices) / steps;
   state.counters["x_box2d"] = secondsPerStep / FloorSecondsPerStep();
 }
@@ -248,15 +245,8 @@ void Report(benchmark::State& state, const AllocationCounter& counter, double se
 void BM_DuelBox2DAlone(benchmark::State& state) {
   FloorDuel floor = MakeFloorDuel();
   for (int i = 0; i < kWarmUpSteps; ++i) floor.Step();
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    floor.Step();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-  state.counters["allocs_per_step"] =
-      static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
+  bench::MeasureAllocations(
+      state, [&] { floor.Step(); }, "allocs_per_step");
   state.counters["contacts"] = floor.world->GetContactCount();
 }
 BENCHMARK(BM_DuelBox2DAlone);
@@ -271,16 +261,10 @@ void BM_DuelPhysicsStep(benchmark::State& state) {
   };
   for (int i = 0; i < kWarmUpSteps; ++i) oneStep();
   const int64_t noticesBefore = duel.Notices();
-  AllocationCounter allocations;
   const auto start = std::chrono::steady_clock::now();
-  allocations.Start();
-  for (auto _ : state) {
-    oneStep();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
+  bench::MeasureAllocations(state, oneStep, "allocs_per_step");
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  Report(state, allocations, spent.count() / static_cast<double>(state.iterations()),
+  Report(state, spent.count() / static_cast<double>(state.iterations()),
          duel.Notices() - noticesBefore);
   state.counters["contacts"] = duel.physics->contactCount();
 }
@@ -292,18 +276,13 @@ void BM_DuelEngineFrame(benchmark::State& state) {
   duel.engine->RunFrames(kWarmUpSteps);
   const int64_t noticesBefore = duel.Notices();
   const int64_t stepsBefore = duel.engine->time().fixedStepCount;
-  AllocationCounter allocations;
   const auto start = std::chrono::steady_clock::now();
-  allocations.Start();
-  for (auto _ : state) {
-    duel.engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
+  bench::MeasureAllocations(
+      state, [&] { duel.engine->RunFrame(); }, "allocs_per_step");
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
   if (duel.engine->time().fixedStepCount - stepsBefore != state.iterations())
     state.SkipWithError("a frame did not run exactly one physics step");
-  Report(state, allocations, spent.count() / static_cast<double>(state.iterations()),
+  Report(state, spent.count() / static_cast<double>(state.iterations()),
          duel.Notices() - noticesBefore);
   state.counters["contacts"] = duel.physics->contactCount();
 }

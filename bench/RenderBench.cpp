@@ -16,8 +16,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 constexpr int kPictures = 200;
 // Two seconds: the effects reach their steady count and the buffers their full size.
 constexpr int kWarmUpFrames = 120;
@@ -71,15 +69,8 @@ void RunFrames(benchmark::State& state, bool drawing, bool effects) {
                        [effects](engine::Engine& e, engine::Scene&) { BuildField(e, effects); });
   engine->RunFrames(kWarmUpFrames);
 
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-
-  allocations.Report(state, "allocs_per_frame");
+  bench::MeasureAllocations(
+      state, [&] { engine->RunFrame(); }, "allocs_per_frame");
   if (render) {
     state.counters["triangles"] = static_cast<double>(render->lastFrameTriangles());
     if (render->lastFrameTriangles() == 0) state.SkipWithError("nothing was drawn");

@@ -25,7 +25,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
 using engine::UiBuilder;
 using engine::Vec2;
 
@@ -71,14 +70,7 @@ Screen BuildScreen(bool draw = true) {
 void RunStill(benchmark::State& state, bool draw) {
   Screen s = BuildScreen(draw);
   auto& ui = engine::UiSystem::Of(*s.engine);
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    s.engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-  allocations.Report(state);
+  bench::MeasureAllocations(state, [&] { s.engine->RunFrame(); });
   state.counters["graphics"] = ui.lastFrameGraphics();
   state.counters["rebuilds"] = ui.lastFrameRebuilds();
   state.counters["batches"] = ui.lastFrameBatches();
@@ -115,15 +107,10 @@ void BM_UiOneLabelChangingFrame(benchmark::State& state) {
     next();
     s.engine->RunFrame();
   }
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
+  bench::MeasureAllocations(state, [&] {
     next();
     s.engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-  allocations.Report(state);
+  });
   state.counters["rebuilds"] = ui.lastFrameRebuilds();
 }
 BENCHMARK(BM_UiOneLabelChangingFrame)->Unit(benchmark::kMicrosecond);
@@ -132,17 +119,13 @@ BENCHMARK(BM_UiOneLabelChangingFrame)->Unit(benchmark::kMicrosecond);
 void BM_UiPointerOverQuery(benchmark::State& state) {
   Screen s = BuildScreen();
   engine::EventSystem* events = s.engine->GetSystem<engine::EventSystem>();
-  AllocationCounter allocations;
-  allocations.Start();
   float y = 0;
   int over = 0;
-  for (auto _ : state) {
+  bench::MeasureAllocations(state, [&] {
     over += events->IsOverUi({160, y}, 0) ? 1 : 0;
     y = y > 1900 ? 0 : y + 37;
     benchmark::DoNotOptimize(over);
-  }
-  allocations.Stop();
-  allocations.Report(state);
+  });
 }
 BENCHMARK(BM_UiPointerOverQuery)->Unit(benchmark::kMicrosecond);
 
@@ -172,14 +155,7 @@ void BM_GuiToastFrame(benchmark::State& state) {
     toast.style.fixedHeight = 75;
   });
   engine->RunFrames(kWarmUpFrames);
-  AllocationCounter allocations;
-  allocations.Start();
-  for (auto _ : state) {
-    engine->RunFrame();
-    benchmark::ClobberMemory();
-  }
-  allocations.Stop();
-  allocations.Report(state);
+  bench::MeasureAllocations(state, [&] { engine->RunFrame(); });
 }
 BENCHMARK(BM_GuiToastFrame)->Unit(benchmark::kMicrosecond);
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-using bench::AllocationCounter;
-
 void Prepare() {
   static bool done = false;
   if (done) return;
@@ -56,11 +54,7 @@ struct LivePlay {
 
 void BM_LivePlayFrame(benchmark::State& state) {
   LivePlay play;
-  AllocationCounter counter;
-  counter.Start();
-  for (auto _ : state) play.engine.RunFrame();
-  counter.Stop();
-  counter.Report(state);
+  bench::MeasureAllocations(state, [&] { play.engine.RunFrame(); });
 }
 BENCHMARK(BM_LivePlayFrame);
 
