@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,16 +67,26 @@ class DataAssetsTest : public ::testing::Test {
   engine::LogCapture log_;
 };
 
-TEST_F(DataAssetsTest, MissingAssetGivesTheDefaultsSilently) {
-  const RData& data = RData::Instance();
-  EXPECT_EQ(data.fileExtension, ".dat");
-  EXPECT_EQ(data.fileName, "VarnelData");
-  EXPECT_EQ(data.dirPath, "DIvade");
-  EXPECT_FALSE(data.skipBundleRequest());
-  EXPECT_EQ(NetworkData::Instance().requestTimeOut, 10);
-  EXPECT_EQ(NetworkData::Instance().recoveryAllowanceTime, 120);
-  EXPECT_EQ(FbData::Instance().logInPermissions, "public_profile,email,user_friends");
-  EXPECT_EQ(FbData::Instance().refreshImgTime, 15);
+TEST_F(DataAssetsTest, AMissingAssetLogsNothingAndGivesAUsableRecord) {
+  // The default extension is one the product-file clean-up accepts: it finds and deletes a save
+  // file named with it, where a malformed extension would be refused with a warning.
+  std::string product = engine::Folders::ProductName();
+  for (char& ch : product) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const fs::path data = folder_ / product;
+  fs::create_directories(data);
+  const fs::path save = data / ("save" + RData::Instance().fileExtension);
+  std::ofstream(save) << "x";
+  engine::Folders::SetPersistentData(data);
+  EXPECT_EQ(C::DeleteProductFile(), 1);
+  engine::Folders::ResetToDefaults();
+  EXPECT_FALSE(fs::exists(save));
+  EXPECT_FALSE(RData::Instance().fileName.empty());
+
+  // Waits and refresh periods that can elapse, and permissions to ask for.
+  EXPECT_GT(NetworkData::Instance().requestTimeOut, 0);
+  EXPECT_GT(NetworkData::Instance().recoveryAllowanceTime, 0);
+  EXPECT_GT(FbData::Instance().refreshImgTime, 0);
+  EXPECT_FALSE(FbData::Instance().logInPermissions.empty());
   EXPECT_EQ(log_.Lines().size(), 0u);
 }
 

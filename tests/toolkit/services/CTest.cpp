@@ -88,7 +88,9 @@ TEST(CNumbersTest, IndicesAndRanges) {
   EXPECT_FLOAT_EQ(C::GetRangeValue(0.5f, 2, 4), 3);
   EXPECT_FLOAT_EQ(C::GetRangeValue(1.5f, engine::Vec2{0, 10}), 15);  // not clamped
   EXPECT_FLOAT_EQ(C::GetRangeValue(-1, engine::Vec2{2, 4}), 0);
-  EXPECT_NEAR(C::MeterInYard * C::YardInMeter, 1.0f, 1e-6f);
+  // Against the international mile, 1760 yards of exactly 1609.344 m.
+  EXPECT_FLOAT_EQ(1760 * C::YardInMeter, 1609.344f);
+  EXPECT_NEAR(1609.344f * C::MeterInYard, 1760, 1e-3f);
 }
 
 TEST(CNumbersTest, DistanceRunsFromTheIndexToTheLastPoint) {
