@@ -68,10 +68,10 @@ TEST_F(NativeBridgeTest, PushNotificationStatusHasTheLibrarysValues) {
 TEST_F(NativeBridgeTest, SystemInfoReadsAnUnknownCountryAndTheLocalTime) {
   EXPECT_EQ(MSystemInfo::CountryCode(), "**");
   EXPECT_EQ(MSystemInfo::CountryCode(), "**");
-  // Local time is UTC moved by at most a day's worth of zone offset.
-  const auto utc = std::chrono::system_clock::now().time_since_epoch();
-  const auto local = MSystemInfo::CurrentTime().time_since_epoch();
-  EXPECT_LE(std::chrono::abs(local - utc), std::chrono::hours(15));
+  // Local time: UTC moved by a zone offset (at most 14 hours either way).
+  const engine::DateTime local = MSystemInfo::CurrentTime();
+  EXPECT_EQ(local.kind(), engine::DateTime::Kind::Local);
+  EXPECT_LE(std::chrono::abs(local - engine::DateTime::UtcNow()), std::chrono::hours(15));
 }
 
 }  // namespace
