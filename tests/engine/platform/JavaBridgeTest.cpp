@@ -154,6 +154,7 @@ TEST(JavaValueTest, ReadsAsItsOwnKindOnly) {
       {JavaValue(JavaObject{}), "null", true},
       {JavaValue(true), "true", false},
       {JavaValue(-7), "-7", false},
+      {JavaValue(0.25f), "0.25f", false},
       {JavaValue("text/plain"), "\"text/plain\"", false},
       {JavaValue(JavaObject{3, kIntent}), "android.content.Intent#3", false},
   };
@@ -167,6 +168,10 @@ TEST(JavaValueTest, ReadsAsItsOwnKindOnly) {
   EXPECT_FALSE(JavaValue("1").asBool());
   EXPECT_EQ(JavaValue(5).asString(), "");
   EXPECT_EQ(JavaValue("5").asInt(), 0);
+  // A float is neither an int nor the other way round.
+  EXPECT_EQ(JavaValue(2.5f).asInt(), 0);
+  EXPECT_EQ(JavaValue(2).asFloat(), 0.0f);
+  EXPECT_FALSE(JavaValue(2.5f) == JavaValue(2));
 }
 
 }  // namespace
