@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "tests/jvm/JvmFixture.h"
+#include "tests/jvm/TestJvm.h"
 #include "toolkit/services/NativeBridge.h"
 #include "toolkit/services/PushNotificationStatus.h"
 
@@ -150,6 +152,35 @@ TEST_F(NativeBridgeJvmTest, AMissingActivityReachesTheCallerAndIsLookedForAgain)
                              "AndroidUtil.getInstance()" + caller,
                              "AndroidUtil.hideNavigationBar(Activity(main)) @UI",
                          }));
+}
+
+TEST_F(NativeBridgeJvmTest, AJavaFailureObtainingTheActivityReachesTheCallerAndIsRetried) {
+  // A bridge whose class loader fails to load the player class once: a Java exception while
+  // the activity is read.
+  const engine::JavaObject loader = java->NewObject("com.varnel.testing.FlakyClassLoader");
+  const engine::JavaObject previous = java->CallMethod(loader, "install").asObject();
+  java = &services->Set(std::make_unique<engine::JniJavaBridge>(jvmtest::TestJvm::Vm()));
+  java->CallMethod(loader, "failNext", {std::string(engine::JavaBridge::kPlayerClass)});
+  NativeBridge& bridge = NativeBridge::Instance();
+  try {
+    bridge.getCountryCode();
+    ADD_FAILURE() << "no JavaError";
+  } catch (const JavaError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("ClassNotFoundException: " + std::string(engine::JavaBridge::kPlayerClass) +
+                        " is not ready yet"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{}) << "the library was not reached";
+  EXPECT_EQ(bridge.getCountryCode(), "NL");
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{
+                             "AndroidUtil.getInstance()" + caller,
+                             "AndroidUtil.getCountryCode(Activity(main))" + caller,
+                         }));
+  const engine::JavaObject thread =
+      java->CallStatic("java.lang.Thread", "currentThread").asObject();
+  java->CallMethod(thread, "setContextClassLoader", {previous});
 }
 
 TEST_F(NativeBridgeJvmTest, TheSharedBridgeIsOneObjectThatSurvivesSceneLoads) {
