@@ -42,4 +42,5 @@ engine::Routine BulletTrajectoryTracker::ApplyFadeEffectRoutine(bool apply) {
 void BulletTrajectoryTracker::Fields(engine::FieldVisitor& v) {
   v("mSprite", mSprite);
   v("spriteFadeDuration", spriteFadeDuration);
+  v("spriteFadeAnimation", spriteFadeAnimation);
 }

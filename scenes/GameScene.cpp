@@ -36,6 +36,7 @@
 #include "scenes/GamePanels.h"
 #include "scenes/MagazineFit.h"
 #include "scenes/PauseBanner.h"
+#include "scenes/RenderManagerLinks.h"
 #include "scenes/SceneKit.h"
 #include "screens/CountDownEnd.h"
 
@@ -385,6 +386,7 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   FingerPlayerController& finger = ArmFinger(e, fingerParts);
   LinkComputerPlayers(fingerParts.object, footParts.object);
   RenderManager& render = BuildOverlays(e, scene);
+  LinkRenderManager(render, finger, foot);
   CountDownEnd& countdown = BuildCountdown(e, scene);
   GamePlayController& match = BuildMatchController(e, scene, foot, finger, render, arena);
   // Panels, the score board and the on-screen sticks.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -10,6 +11,15 @@ struct Keyframe {
   float value = 0;
   float inTangent = 0;
   float outTangent = 0;
+
+  // The declared fields, for the engine's field visitors (copies, data assets, inspection).
+  template <class Visitor>
+  void Fields(Visitor& v) {
+    v("time", time);
+    v("value", value);
+    v("inTangent", inTangent);
+    v("outTangent", outTangent);
+  }
 };
 
 // How a curve is extended before its first key or after its last.
@@ -41,6 +51,17 @@ class Curve {
   std::vector<Keyframe> keys;
   CurveWrap preWrap = CurveWrap::Clamp;
   CurveWrap postWrap = CurveWrap::Clamp;
+
+  // The declared fields, for the engine's field visitors. Keys read from data in any order are
+  // sorted by time again, as Evaluate needs them.
+  template <class Visitor>
+  void Fields(Visitor& v) {
+    v("keys", keys);
+    v("preWrap", preWrap);
+    v("postWrap", postWrap);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  }
 };
 
 }  // namespace engine
