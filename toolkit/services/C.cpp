@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/math/FloatText.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -26,6 +28,138 @@ namespace {
 
 const char* BoolText(bool value) {
   return value ? "True" : "False";
+}
+
+// The platform's default text of a double: the general format with 15 significant digits, as
+// .NET Framework and Mono print it. Fixed notation for decimal exponents -5 < e < 15, else
+// d.ddd"E"±dd (at least two exponent digits); trailing zeros dropped; zero of either sign is "0";
+// "NaN", "Infinity", "-Infinity". Independent of the process locale.
+std::string GeneralText15(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  if (v == 0) return "0";
+  // d.dddddddddddddde±x: correctly rounded to 15 significant digits.
+  char raw[40];
+  const auto [end, error] =
+      std::to_chars(raw, raw + sizeof raw, v, std::chars_format::scientific, 14);
+  if (error != std::errc()) return {};
+  const std::string_view text(raw, static_cast<size_t>(end - raw));
+  const bool negative = text.front() == '-';
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c >= '0' && c <= '9') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), end, exponent);
+
+  std::string out = negative ? "-" : "";
+  if (exponent >= 15 || exponent < -4) {
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    out += exponent < 0 ? "E-" : "E+";
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+  } else if (exponent >= 0) {
+    const auto whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      out += digits + std::string(whole - digits.size(), '0');
+    } else {
+      out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return out;
+}
+
+bool IsNumberWhite(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// One number as float.Parse reads it in the invariant culture with the styles Float and
+// AllowThousands: white space around it, a leading sign, digits with ',' group separators
+// anywhere after the first digit of the whole part, a '.' point, an exponent; or exactly one of
+// the symbols "NaN", "Infinity", "-Infinity". A value beyond the float range fails; one too
+// small for it gives zero. On failure `why` says what was wrong.
+std::optional<float> ParseInvariantFloat(std::string_view text, std::string& why) {
+  size_t i = 0;
+  const size_t n = text.size();
+  const auto at = [&](size_t k) { return k < n ? text[k] : '\0'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < n && IsNumberWhite(text[i])) ++i;
+  std::string clean;  // sign, digits, '.', exponent: what from_chars reads
+  if (at(i) == '+' || at(i) == '-') {
+    if (text[i] == '-') clean += '-';
+    ++i;
+  }
+  bool anyDigit = false;
+  int wholeDigits = 0;   // significant digits before the point
+  int leadingZeros = 0;  // zeros right after the point before the first significant digit
+  bool significant = false;
+  for (; digit(at(i)) || (at(i) == ',' && anyDigit); ++i) {
+    if (text[i] == ',') continue;
+    anyDigit = true;
+    clean += text[i];
+    significant = significant || text[i] != '0';
+    if (significant) ++wholeDigits;
+  }
+  if (at(i) == '.') {
+    clean += '.';
+    for (++i; digit(at(i)); ++i) {
+      anyDigit = true;
+      clean += text[i];
+      if (!significant && text[i] == '0') ++leadingZeros;
+      significant = significant || text[i] != '0';
+    }
+  }
+  long exponent = 0;
+  if (anyDigit && (at(i) == 'e' || at(i) == 'E')) {
+    size_t k = i + 1;
+    const bool negativeExponent = at(k) == '-';
+    if (at(k) == '+' || at(k) == '-') ++k;
+    if (digit(at(k))) {
+      clean += 'e';
+      if (negativeExponent) clean += '-';
+      for (; digit(at(k)); ++k) {
+        clean += text[k];
+        if (exponent < 100000) exponent = exponent * 10 + (text[k] - '0');
+      }
+      if (negativeExponent) exponent = -exponent;
+      i = k;
+    }  // else the 'e' is left over, and the text is not a number
+  }
+  while (i < n && IsNumberWhite(text[i])) ++i;
+  if (!anyDigit || i != n) {
+    size_t first = 0;
+    size_t last = n;
+    while (first < last && IsNumberWhite(text[first])) ++first;
+    while (last > first && IsNumberWhite(text[last - 1])) --last;
+    const std::string_view symbol = text.substr(first, last - first);
+    if (symbol == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (symbol == "Infinity") return std::numeric_limits<float>::infinity();
+    if (symbol == "-Infinity") return -std::numeric_limits<float>::infinity();
+    why = "'" + std::string(text) + "' is not a number";
+    return std::nullopt;
+  }
+  float value = 0;
+  const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Zero's decimal exponent does not matter; otherwise that of the first significant digit.
+    const long magnitude =
+        significant ? (wholeDigits > 0 ? wholeDigits - 1 : -leadingZeros - 1) + exponent : -1;
+    if (magnitude >= 0) {
+      why = "'" + std::string(text) + "' is too large for a float";
+      return std::nullopt;
+    }
+    return clean.front() == '-' ? -0.0f : 0.0f;
+  }
+  if (error != std::errc() || end != clean.data() + clean.size()) {
+    why = "'" + std::string(text) + "' is not a number";
+    return std::nullopt;
+  }
+  return value;
 }
 
 // Replaces every malformed UTF-8 sequence with U+FFFD, as a UTF-8 decoder does.
@@ -114,16 +248,14 @@ std::string C::GetMoneyFormat(double money) {
   static constexpr Step kSteps[] = {{1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
   for (const Step& step : kSteps) {
     if (money >= step.unit) {
+      if (std::isinf(money)) return GeneralText15(money) + step.suffix;
       char digits[320];  // the whole part of any double (up to 309 digits)
       auto [end, error] = std::to_chars(digits, digits + sizeof digits,
                                         std::trunc(money / step.unit), std::chars_format::fixed, 0);
       if (error == std::errc()) return std::string(digits, end) + step.suffix;
     }
   }
-  // Shortest text that reads back as the same double, with a '.' point.
-  char digits[64];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, money);
-  return error == std::errc() ? std::string(digits, end) : std::string();
+  return GeneralText15(money);
 }
 
 std::string C::ColorToHex(engine::Color32 color) {
@@ -172,13 +304,13 @@ std::optional<std::vector<float>> C::GetFloatValues(std::string_view value, char
     const size_t end = value.find(seprator, begin);
     const std::string_view piece =
         value.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-    bool ok = true;
-    const float number = engine::TextToFloat(piece, &ok);
-    if (!ok) {
-      CDebug::Warn("Value Exception ", "'" + std::string(piece) + "' is not a number");
+    std::string why;
+    const std::optional<float> number = ParseInvariantFloat(piece, why);
+    if (!number) {
+      CDebug::Warn("Value Exception ", why);
       return std::nullopt;
     }
-    numbers.push_back(number);
+    numbers.push_back(*number);
     if (end == std::string_view::npos) break;
     begin = end + 1;
   }

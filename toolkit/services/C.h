@@ -85,6 +85,8 @@ class C {
 
   // --- formatting
   static std::string GetOrdinalNumber(int value);
+  // Whole billions "B", millions "M" or thousands "K"; below 1000 (and any negative amount) the
+  // number's general text with 15 significant digits ("12.5", "1E-05", "-1E+15", "NaN").
   static std::string GetMoneyFormat(double money);
   static std::string ColorToHex(engine::Color32 color);
   // Local time now as "yyyyMMddHHmmss".
@@ -93,7 +95,9 @@ class C {
   // --- parsing
   // One digit per character ("305" gives 3, 0, 5); three zeros with a warning on bad input.
   static std::vector<int> GetIntArray(std::string_view value);
-  // Pieces between separators, each a decimal number; nullopt with a warning on bad input.
+  // Pieces between separators, each read as a number in the invariant culture: a '.' point, ','
+  // group separators in the whole part ("1,5" is 15), an exponent, white space around it;
+  // nullopt with a warning on bad input.
   static std::optional<std::vector<float>> GetFloatValues(std::string_view value, char seprator);
   // The first three numbers; (1, 1, 1) with a warning when fewer than three parse.
   static engine::Vec3 GetVector3(std::string_view value, char seprator);

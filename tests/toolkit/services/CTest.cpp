@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,33 @@ TEST(CFormatTest, MoneyTruncatesToItsLargestUnit) {
   EXPECT_EQ(C::GetMoneyFormat(1e300).substr(0, 4), "1000");
   EXPECT_EQ(C::GetMoneyFormat(1e300).size(), 293u);
   EXPECT_EQ(C::GetMoneyFormat(1e300).back(), 'B');
+  EXPECT_EQ(C::GetMoneyFormat(std::numeric_limits<double>::infinity()), "InfinityB");
+}
+
+// Below a thousand: the general text of a double with 15 significant digits.
+TEST(CFormatTest, MoneyBelowAThousandIsTheGeneralTextWithFifteenDigits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, const char*> cases[] = {
+      {-1000000, "-1000000"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-05"},
+      {-0.000012345, "-1.2345E-05"},
+      {-1e15, "-1E+15"},
+      {-999999999999999, "-999999999999999"},
+      {-9999999999999999, "-1E+16"},  // rounds up to 16 digits' worth
+      {-1.5e300, "-1.5E+300"},
+      {1e-300, "1E-300"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {123.456, "123.456"},
+      {-0.5, "-0.5"},
+      {100, "100"},
+      {-0.0, "0"},
+      {std::nan(""), "NaN"},
+      {-inf, "-Infinity"},
+  };
+  for (const auto& [money, text] : cases) EXPECT_EQ(C::GetMoneyFormat(money), text) << money;
 }
 
 TEST(CFormatTest, ColourHexLeavesAlphaOutAndTimeStampIsFourteenDigits) {
@@ -123,12 +151,66 @@ TEST_F(CTest, FloatValuesSplitAtTheSeparatorWithAPointDecimal) {
 
   EXPECT_EQ(C::GetFloatValues("1,x", ','), std::nullopt);
   EXPECT_EQ(C::GetFloatValues("1,,2", ','), std::nullopt);
-  EXPECT_EQ(C::GetFloatValues("1,5", ';'), std::nullopt);  // the comma is no decimal point
   EXPECT_EQ(C::GetFloatValues("", ','), std::nullopt);
   const auto warnings = Warnings();
-  ASSERT_EQ(warnings.size(), 4u);
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "Value Exception 'x' is not a number");
-  EXPECT_EQ(warnings[3], "Value is Null or Empty ");
+  EXPECT_EQ(warnings[1], "Value Exception '' is not a number");
+  EXPECT_EQ(warnings[2], "Value is Null or Empty ");
+}
+
+// Each piece as the invariant culture reads a float with the styles Float and AllowThousands.
+TEST_F(CTest, FloatPiecesReadAsTheInvariantCultureReadsThem) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<const char*, float> numbers[] = {
+      {"1,5", 15},  // ',' groups digits; it is no decimal point
+      {"1,234,567.5", 1234567.5f},
+      {"1,,2", 12},
+      {"12,", 12},
+      {"0,5", 5},
+      {" \t+3.25\n", 3.25f},
+      {"-.5", -0.5f},
+      {"5.", 5},
+      {"1e3", 1000},
+      {"1E+3", 1000},
+      {"2.5e-2", 0.025f},
+      {"1,000e-3", 1},
+      {"007", 7},
+      {"-0", -0.0f},
+      {"1e-50", 0},  // below the float range: zero
+      {"340282346638528859811704183484516925440", 3.4028235e38f},
+      {"Infinity", inf},
+      {" -Infinity ", -inf},
+  };
+  for (const auto& [text, value] : numbers) {
+    const auto read = C::GetFloatValues(text, ';');
+    ASSERT_TRUE(read) << text;
+    ASSERT_EQ(read->size(), 1u) << text;
+    EXPECT_EQ((*read)[0], value) << text;
+    EXPECT_EQ(std::signbit((*read)[0]), std::signbit(value)) << text;
+  }
+  const auto nan = C::GetFloatValues("NaN", ';');
+  ASSERT_TRUE(nan);
+  EXPECT_TRUE(std::isnan((*nan)[0]));
+  EXPECT_TRUE(Warnings().empty());
+
+  const char* notNumbers[] = {"inf",       "-inf",      "nan",  "NAN", "infinity", "+Infinity",
+                              "Infinity1",
+                              ",5",     // a group separator needs a digit before it
+                              "1.5,0",  // none after the point
+                              "1.2.3",     "--1",       "+-1",  "- 1", "1-",       "(1)",
+                              "1e",        "1e+",       "e5",   ".",   "+",        "0x10",
+                              "1 2",       "1_000",     "1e39",  // beyond the float range
+                              "-1e39",     "1e99999999"};
+  for (const char* text : notNumbers) {
+    log_.Clear();
+    EXPECT_EQ(C::GetFloatValues(text, ';'), std::nullopt) << text;
+    ASSERT_EQ(Warnings().size(), 1u) << text;
+    EXPECT_EQ(Warnings()[0].rfind("Value Exception '" + std::string(text) + "' is ", 0), 0u)
+        << Warnings()[0];
+  }
+  // Separator and group separator apart: "1,5;2" is 15 then 2.
+  EXPECT_EQ(C::GetFloatValues("1,5;2", ';'), (std::vector<float>{15, 2}));
 }
 
 TEST_F(CTest, Vector3NeedsThreeNumbersElseItIsOne) {
