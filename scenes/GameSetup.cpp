@@ -6,7 +6,7 @@
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
-#include "engine/audio/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics2d/Physics2D.h"

@@ -5,8 +5,8 @@
 
 #include "engine/math/Rect.h"
 #include "engine/render/Texture.h"
+#include "engine/render/VideoSurface.h"
 #include "engine/ui/Graphic.h"
-#include "engine/video/VideoSurface.h"
 
 namespace engine {
 

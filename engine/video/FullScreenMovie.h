@@ -7,9 +7,9 @@
 
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "engine/render/VideoSurface.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoFrame.h"
-#include "engine/video/VideoSurface.h"
 
 struct SwsContext;
 

@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/VideoSurface.h"
 #include "engine/video/Video.h"
-#include "engine/video/VideoSurface.h"
 
 namespace engine {
 

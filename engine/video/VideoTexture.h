@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Texture.h"
-#include "engine/video/VideoSurface.h"
+#include "engine/render/VideoSurface.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/video/VideoSurface.h"
+#include "engine/render/VideoSurface.h"
 
 namespace videotest {
 

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputEvents.h"
+#include "engine/backend/sdl/SdlInputEvents.h"
 
 #include <SDL.h>
 

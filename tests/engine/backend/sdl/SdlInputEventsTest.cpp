@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/backend/sdl/SdlInputEvents.h"
 #include "engine/input/Input.h"
-#include "engine/input/SdlInputEvents.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "tests/engine/audio/SoundFiles.h"
 #include "tests/support/HeadlessFixture.h"
 

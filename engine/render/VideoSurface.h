@@ -5,7 +5,8 @@
 namespace engine {
 
 // Something that shows video pictures: a UI picture, a texture, the full-screen overlay.
-// Implemented by the drawing side; the video service writes into it.
+// Implemented by the drawing side, so it lives with drawing, below both the UI and the video
+// service; the video service writes into it.
 class VideoSurface {
  public:
   virtual ~VideoSurface() = default;
