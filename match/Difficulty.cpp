@@ -16,9 +16,9 @@ struct LevelInfo {
 
 // Normal must stay exactly 1: it is the computer as its rules describe it.
 constexpr LevelInfo kLevels[] = {
-    {"easy", "EASY", 1.8f, 1.6f},
+    {"easy", "EASY", 1.1f, 1.1f},
     {"normal", "NORMAL", 1.0f, 1.0f},
-    {"hard", "HARD", 0.5f, 0.5f},
+    {"hard", "HARD", 0.9f, 0.9f},
 };
 
 const LevelInfo& Info(Difficulty::Level level) {

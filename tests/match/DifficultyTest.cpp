@@ -26,9 +26,15 @@ class DifficultyTest : public gametest::MatchFixture {
     std::vector<Shot> shots;
   };
 
+  struct Scales {
+    float pause;
+    float error;
+  };
   // The computer toe alone against a finger that stands still, for `seconds` of live play;
-  // `level` is applied to it first unless it is empty (the toe as it was before difficulties).
-  Trace PlayToe(std::optional<Difficulty::Level> level, float seconds) {
+  // `level` is applied to it first unless it is empty (the toe as it was before difficulties),
+  // then `scales` if given.
+  Trace PlayToe(std::optional<Difficulty::Level> level, float seconds,
+                std::optional<Scales> scales = std::nullopt) {
     // A fresh engine each time, so every trace starts from the same clock and the same draws.
     engine_.reset();
     auto clock = std::make_unique<engine::ManualClock>();
@@ -46,6 +52,10 @@ class DifficultyTest : public gametest::MatchFixture {
     auto* ai = foot->GetComponent<FootPlayerAI>();
     ai->SetEnabled(true);
     if (level) ai->SetDifficulty(*level);
+    if (scales) {
+      ai->pauseScale = scales->pause;
+      ai->aimErrorScale = scales->error;
+    }
     match->AIActive = true;
     foot->StartShooting();
     Trace trace;
@@ -113,20 +123,30 @@ TEST_F(DifficultyTest, NormalIsTheComputerAsItWas) {
 }
 
 TEST_F(DifficultyTest, EasyAndHardScaleOnlyThePausesAndTheAimError) {
+  // The levels: Easy lengthens and widens, Hard shortens and narrows, and a level sets both.
+  EXPECT_GT(Difficulty::PauseScale(Difficulty::Level::Easy), 1.0f);
+  EXPECT_GT(Difficulty::AimErrorScale(Difficulty::Level::Easy), 1.0f);
+  EXPECT_LT(Difficulty::PauseScale(Difficulty::Level::Hard), 1.0f);
+  EXPECT_LT(Difficulty::AimErrorScale(Difficulty::Level::Hard), 1.0f);
   const Trace normal = PlayToe(Difficulty::Level::Normal, 12);
+  auto* ai = foot->GetComponent<FootPlayerAI>();
+  for (const auto level : {Difficulty::Level::Easy, Difficulty::Level::Hard}) {
+    ai->SetDifficulty(level);
+    EXPECT_EQ(ai->pauseScale, Difficulty::PauseScale(level));
+    EXPECT_EQ(ai->aimErrorScale, Difficulty::AimErrorScale(level));
+  }
+
+  // What the scales do, made large enough to tell apart in a few shots.
   const double frame = 1.0 / 60, step = 0.02;
   struct Case {
-    Difficulty::Level level;
-    float pause;  // expected scales
+    const char* name;
+    float pause;
     float error;
   };
-  for (const Case c :
-       {Case{Difficulty::Level::Normal, 1, 1}, Case{Difficulty::Level::Easy, 1.8f, 1.6f},
-        Case{Difficulty::Level::Hard, 0.5f, 0.5f}}) {
-    SCOPED_TRACE(Difficulty::Caption(c.level));
-    EXPECT_EQ(Difficulty::PauseScale(c.level), c.pause);
-    EXPECT_EQ(Difficulty::AimErrorScale(c.level), c.error);
-    const Trace t = PlayToe(c.level, 12);
+  for (const Case c : {Case{"as Normal", 1, 1}, Case{"slower, wider", 1.8f, 1.6f},
+                       Case{"quicker, narrower", 0.5f, 0.5f}}) {
+    SCOPED_TRACE(c.name);
+    const Trace t = PlayToe(std::nullopt, 12, Scales{c.pause, c.error});
     ASSERT_GE(t.shots.size(), 8u);
     ASSERT_GE(t.aimStarts.size(), t.shots.size());
     // The first aim draws what Normal's drew: its error is Normal's, scaled.
