@@ -10,9 +10,9 @@
 #include "engine/render/RenderSystem.h"
 #include "scenes/GameSetup.h"
 
-int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&)) {
+int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&),
+                GameSetupOptions setup) {
   engine::Engine engine(std::make_unique<engine::ManualClock>(), options.seed.value_or(0));
-  GameSetupOptions setup;
   // The screen stays the 1080 × 1920 reference, as with the window: whatever the picture's
   // size, the UI is laid out the same and the picture shows what the window would.
   if (!options.screenshot.empty()) {

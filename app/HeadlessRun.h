@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "scenes/GameSetup.h"
 
 namespace engine {
 class Engine;
@@ -11,4 +12,5 @@ class Engine;
 // offscreen picture of the asked size, which is written as a PNG at the end.
 // Returns the exit code: 0, or 1 (with one line on standard error) when the picture cannot be
 // made or written.
-int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&));
+int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&),
+                GameSetupOptions setup = {});

@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/JsonFieldWriter.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Folders.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
 #include "match/FootPlayerAI.h"
@@ -68,15 +70,35 @@ std::string Simulator::ApplySetting(const std::string& name, const std::string& 
   return {};
 }
 
+std::string Simulator::ApplySettings(const Options& options) {
+  for (const auto& [name, value] : options.settings) {
+    const std::string error = ApplySetting(name, value);
+    if (!error.empty()) return error;
+  }
+  return {};
+}
+
 Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Players& players) {
+  Options options;
+  options.players = players;
+  return PlayMatch(index, seed, options);
+}
+
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Options& options) {
+  const Players& players = options.players;
   MatchResult result;
   result.match = index;
   result.seed = seed;
 
   engine::Engine engine(std::make_unique<engine::ManualClock>(1.0f / kFramesPerSecond), seed);
-  GameSetupOptions options;
-  options.decodeVideo = false;
-  InstallGameServices(engine, options);
+  GameSetupOptions setup;
+  setup.decodeVideo = false;
+  setup.assetsFolder = options.assetsFolder;
+  setup.dataFolder = options.dataFolder;
+  InstallGameServices(engine, setup);
+  // Run() checks the settings before the first match, so an error here is not expected.
+  if (const std::string error = ApplySettings(options); !error.empty())
+    engine::Log::Error("simulator setting refused: " + error);
   RegisterScenes(engine);
   engine.LoadSceneNow(GameMode::kMainMenuScene);
   GameMode::Instance()->vsAI = true;
@@ -156,8 +178,13 @@ std::string Simulator::ToJson(const MatchResult& r) {
 }
 
 int Simulator::Run(const Options& options) {
-  for (const auto& [name, value] : options.settings) {
-    const std::string error = ApplySetting(name, value);
+  {
+    // Checked once, in an engine of their own, before any match is played.
+    engine::Engine check;
+    if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
+    if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
+    RegisterGameTypes();
+    const std::string error = ApplySettings(options);
     if (!error.empty()) {
       std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());
       return 2;
@@ -173,7 +200,7 @@ int Simulator::Run(const Options& options) {
   const int count = options.replaySeed ? 1 : options.matches;
   for (int i = 0; i < count; ++i) {
     const uint64_t seed = options.replaySeed ? *options.replaySeed : MatchSeed(options.seed, i);
-    const MatchResult r = PlayMatch(i, seed, options.players);
+    const MatchResult r = PlayMatch(i, seed, options);
     humanWins += r.humanWon ? 1 : 0;
     wins[r.winner == "finger" ? 0 : r.winner == "foot" ? 1 : 2] += 1;
     frames += r.frames;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,9 @@ class Simulator {
     // Plays only the match that used this seed.
     std::optional<uint64_t> replaySeed;
     Players players;
+    // Set in each match's engine when not empty (see GameSetupOptions).
+    std::filesystem::path assetsFolder;
+    std::filesystem::path dataFolder;
   };
 
   struct MatchResult {
@@ -48,10 +52,15 @@ class Simulator {
   // The seed match `index` of a run seeded `seed` uses.
   static uint64_t MatchSeed(uint64_t seed, int index);
 
-  // Writes one GameConstants field from text; the error text, or empty on success.
+  // Writes one field of the running engine's GameConstants from text; the error text, or empty
+  // on success.
   static std::string ApplySetting(const std::string& name, const std::string& value);
+  // Writes every one of `options.settings`; the first error text, or empty.
+  static std::string ApplySettings(const Options& options);
 
-  // One whole match in a fresh engine: ready overlay, countdown, play, game over.
+  // One whole match in a fresh engine of its own (players, folders and settings from `options`):
+  // ready overlay, countdown, play, game over. Matches on different threads run side by side.
+  static MatchResult PlayMatch(int index, uint64_t seed, const Options& options);
   static MatchResult PlayMatch(int index, uint64_t seed, const Players& players);
   static MatchResult PlayMatch(int index, uint64_t seed);  // computer against computer
 

@@ -23,7 +23,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
 #include "toolkit/services/CDebug.h"
@@ -69,8 +68,8 @@ std::filesystem::path NextScreenshot(const std::filesystem::path& folder) {
   }
 }
 
-int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolder,
-              LogFile& logFile) {
+int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
+  const std::filesystem::path& dataFolder = setup.dataFolder;
   const uint64_t seed = options.seed.value_or(TimeSeed());
   // The window's clock leaves out the time it waits while paused.
   engine::Engine engine(std::make_unique<engine::WindowClock>(), seed);
@@ -86,7 +85,6 @@ int RunWindow(const CommandLine& options, const std::filesystem::path& dataFolde
     return 1;
   }
   LogStart("window", seed, dataFolder);
-  GameSetupOptions setup;
   setup.window = window;
   InstallGameServices(engine, setup);
 
@@ -136,10 +134,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataFolder = DataFolder::Resolve(options.dataDir);
     LogFile logFile(dataFolder / "knucklebout.log");
     // Shipped assets come from the checkout (or KNUCKLEBOUT_ASSETS_DIR); what the game saves
-    // goes to the user data folder.
-    if (!std::getenv("KNUCKLEBOUT_ASSETS_DIR")) engine::Folders::SetData(ShippedAssetsFolder());
-    engine::Folders::SetPersistentData(dataFolder);
-    RegisterGameTypes();
+    // goes to the user data folder. Each engine is told so as it is set up.
+    GameSetupOptions setup;
+    if (!std::getenv("KNUCKLEBOUT_ASSETS_DIR")) setup.assetsFolder = ShippedAssetsFolder();
+    setup.dataFolder = dataFolder;
     if (options.headless && options.matches > 0) {
       // Sound and log lines of thousands of matches are of no use; errors still show.
       engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
@@ -152,13 +150,15 @@ int main(int argc, char** argv) {
       run.players.human = HumanLikePlayer::Parse(options.human);
       run.players.difficulty =
           Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
+      run.assetsFolder = setup.assetsFolder;
+      run.dataFolder = setup.dataFolder;
       return Simulator::Run(run);
     }
     if (options.headless) {
       LogStart("headless", options.seed.value_or(0), dataFolder);
-      return RunHeadless(options, RegisterScenes);
+      return RunHeadless(options, RegisterScenes, setup);
     }
-    return RunWindow(options, dataFolder, logFile);
+    return RunWindow(options, setup, logFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "knucklebout: %s\n", e.what());
     return 1;

@@ -1,5 +1,6 @@
 #include "match/GameConstants.h"
 
+#include "engine/core/Engine.h"
 #include "engine/storage/Resources.h"
 
 void GameConstants::Fields(engine::FieldVisitor& v) {
@@ -15,17 +16,18 @@ void GameConstants::Fields(engine::FieldVisitor& v) {
   v("fingerPlayerMovementSpeed", fingerPlayerMovementSpeed);
 }
 
-std::shared_ptr<GameConstants>& GameConstants::Cache() {
-  static std::shared_ptr<GameConstants> cache;
-  return cache;
-}
+namespace {
+
+// The running engine's loaded asset.
+struct CachedGameConstants {
+  std::shared_ptr<GameConstants> asset;
+};
+
+}  // namespace
 
 engine::Checked<GameConstants> GameConstants::Instance() {
-  auto& cache = Cache();
+  std::shared_ptr<GameConstants>& cache =
+      engine::Engine::Current().Local<CachedGameConstants>().asset;
   if (!cache) cache = engine::Resources::Load<GameConstants>("GameConstants");
   return cache.get();
-}
-
-void GameConstants::ForgetInstance() {
-  Cache().reset();
 }

@@ -29,10 +29,6 @@ class GameConstants : public engine::DataAsset {
   void Fields(engine::FieldVisitor& v) override;
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
+  // Cached per engine: two engines (two threads) hold two.
   static engine::Checked<GameConstants> Instance();
-  // Forgets the cached instance (a fresh process, as tests see it).
-  static void ForgetInstance();
-
- private:
-  static std::shared_ptr<GameConstants>& Cache();
 };

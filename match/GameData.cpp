@@ -1,5 +1,6 @@
 #include "match/GameData.h"
 
+#include "engine/core/Engine.h"
 #include "engine/storage/Resources.h"
 
 void GameData::Fields(engine::FieldVisitor& v) {
@@ -10,17 +11,17 @@ void GameData::Fields(engine::FieldVisitor& v) {
   v("Draw", Draw);
 }
 
-std::shared_ptr<GameData>& GameData::Cache() {
-  static std::shared_ptr<GameData> cache;
-  return cache;
-}
+namespace {
+
+// The running engine's loaded asset.
+struct CachedGameData {
+  std::shared_ptr<GameData> asset;
+};
+
+}  // namespace
 
 engine::Checked<GameData> GameData::Instance() {
-  auto& cache = Cache();
+  std::shared_ptr<GameData>& cache = engine::Engine::Current().Local<CachedGameData>().asset;
   if (!cache) cache = engine::Resources::Load<GameData>("GameData");
   return cache.get();
-}
-
-void GameData::ForgetInstance() {
-  Cache().reset();
 }

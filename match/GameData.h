@@ -21,9 +21,7 @@ class GameData : public engine::DataAsset {
 
   void Fields(engine::FieldVisitor& v) override;
 
+  // The shared asset "GameData", or null when it cannot be loaded (tried again next call). Cached
+  // per engine: two engines (two threads) hold two.
   static engine::Checked<GameData> Instance();
-  static void ForgetInstance();
-
- private:
-  static std::shared_ptr<GameData>& Cache();
 };

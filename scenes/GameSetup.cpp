@@ -50,6 +50,9 @@ void RegisterGameTypes() {
 }
 
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options) {
+  if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
+  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
+  RegisterGameTypes();
   const std::filesystem::path assets = engine::Folders::Data();
   engine::StorageSystem::Of(engine);
   engine.AddSystem<engine::Input>();

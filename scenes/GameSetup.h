@@ -19,14 +19,19 @@ struct GameSetupOptions {
   bool decodeVideo = true;
   // Keep a record of what was played (tests); off for long headless runs.
   bool recordSound = false;
+  // Set in the engine when not empty: the shipped assets (engine::Folders::Data()) and the
+  // user's data folder (engine::Folders::PersistentData()).
+  std::filesystem::path assetsFolder;
+  std::filesystem::path dataFolder;
 };
 
-// Registers the game's data-asset classes, state behaviours, templates and resource loaders.
-// Safe to call more than once.
+// Registers the game's data-asset classes, state behaviours, templates and resource loaders in
+// the engine running on this thread. Safe to call more than once.
 void RegisterGameTypes();
 
-// Adds the services the game scenes need to `engine` and points them at the assets folder
-// (engine::Folders::Data()).
+// Sets the folders given in `options` in `engine`, registers the game's types in it
+// (RegisterGameTypes), adds the services the game scenes need and points them at the assets
+// folder (engine::Folders::Data()). `engine` is the one running on this thread.
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options);
 
 // The shipped assets folder of this checkout (set at build time).

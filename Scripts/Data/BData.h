@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Data/IData.h"
+#include "engine/core/Engine.h"
 #include "engine/storage/DataAsset.h"
 #include "toolkit/services/C.h"
 
@@ -11,7 +12,7 @@ namespace com::varnel::data {
 
 // Base of the toolkit's data-asset records; T is the record itself. Instance() loads the
 // resource named after T's class on first use (defaults when there is none) and keeps it for
-// the rest of the run. Main thread only.
+// the rest of the run: one record per engine (the one running on this thread).
 template <class T>
 class BData : public engine::DataAsset, public IData {
  public:
@@ -35,10 +36,10 @@ class BData : public engine::DataAsset, public IData {
   BData() = default;
 
  private:
-  static std::shared_ptr<T>& Slot() {
-    static std::shared_ptr<T> instance;
-    return instance;
-  }
+  struct Shared {
+    std::shared_ptr<T> instance;
+  };
+  static std::shared_ptr<T>& Slot() { return engine::Engine::Current().Local<Shared>().instance; }
 };
 
 }  // namespace com::varnel::data

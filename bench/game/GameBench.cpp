@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 
 #include "engine/physics2d/Physics2D.h"
-#include "engine/storage/Folders.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
 #include "match/FootPlayerAI.h"
@@ -22,14 +21,14 @@
 
 namespace {
 
-void Prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// Every engine below reads the shipped assets and writes into a scratch folder.
+GameSetupOptions Setup() {
   engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
-  engine::Folders::SetData(ShippedAssetsFolder());
-  engine::Folders::SetPersistentData("/tmp/knucklebout-bench");
-  RegisterGameTypes();
+  GameSetupOptions setup;
+  setup.decodeVideo = false;
+  setup.assetsFolder = ShippedAssetsFolder();
+  setup.dataFolder = "/tmp/knucklebout-bench";
+  return setup;
 }
 
 // Scene 1 with both sides on the computer, released, a few seconds into play; the clock is long
@@ -37,9 +36,8 @@ void Prepare() {
 struct LivePlay {
   engine::Engine engine{std::make_unique<engine::ManualClock>(), 1};
   LivePlay() {
-    Prepare();
+    InstallGameServices(engine, Setup());
     GameConstants::Instance()->gameTime = 1000000;
-    InstallGameServices(engine, GameSetupOptions{nullptr, 0, 0, false, false});
     RegisterScenes(engine);
     engine.LoadSceneNow(GameMode::kMainMenuScene);
     engine.LoadSceneNow(GameMode::kGameScene);
@@ -76,10 +74,13 @@ BENCHMARK(BM_LivePlayBox2DFloor);
 
 // A whole 60-second match headless, ready overlay to game over.
 void BM_WholeMatch(benchmark::State& state) {
-  Prepare();
-  GameConstants::Instance()->gameTime = 60;
+  const GameSetupOptions setup = Setup();
+  Simulator::Options options;
+  options.assetsFolder = setup.assetsFolder;
+  options.dataFolder = setup.dataFolder;
+  options.settings = {{"gameTime", "60"}};
   uint64_t seed = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(Simulator::PlayMatch(0, seed++));
+  for (auto _ : state) benchmark::DoNotOptimize(Simulator::PlayMatch(0, seed++, options));
 }
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
 

@@ -16,8 +16,33 @@ thread_local Engine* current = nullptr;
 
 }  // namespace
 
+Engine::LocalStore::~LocalStore() {
+  // Newest first; a state's destructor may still ask for another one.
+  while (!made.empty()) {
+    Entry entry = made.back();
+    made.pop_back();
+    bySlot[entry.slot] = nullptr;
+    entry.destroy(entry.state);
+  }
+}
+
+void Engine::LocalStore::Adopt(size_t slot, void* state, void (*destroy)(void*)) {
+  try {
+    if (slot >= bySlot.size()) bySlot.resize(std::max(slot + 1, TypeSlotCount()), nullptr);
+    made.push_back({slot, state, destroy});
+  } catch (...) {
+    destroy(state);
+    throw;
+  }
+  bySlot[slot] = state;
+}
+
 Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
-    : clock_(std::move(clock)), random_(seed), scheduler_(*this), previous_(current) {
+    : previousHandles_(HandleTable::MakeCurrent(&handles_)),
+      clock_(std::move(clock)),
+      random_(seed),
+      scheduler_(*this),
+      previous_(current) {
   current = this;
   scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
   activeScene_ = scenes_.back().get();
@@ -37,6 +62,7 @@ Engine::~Engine() {
   ForgetSystemLookups();
   systems_.clear();
   current = previous_;
+  HandleTable::MakeCurrent(previousHandles_);
 }
 
 Engine& Engine::Current() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/FramePool.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HandleTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/Scheduler.h"
@@ -40,7 +43,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of this thread (the most recently made one still alive).
+  // The engine of this thread (the most recently made one still alive). Each thread has its own,
+  // so engines on two threads run side by side without sharing anything.
   static Engine& Current();
   static Engine* TryCurrent();
 
@@ -84,6 +88,33 @@ class Engine {
     systemLookups_[slot] = {true, found};
     return found;
   }
+
+  // --- state of the libraries above the core (a picture cache, a registry, a scene singleton's
+  // link), one T per engine, so this engine needs not know their types. Made on first ask (given
+  // the engine when T takes it), destroyed with the engine after its objects and services, newest
+  // first. Steady-state lookups cost one read.
+  template <class T>
+  T& Local() {
+    const size_t slot = TypeSlotOf<T>();
+    if (slot < locals_.bySlot.size() && locals_.bySlot[slot])
+      return *static_cast<T*>(locals_.bySlot[slot]);
+    T* made;
+    if constexpr (std::is_constructible_v<T, Engine&>)
+      made = new T(*this);
+    else
+      made = new T();
+    locals_.Adopt(slot, made, [](void* p) { delete static_cast<T*>(p); });
+    return *made;
+  }
+  // The T made by Local<T>() so far, or nullptr.
+  template <class T>
+  T* FindLocal() const {
+    const size_t slot = TypeSlotOf<T>();
+    return slot < locals_.bySlot.size() ? static_cast<T*>(locals_.bySlot[slot]) : nullptr;
+  }
+
+  // Where this engine's routine frames come from and go back to.
+  FramePool& framePool() { return framePool_; }
 
   // --- objects
   // A new object at the root of `scene` (the active scene by default), active, at the origin.
@@ -183,6 +214,20 @@ class Engine {
   void ForgetSystemLookups() {
     for (SystemLookup& lookup : systemLookups_) lookup = {};
   }
+  struct LocalStore {
+    struct Entry {
+      size_t slot;
+      void* state;
+      void (*destroy)(void*);
+    };
+    std::vector<void*> bySlot;  // by TypeSlotOf<T>
+    std::vector<Entry> made;    // in order of making
+    LocalStore() = default;
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+    ~LocalStore();
+    void Adopt(size_t slot, void* state, void (*destroy)(void*));
+  };
   struct PendingDestroy {
     RefBase target;
     double due;
@@ -240,6 +285,13 @@ class Engine {
   Scene& MakeScene(std::string name, int buildIndex, const SceneList::Builder& builder);
   void ProcessSceneLoad();
   Scene& RootSceneFor(Scene* requested);
+
+  // Declared first, so they go last: objects and routine frames still use them while the members
+  // below are destroyed.
+  HandleTable handles_;
+  LocalStore locals_;
+  FramePool framePool_;
+  HandleTable* previousHandles_ = nullptr;
 
   std::unique_ptr<Clock> clock_;
   FrameTime time_;

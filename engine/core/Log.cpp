@@ -24,6 +24,8 @@ struct LogState {
   LogLevel minimumStandardError = LogLevel::Info;
 };
 
+// Process-wide: there is one standard error and one log file, lines come from worker threads
+// that have no engine, and sinks are called under the lock, so engines on two threads share it.
 LogState& State() {
   static LogState state;
   return state;

@@ -1,42 +1,51 @@
 #include "engine/core/Object.h"
 
-#include <vector>
+#include "engine/core/EngineError.h"
+#include "engine/core/HandleTable.h"
 
 namespace engine {
 
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  uint32_t nextFree = 0;
-};
-
-// Slot 0 is never used, so a zero handle is the null handle.
-struct HandleTable {
-  std::vector<Slot> slots{Slot{}};
-  uint32_t freeHead = 0;
-};
-
-HandleTable& Table() {
-  static HandleTable table;
-  return table;
-}
+// The running engine's table; set by the engine, one per thread so two engines run side by side.
+constinit thread_local HandleTable* current = nullptr;
 
 }  // namespace
 
-Object::Object() {
-  HandleTable& table = Table();
-  if (table.freeHead != 0) {
-    slot_ = table.freeHead;
-    table.freeHead = table.slots[slot_].nextFree;
+HandleTable* HandleTable::Current() {
+  return current;
+}
+
+HandleTable* HandleTable::MakeCurrent(HandleTable* table) {
+  HandleTable* before = current;
+  current = table;
+  return before;
+}
+
+uint32_t HandleTable::Add(Object* object) {
+  uint32_t slot = freeHead_;
+  if (slot != 0) {
+    freeHead_ = slots_[slot].nextFree;
   } else {
-    slot_ = static_cast<uint32_t>(table.slots.size());
-    table.slots.emplace_back();
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
   }
-  Slot& slot = table.slots[slot_];
-  slot.object = this;
-  generation_ = slot.generation;
+  slots_[slot].object = object;
+  return slot;
+}
+
+void HandleTable::Remove(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.object = nullptr;
+  ++s.generation;
+  s.nextFree = freeHead_;
+  freeHead_ = slot;
+}
+
+Object::Object() : table_(current) {
+  if (!table_) throw EngineError("no engine is running on this thread");
+  slot_ = table_->Add(this);
+  generation_ = table_->generation(slot_);
 }
 
 Object::~Object() {
@@ -46,19 +55,12 @@ Object::~Object() {
 void Object::Retire() {
   if (!alive_) return;
   alive_ = false;
-  HandleTable& table = Table();
-  Slot& slot = table.slots[slot_];
-  slot.object = nullptr;
-  ++slot.generation;
-  slot.nextFree = table.freeHead;
-  table.freeHead = slot_;
+  table_->Remove(slot_);
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-  const HandleTable& table = Table();
-  if (slot == 0 || slot >= table.slots.size()) return nullptr;
-  const Slot& s = table.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
+  const HandleTable* table = current;
+  return table ? table->Resolve(slot, generation) : nullptr;
 }
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 namespace engine {
 
+class HandleTable;
+
 // Base of everything a weak handle (Ref) can point at: scene objects and components.
-// Each object owns a slot in one process-wide handle table; the slot's generation changes when
-// the object is retired, so a stale handle is detected rather than dereferenced.
-// Objects are created and destroyed on the main thread only.
+// Each object owns a slot in the handle table of the engine it was made in; the slot's generation
+// changes when the object is retired, so a stale handle is detected rather than dereferenced.
+// Objects are created and destroyed on their engine's thread only, with that engine running.
 class Object {
  public:
   Object();
@@ -21,7 +23,8 @@ class Object {
   // True until the object is retired (destroyed); handles read as null from then on.
   bool IsAlive() const { return alive_; }
 
-  // Looks up a live object by handle; nullptr for a stale or empty handle.
+  // Looks up a live object of this thread's engine by handle; nullptr for a stale or empty
+  // handle, or with no engine running.
   static Object* Resolve(uint32_t slot, uint32_t generation);
 
  protected:
@@ -30,6 +33,7 @@ class Object {
   void Retire();
 
  private:
+  HandleTable* table_;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
   bool alive_ = true;

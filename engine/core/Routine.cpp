@@ -1,57 +1,19 @@
 #include "engine/core/Routine.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/FramePool.h"
 #include "engine/core/Scheduler.h"
-
-#include <new>
-#include <vector>
 
 namespace engine {
 
-namespace {
-
-// Free blocks by size class (64-byte steps up to 4 KiB); larger frames use the heap directly.
-// Routines live on the main thread, so the pool needs no lock.
-constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 64;
-
-struct FramePool {
-  std::vector<void*> free[kClasses];
-  ~FramePool() {
-    for (auto& list : free)
-      for (void* block : list) ::operator delete(block);
-  }
-};
-
-FramePool& Pool() {
-  static FramePool pool;
-  return pool;
-}
-
-std::size_t ClassOf(std::size_t size) {
-  return (size + kGranule - 1) / kGranule;
-}
-
-}  // namespace
-
 void* Routine::promise_type::operator new(std::size_t size) {
-  const std::size_t c = ClassOf(size);
-  if (c >= kClasses) return ::operator new(size);
-  auto& list = Pool().free[c];
-  if (!list.empty()) {
-    void* block = list.back();
-    list.pop_back();
-    return block;
-  }
-  return ::operator new(c* kGranule);
+  Engine* engine = Engine::TryCurrent();
+  return FramePool::Allocate(engine ? &engine->framePool() : nullptr, size);
 }
 
 void Routine::promise_type::operator delete(void* block, std::size_t size) noexcept {
-  const std::size_t c = ClassOf(size);
-  if (c >= kClasses) {
-    ::operator delete(block);
-    return;
-  }
-  Pool().free[c].push_back(block);
+  Engine* engine = Engine::TryCurrent();
+  FramePool::Free(engine ? &engine->framePool() : nullptr, block, size);
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {

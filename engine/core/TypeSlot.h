@@ -8,6 +8,7 @@ namespace engine {
 // A small dense number for each C++ type that asks for one, in order of first ask: an index
 // into per-type caches (component casts, service lookups) that costs one read.
 inline std::atomic<size_t>& TypeSlotCounter() {
+  // Process-wide: a type's number describes the code, not a game, so every engine uses the same.
   static std::atomic<size_t> next{0};
   return next;
 }

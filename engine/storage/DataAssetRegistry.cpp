@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -15,10 +16,9 @@ struct Registry {
   std::map<std::type_index, std::string> byType;
 };
 
-// Never destroyed: assets may be made while other statics are torn down at exit.
+// The running engine's: a class registered in one engine is unknown to another.
 Registry& registry() {
-  static Registry* r = new Registry();
-  return *r;
+  return Engine::Current().Local<Registry>();
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 
 namespace engine {
 
-// The data-asset classes by the type name their files carry in "type". Main thread only.
+// The data-asset classes by the type name their files carry in "type", registered per engine (the
+// one running on this thread).
 class DataAssetRegistry {
  public:
   template <class T>

@@ -7,20 +7,30 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// What the code set, per engine: two engines (two tests, two simulated matches) keep their own.
 struct Overrides {
   fs::path data, persistent, appData, documents;
   std::string productName;
 };
 
-Overrides& overrides() {
-  static Overrides o;
-  return o;
+// With no engine running nothing was set: the variables and defaults hold.
+const Overrides& Read() {
+  static const Overrides none;  // immutable: the empty overrides
+  const Engine* engine = Engine::TryCurrent();
+  const Overrides* set = engine ? engine->FindLocal<Overrides>() : nullptr;
+  return set ? *set : none;
+}
+
+Overrides& Write() {
+  return Engine::Current().Local<Overrides>();
 }
 
 std::string Environment(const char* name) {
@@ -90,50 +100,51 @@ fs::path Pick(const fs::path& set, const char* variable) {
 }  // namespace
 
 fs::path Folders::Data() {
-  fs::path p = Pick(overrides().data, "KNUCKLEBOUT_ASSETS_DIR");
+  fs::path p = Pick(Read().data, "KNUCKLEBOUT_ASSETS_DIR");
   return p.empty() ? FindAssets() : p;
 }
 
 fs::path Folders::PersistentData() {
-  fs::path p = Pick(overrides().persistent, "KNUCKLEBOUT_DATA_DIR");
+  fs::path p = Pick(Read().persistent, "KNUCKLEBOUT_DATA_DIR");
   if (!p.empty()) return p;
   fs::path xdg = XdgVariable("XDG_DATA_HOME");
   return (xdg.empty() ? Home() / ".local" / "share" : xdg) / "knucklebout";
 }
 
 fs::path Folders::ApplicationData() {
-  fs::path p = Pick(overrides().appData, "KNUCKLEBOUT_APPDATA_DIR");
+  fs::path p = Pick(Read().appData, "KNUCKLEBOUT_APPDATA_DIR");
   return p.empty() ? ConfigHome() : p;
 }
 
 fs::path Folders::Documents() {
-  fs::path p = Pick(overrides().documents, "KNUCKLEBOUT_DOCUMENTS_DIR");
+  fs::path p = Pick(Read().documents, "KNUCKLEBOUT_DOCUMENTS_DIR");
   if (!p.empty()) return p;
   if (fs::path fromFile = UserDirsDocuments(); !fromFile.empty()) return fromFile;
   return Home() / "Documents";
 }
 
 std::string Folders::ProductName() {
-  return overrides().productName.empty() ? "Knucklebout" : overrides().productName;
+  const Overrides& set = Read();
+  return set.productName.empty() ? "Knucklebout" : set.productName;
 }
 
 void Folders::SetData(fs::path folder) {
-  overrides().data = std::move(folder);
+  Write().data = std::move(folder);
 }
 void Folders::SetPersistentData(fs::path folder) {
-  overrides().persistent = std::move(folder);
+  Write().persistent = std::move(folder);
 }
 void Folders::SetApplicationData(fs::path folder) {
-  overrides().appData = std::move(folder);
+  Write().appData = std::move(folder);
 }
 void Folders::SetDocuments(fs::path folder) {
-  overrides().documents = std::move(folder);
+  Write().documents = std::move(folder);
 }
 void Folders::SetProductName(std::string name) {
-  overrides().productName = std::move(name);
+  Write().productName = std::move(name);
 }
 void Folders::ResetToDefaults() {
-  overrides() = Overrides{};
+  if (Engine* engine = Engine::TryCurrent()) engine->Local<Overrides>() = Overrides{};
 }
 
 }  // namespace engine

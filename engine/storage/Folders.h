@@ -7,7 +7,8 @@ namespace engine {
 
 // Where the game's files are. Each folder is, in this order: the one set in code, the one named
 // by its environment variable, the platform default (XDG on Linux). Resolved on every call, so a
-// test that sets a variable or a folder sees the change at once. Main thread only.
+// test that sets a variable or a folder sees the change at once. What is set in code belongs to
+// the engine running on this thread (setting needs one); with none running, nothing is set.
 //
 //   Data()             KNUCKLEBOUT_ASSETS_DIR     the game's shipped content ("assets"; Resources/
 //                                                 is under it), found beside the executable

@@ -10,9 +10,13 @@ namespace engine {
 
 namespace {
 
+// The engine's open store, if any.
+struct OpenStore {
+  std::unique_ptr<PrefsStore> store;
+};
+
 std::unique_ptr<PrefsStore>& open() {
-  static std::unique_ptr<PrefsStore> store;
-  return store;
+  return Engine::Current().Local<OpenStore>().store;
 }
 
 // Called on every change: writes are rare, and the engine may be a new one since the last.
@@ -54,12 +58,14 @@ bool Prefs::Save() {
 }
 
 void Prefs::SaveIfOpen() {
-  if (open()) open()->Save();
+  const Engine* engine = Engine::TryCurrent();
+  const OpenStore* open = engine ? engine->FindLocal<OpenStore>() : nullptr;
+  if (open && open->store) open->store->Save();
 }
 
 void Prefs::Close() {
   SaveIfOpen();
-  open().reset();
+  if (Engine* engine = Engine::TryCurrent()) engine->Local<OpenStore>().store.reset();
 }
 
 }  // namespace engine

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// The game's preference store, "prefs.json" in Folders::PersistentData(), opened on first use.
-// Changing a value makes sure the current engine has a StorageSystem, which saves the store
-// before every scene load and when the engine ends; Save() writes at once. Main thread only.
+// The game's preference store, "prefs.json" in Folders::PersistentData(), opened on first use,
+// one per engine (the one running on this thread; using the store needs one). Changing a value
+// makes sure the engine has a StorageSystem, which saves the store before every scene load and
+// when the engine ends; Save() writes at once.
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.json";

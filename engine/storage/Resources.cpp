@@ -42,10 +42,9 @@ struct State {
   }
 };
 
-// Never destroyed: cached assets may hold things (pictures) whose owners are gone at exit.
+// The running engine's: each engine loads, registers and caches on its own.
 State& state() {
-  static State* s = new State();
-  return *s;
+  return Engine::Current().Local<State>();
 }
 
 const std::type_index kDataFamily = typeid(DataAsset);
@@ -71,7 +70,9 @@ void Resources::SetRoot(fs::path folder) {
 }
 
 fs::path Resources::Root() {
-  return state().root.empty() ? Folders::Data() / "Resources" : state().root;
+  const Engine* engine = Engine::TryCurrent();
+  const State* s = engine ? engine->FindLocal<State>() : nullptr;
+  return !s || s->root.empty() ? Folders::Data() / "Resources" : s->root;
 }
 
 std::shared_ptr<Asset> Resources::Load(std::string_view name, const std::type_info& type) {
@@ -167,22 +168,22 @@ void Resources::UnregisterTemplate(std::string_view name) {
 }
 
 std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(std::string_view name) {
-  State& s = state();
-  const CacheKey key{std::string(name), kTemplateFamily};
   Engine* engine = Engine::TryCurrent();
+  if (!engine) {
+    Log::Warning("Template '" + std::string(name) + "' needs a running engine to be built");
+    return nullptr;
+  }
+  State& s = engine->Local<State>();
+  const CacheKey key{std::string(name), kTemplateFamily};
   if (auto it = s.cache.find(key); it != s.cache.end()) {
     auto tmpl = std::static_pointer_cast<ObjectTemplate>(it->second);
     GameObject* master = tmpl->masterIfAlive();
-    if (master && engine && &master->engine() == engine) return tmpl;
+    if (master && &master->engine() == engine) return tmpl;
     // Its engine ended (or the master was destroyed): build it again below.
     s.cache.erase(it);
   }
   auto builder = s.templates.find(name);
   if (builder == s.templates.end()) return nullptr;
-  if (!engine) {
-    Log::Warning("Template '" + key.first + "' needs a running engine to be built");
-    return nullptr;
-  }
   GameObject* holder = s.holder.Get();
   if (!holder || &holder->engine() != engine) {
     holder = &engine->CreateObject("Resource Templates");

@@ -33,7 +33,7 @@ class GameObject;
 // A missing resource yields nullptr silently; a malformed data asset warns, naming the file.
 // Loaded assets are cached per name and type family (every data asset of one name is one
 // entry), so each load of a name returns the same object until UnloadUnusedAssets drops it.
-// Main thread only.
+// Everything here (root, loaders, templates, cache) belongs to the engine running on this thread.
 class Resources {
  public:
   // Builds a template's master object: the root is made (named after the template) and handed

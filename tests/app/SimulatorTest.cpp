@@ -2,41 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/storage/Folders.h"
-#include "engine/storage/Resources.h"
 #include "match/GameConstants.h"
-#include "match/GameData.h"
 #include "scenes/GameSetup.h"
 #include "tests/app/TempFolder.h"
 
 namespace {
 
+// A fresh engine with the game's types, for the settings; each match makes its own engine with
+// the same folders.
 class SimulatorTest : public ::testing::Test {
  protected:
   SimulatorTest() {
-    engine::Folders::SetData(ShippedAssetsFolder());
-    engine::Folders::SetPersistentData(userData_.path());
-    engine::Resources::ClearCache();
-    GameConstants::ForgetInstance();
-    GameData::ForgetInstance();
+    options_.assetsFolder = ShippedAssetsFolder();
+    options_.dataFolder = userData_.path();
+    engine::Folders::SetData(options_.assetsFolder);
+    engine::Folders::SetPersistentData(options_.dataFolder);
     RegisterGameTypes();
-  }
-  ~SimulatorTest() override {
-    GameConstants::ForgetInstance();
-    GameData::ForgetInstance();
-    engine::Resources::ClearCache();
-    engine::Folders::ResetToDefaults();
   }
   engine::LogCapture log_;
   apptest::TempFolder userData_;
+  engine::Engine engine_;
+  Simulator::Options options_;
 };
 
 TEST_F(SimulatorTest, SameSeedPlaysTheSameMatchBitForBit) {
-  ASSERT_TRUE(Simulator::ApplySetting("gameTime", "12").empty());
-  const auto a = Simulator::PlayMatch(0, 42);
-  const auto b = Simulator::PlayMatch(3, 42);
-  const auto c = Simulator::PlayMatch(0, 43);
+  options_.settings = {{"gameTime", "12"}};
+  const auto a = Simulator::PlayMatch(0, 42, options_);
+  const auto b = Simulator::PlayMatch(3, 42, options_);
+  const auto c = Simulator::PlayMatch(0, 43, options_);
   EXPECT_TRUE(a.finished);
   EXPECT_GT(a.shots, 0);
   EXPECT_EQ(a.fingerScore, b.fingerScore);

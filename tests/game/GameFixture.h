@@ -8,8 +8,7 @@
 namespace gametest {
 
 // A headless engine with the game's services: recorded sound, no drawing, the shipped assets,
-// preferences in a temporary folder. Shared assets are forgotten between tests, as a fresh
-// process would have them.
+// preferences in a temporary folder. Everything loaded belongs to the fixture's own engine.
 class GameFixture : public testsupport::HeadlessFixture {
  protected:
   GameFixture();

@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/storage/Prefs.h"
-#include "engine/storage/Resources.h"
 #include "match/GameConstants.h"
 #include "match/GameMode.h"
 #include "match/PrefsData.h"
+#include "scenes/GameSetup.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -41,10 +41,16 @@ TEST_F(SettingsTest, TuningLoadsByNameAndKeepsWrittenValuesForTheProcess) {
   // A scene load does not reload it.
   BuildScene([](Engine&, Scene&) {});
   EXPECT_EQ(GameConstants::Instance()->gameTime, 7);
-  // A fresh process (the cache forgotten, the resource reloaded) has the asset's value again.
-  GameConstants::ForgetInstance();
-  engine::Resources::ClearCache();
-  EXPECT_EQ(GameConstants::Instance()->gameTime, 60);
+  // Another engine loads its own, with the asset's value; this engine's stays written.
+  {
+    Engine other;
+    GameSetupOptions setup;
+    setup.assetsFolder = ShippedAssetsFolder();
+    setup.dataFolder = userData_.path();
+    InstallGameServices(other, setup);
+    EXPECT_EQ(GameConstants::Instance()->gameTime, 60);
+  }
+  EXPECT_EQ(GameConstants::Instance()->gameTime, 7);
 }
 
 TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {

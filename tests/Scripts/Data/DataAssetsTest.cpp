@@ -15,6 +15,7 @@
 #include "Scripts/Data/IdeConfigData.h"
 #include "Scripts/Data/NetworkData.h"
 #include "Scripts/Data/RData.h"
+#include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/storage/DataAssetRegistry.h"
 #include "engine/storage/Folders.h"
@@ -39,30 +40,20 @@ class CountedData : public BData<CountedData> {
   void Fields(engine::FieldVisitor& v) override { v("value", value); }
 };
 
-// A temporary resources folder, the shared records forgotten around each test.
+// A fresh engine reading its resources from a temporary folder.
 class DataAssetsTest : public ::testing::Test {
  protected:
   DataAssetsTest() {
     std::string pattern = (fs::temp_directory_path() / "kb-data-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     engine::Resources::SetRoot(folder_);
-    Forget();
   }
-  ~DataAssetsTest() override {
-    Forget();
-    engine::Resources::SetRoot({});
-    fs::remove_all(folder_);
-  }
-  static void Forget() {
-    engine::Resources::ClearCache();
-    RData::ForgetInstance();
-    NetworkData::ForgetInstance();
-    CountedData::ForgetInstance();
-  }
+  ~DataAssetsTest() override { fs::remove_all(folder_); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(folder_ / (name + ".json")) << json;
   }
 
+  engine::Engine engine_;
   fs::path folder_;
   engine::LogCapture log_;
 };
@@ -126,11 +117,16 @@ TEST_F(DataAssetsTest, InstanceIsSharedAndTheHookRunsOncePerInstance) {
   EXPECT_EQ(first.value, 7);
   EXPECT_EQ(CountedData::created, 1);
 
-  CountedData::ForgetInstance();
-  engine::Resources::ClearCache();
+  // Another engine obtains its own record (the file gone by then: defaults).
   fs::remove(folder_ / "CountedData.json");
-  EXPECT_EQ(CountedData::Instance().value, 1);
-  EXPECT_EQ(CountedData::created, 2);
+  {
+    engine::Engine other;
+    engine::Resources::SetRoot(folder_);
+    EXPECT_NE(&CountedData::Instance(), &first);
+    EXPECT_EQ(CountedData::Instance().value, 1);
+    EXPECT_EQ(CountedData::created, 2);
+  }
+  EXPECT_EQ(&CountedData::Instance(), &first);
 }
 
 TEST_F(DataAssetsTest, LoaderFormsFindTheAssetByNameAlone) {
@@ -173,6 +169,7 @@ TEST(DesktopSyncTest, ConfigIsTheMacSetOffWindows) {
 }
 
 TEST(DesktopSyncTest, PathsJoinUnderTheirRootsAndARootedNameStandsAlone) {
+  engine::Engine engine;
   engine::Folders::SetDocuments("/docs");
   engine::Folders::SetData("/game");
   FileData file;
@@ -188,8 +185,6 @@ TEST(DesktopSyncTest, PathsJoinUnderTheirRootsAndARootedNameStandsAlone) {
   file.fileName = "/etc/hostname";
   EXPECT_EQ(file.osFile(), "/etc/hostname");
   EXPECT_EQ(file.projectFile(), "/etc/hostname");
-  engine::Folders::SetDocuments({});
-  engine::Folders::SetData({});
 }
 
 }  // namespace

@@ -64,19 +64,16 @@ class ResourcesTest : public storagetest::StorageFixture {
     DataAssetRegistry::Register<Tuning>("Tuning");
     DataAssetRegistry::Register<Catalog>("Catalog");
     Resources::RegisterLoader<Picture>(storagetest::PictureLoader());
+    RegisterHitEffect();
+    Spark::awakened = 0;
+  }
+  // In the engine running now: each engine has its own templates.
+  void RegisterHitEffect() {
     Resources::RegisterTemplate("HitEffect", [this](GameObject& root) {
       ++builds;
       root.AddComponent<Spark>().strength = 9;
       root.engine().CreateObject("Glow", root.transform());
     });
-    Spark::awakened = 0;
-  }
-  ~ResourcesTest() override {
-    Resources::ClearCache();
-    Resources::UnregisterTemplate("HitEffect");
-    Resources::UnregisterLoader(typeid(Picture));
-    DataAssetRegistry::Unregister("Tuning");
-    DataAssetRegistry::Unregister("Catalog");
   }
 
   void Put(const std::string& name, std::string_view contents) {
@@ -257,9 +254,16 @@ TEST_F(ResourcesTest, ATemplateIsBuiltAgainInANewEngine) {
   engine_.reset();
   EXPECT_EQ(first->master(), nullptr);
   engine_ = std::make_unique<engine::Engine>();
+  // The new engine knows no template until one is registered in it.
+  EXPECT_EQ(Resources::LoadTemplate("HitEffect"), nullptr);
+  EXPECT_EQ(first->master(), nullptr);
+  RegisterHitEffect();
   auto second = Resources::LoadTemplate("HitEffect");
   ASSERT_TRUE(second && second->master());
   EXPECT_EQ(&second->master()->engine(), engine_.get());
+  // The template cached from the first engine is built again, in this one, when asked.
+  ASSERT_TRUE(first->master());
+  EXPECT_EQ(&first->master()->engine(), engine_.get());
   EXPECT_EQ(builds, 2);
 }
 

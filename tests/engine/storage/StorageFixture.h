@@ -23,12 +23,9 @@ class StorageFixture : public testsupport::HeadlessFixture {
     engine::Folders::SetPersistentData(temp_.path() / "data");
     engine::Folders::SetApplicationData(temp_.path() / "appdata");
     engine::Folders::SetDocuments(temp_.path() / "documents");
-    engine::Resources::SetRoot({});
   }
   ~StorageFixture() override {
-    engine::Prefs::Close();
-    engine::Resources::ClearCache();
-    engine::Folders::ResetToDefaults();
+    engine_.reset();  // saves the preferences while their folder is still there
   }
 
   const std::filesystem::path& temp() const { return temp_.path(); }

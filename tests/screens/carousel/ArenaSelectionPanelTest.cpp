@@ -23,7 +23,6 @@ using engine::Vec2;
 class ArenaSelectionPanelTest : public gametest::GameFixture {
  protected:
   ArenaSelectionPanelTest() {
-    engine::Prefs::Close();
     engine().buildList().Add("Menu", [](engine::Engine& e, engine::Scene&) {
       e.CreateObject("GameMode").AddComponent<GameMode>();
     });
@@ -34,7 +33,6 @@ class ArenaSelectionPanelTest : public gametest::GameFixture {
       built = BuildArenaSelectionPanel(*canvas.GetComponent<engine::RectTransform>());
     });
   }
-  ~ArenaSelectionPanelTest() override { engine::Prefs::Close(); }
 
   engine::Input& input() { return *engine().GetSystem<engine::Input>(); }
   ArenaSelectionSlotUI& Card(int i) {

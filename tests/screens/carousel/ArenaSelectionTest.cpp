@@ -24,16 +24,12 @@ using engine::Vec2;
 class GameCarouselFixture : public carouseltest::CarouselParts<gametest::GameFixture> {
  protected:
   GameCarouselFixture() {
-    // Preferences come from this test's own folder, not from a store an earlier test opened.
-    engine::Prefs::Close();
     engine().buildList().Add("Menu", [](engine::Engine& e, engine::Scene&) {
       e.CreateObject("GameMode").AddComponent<GameMode>();
     });
     engine().buildList().Add("Game", [](engine::Engine&, engine::Scene&) {});
     engine().LoadSceneNow(GameMode::kMainMenuScene);
   }
-
-  ~GameCarouselFixture() override { engine::Prefs::Close(); }
 
   bool GameSceneLoaded() const {
     const engine::Scene* scene = engine_->activeScene();

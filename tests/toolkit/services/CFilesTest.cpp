@@ -32,16 +32,10 @@ class CFilesTest : public testsupport::HeadlessFixture {
     engine::Folders::SetPersistentData(data_);
     engine::Folders::SetDocuments(root_ / "docs");
     engine::Resources::SetRoot(root_ / "Resources");
-    engine::Resources::ClearCache();
-    RData::ForgetInstance();
     log_.Clear();
   }
   ~CFilesTest() override {
-    engine::Prefs::Close();
-    RData::ForgetInstance();
-    engine::Resources::ClearCache();
-    engine::Resources::SetRoot({});
-    engine::Folders::ResetToDefaults();
+    engine_.reset();  // saves the preferences while their folder is still there
     fs::remove_all(root_);
   }
   static void Touch(const fs::path& file, const std::string& text = "x") {

@@ -177,16 +177,7 @@ TEST(DebugPropertiesTest, ColourHexIsUpperCaseRgbWithoutAlpha) {
 class DebugChannelTest : public testsupport::HeadlessFixture {
  protected:
   // The shipped assets, wherever the test runs from.
-  DebugChannelTest() {
-    engine::Folders::SetData(toolkittest::ShippedAssetsFolder());
-    engine::Resources::SetRoot({});
-    engine::Resources::ClearCache();
-  }
-  ~DebugChannelTest() override {
-    DebugData::ForgetInstance();
-    engine::Resources::ClearCache();
-    engine::Folders::ResetToDefaults();
-  }
+  DebugChannelTest() { engine::Folders::SetData(toolkittest::ShippedAssetsFolder()); }
 };
 
 TEST_F(DebugChannelTest, EachChannelLogsForItsOwnRecord) {
@@ -224,7 +215,6 @@ TEST_F(DebugChannelTest, EachChannelLogsForItsOwnRecord) {
 }
 
 TEST_F(DebugChannelTest, AChannelFollowsARecordObtainedAnew) {
-  DebugData::ForgetInstance();  // whatever earlier tests left: the resource's record from here
   DebugData& old = DebugData::Instance();
   old.core.title_header = "Old";
   CDebug::Core().Log("bound");
