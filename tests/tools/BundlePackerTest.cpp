@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/storage/AssetBundle.h"
 #include "engine/storage/TextAsset.h"
 #include "tests/app/TempFolder.h"
@@ -23,6 +24,7 @@ class BundlePackerTest : public ::testing::Test {
   }
   fs::path folder() const { return temp.path(); }
 
+  engine::Engine engine;  // reading a bundle's entries uses the engine's loaders
   apptest::TempFolder temp;
 };
 
