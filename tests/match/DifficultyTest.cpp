@@ -42,6 +42,8 @@ class DifficultyTest : public gametest::MatchFixture {
     engine_ = std::make_unique<engine::Engine>(std::move(clock), 12345);
     GameSetupOptions options;
     options.decodeVideo = false;
+    options.assetsFolder = ShippedAssetsFolder();
+    options.dataFolder = userData_.path();
     InstallGameServices(engine(), options);
     GameConstants::Instance()->bulletRounds = 40;  // no refill inside the window
     GameConstants::Instance()->bulletDamage = 0;   // the finger never falls
