@@ -20,6 +20,12 @@ class EngineLocal final : public EngineSystem {
     return engine.AddSystem<EngineLocal<T>>().value;
   }
 
+  // The engine's value if one was made; never makes one (for teardown paths such as OnDestroy).
+  static T* Find(const Engine& engine) {
+    auto* slot = engine.GetSystem<EngineLocal<T>>();
+    return slot ? &slot->value : nullptr;
+  }
+
   T value{};
 };
 

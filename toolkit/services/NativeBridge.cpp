@@ -33,9 +33,8 @@ NativeBridge& NativeBridge::Instance() {
 }
 
 void NativeBridge::OnDestroy() {
-  engine::Ref<NativeBridge>& shared =
-      engine::EngineLocal<NativeBridgeState>::Of(engine())._Instance;
-  if (shared == this) shared = nullptr;
+  auto* state = engine::EngineLocal<NativeBridgeState>::Find(engine());
+  if (state && state->_Instance == this) state->_Instance = nullptr;
 }
 
 engine::JavaBridge& NativeBridge::java() const {

@@ -59,6 +59,18 @@ TEST_F(NativeBridgeTest, TheSharedBridgeMakesItsOwnObjectAndANewOneAfterItIsDest
   EXPECT_EQ(engine().FindObjectsOfType<NativeBridge>(), std::vector<NativeBridge*>{&second});
 }
 
+TEST_F(NativeBridgeTest, ABridgePlacedByHandIsNotTheSharedOneAndItsEndLeavesThatAlone) {
+  NativeBridge* placed = nullptr;
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    placed = &e.CreateObject("Placed").AddComponent<NativeBridge>();
+  });
+  NativeBridge& shared = NativeBridge::Instance();
+  EXPECT_NE(&shared, placed);
+  engine().Destroy(placed->gameObject());
+  RunFrames(1);
+  EXPECT_EQ(&NativeBridge::Instance(), &shared);
+}
+
 TEST_F(NativeBridgeTest, PushNotificationStatusHasTheLibrarysValues) {
   EXPECT_EQ(int(PushNotificationStatus::NeverAsked), -1);
   EXPECT_EQ(int(PushNotificationStatus::Rejected), 0);
