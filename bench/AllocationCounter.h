@@ -35,9 +35,11 @@ class AllocationCounter {
 
 // The measured loop of a benchmark: `body` once per iteration, memory clobbered after each so its
 // stores stay, and the heap allocations it made put into `counter` per iteration. Returns the
-// count for a benchmark that reports more from it.
+// count for a benchmark that reports more from it. `body` is taken by value: a local copy of the
+// closure lets the compiler keep what it captured in registers across the clobber (measured: a
+// few nanoseconds on a 30 ns loop).
 template <class Body>
-AllocationCounter MeasureAllocations(benchmark::State& state, Body&& body,
+AllocationCounter MeasureAllocations(benchmark::State& state, Body body,
                                      const char* counter = "allocs_per_iter") {
   AllocationCounter allocations;
   allocations.Start();
