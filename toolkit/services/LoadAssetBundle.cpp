@@ -93,6 +93,11 @@ struct LoadAssetBundle::Fetch {
 
 namespace {
 
+// The engine's loader; reads as absent once it is destroyed.
+struct LoaderLink {
+  engine::Ref<LoadAssetBundle> loader;
+};
+
 // Forgets a fetch when the routine that started it ends, however it ends (a stopped routine
 // included), so a later download of the key starts afresh.
 template <class Table>
@@ -108,17 +113,18 @@ struct FetchEntryGuard {
 }  // namespace
 
 LoadAssetBundle& LoadAssetBundle::Instance() {
-  if (LoadAssetBundle* live = instance.Get()) return *live;
   engine::Engine& engine = engine::Engine::Current();
+  LoaderLink& link = engine.Local<LoaderLink>();
+  if (LoadAssetBundle* live = link.loader.Get()) return *live;
   // One a scene placed is the loader.
   if (auto* placed = engine.FindObjectOfType<LoadAssetBundle>()) {
-    instance = placed;
+    link.loader = placed;
     return *placed;
   }
   engine::GameObject& object = engine.CreateObject("LoadAssetBundle");
   engine.DontDestroyOnLoad(object);
   LoadAssetBundle& made = object.AddComponent<LoadAssetBundle>();
-  instance = &made;
+  link.loader = &made;
   return made;
 }
 

@@ -4,12 +4,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/net/WebClient.h"
 #include "engine/net/WebRequest.h"
 
 namespace DIvade {
 
 namespace {
+
+// The engine's inspector; reads as absent once it is destroyed.
+struct InspectorLink {
+  engine::Ref<NetworkInspector> inspector;
+};
 
 engine::WebRequest Request(const std::string& url) {
   return engine::WebClient::Of(engine::Engine::Current()).GetText(url);
@@ -18,15 +24,16 @@ engine::WebRequest Request(const std::string& url) {
 }  // namespace
 
 NetworkInspector& NetworkInspector::Instance() {
-  if (NetworkInspector* live = instance.Get()) return *live;
   engine::Engine& engine = engine::Engine::Current();
+  InspectorLink& link = engine.Local<InspectorLink>();
+  if (NetworkInspector* live = link.inspector.Get()) return *live;
   // One a scene placed is the inspector.
   if (auto* placed = engine.FindObjectOfType<NetworkInspector>()) {
-    instance = placed;
+    link.inspector = placed;
     return *placed;
   }
   NetworkInspector& made = engine.CreateObject("NetworkInspector").AddComponent<NetworkInspector>();
-  instance = &made;
+  link.inspector = &made;
   return made;
 }
 

@@ -5,7 +5,6 @@
 
 #include "Scripts/Data/RData.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineSystem.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
@@ -20,15 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where the running engine keeps its shared record.
-class ServerDataSlot final : public engine::EngineSystem {
- public:
+struct ServerDataSlot {
   std::unique_ptr<ServerData> record;
 };
 
 ServerDataSlot& Slot() {
-  engine::Engine& engine = engine::Engine::Current();
-  if (auto* slot = engine.GetSystem<ServerDataSlot>()) return *slot;
-  return engine.AddSystem<ServerDataSlot>();
+  return engine::Engine::Current().Local<ServerDataSlot>();
 }
 
 // A name that can only be a file inside the folder it is joined to (or a rooted path).
