@@ -1,7 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/backend/sdl/SdlInputEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -154,6 +156,43 @@ TEST_F(SwipeDetectionTest, TheDetectorMakesItselfAndLeavesWithItsLastListener) {
   RunFrames(1);
   EXPECT_FALSE(object);
   EXPECT_EQ(&SwipeDetection::Instance(), &fresh);
+}
+
+// The mouse as the window hands it over: SDL's events, window pixels from the top left.
+TEST_F(SwipeDetectionTest, AMouseDragInTheWindowIsASwipeTheWayItLooks) {
+  SwipeJournal& journal = Listen();
+  engine::SdlInputEvents window(input_, engine().screen());
+  auto mouse = [&](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    window.Feed(e);
+    RunFrames(1);
+  };
+  struct Case {
+    int toX, toY;  // from (500, 1000), window pixels
+    Dir heard;
+  };
+  const Case cases[] = {{500, 700, Dir::Top},  // up the window
+                        {500, 1300, Dir::Bottom},
+                        {200, 1000, Dir::Left},
+                        {800, 1050, Dir::Right}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.heard));
+    journal.heard.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 500, 1000);
+    mouse(SDL_MOUSEMOTION, (500 + c.toX) / 2, (1000 + c.toY) / 2);
+    mouse(SDL_MOUSEMOTION, c.toX, c.toY);
+    mouse(SDL_MOUSEBUTTONUP, c.toX, c.toY);
+    EXPECT_EQ(journal.heard, std::vector<Dir>{c.heard});
+  }
 }
 
 }  // namespace
