@@ -30,14 +30,13 @@ AnimationLibrary::AnimationLibrary() : root_(DefaultRoot()) {}
 
 AnimationLibrary::AnimationLibrary(std::filesystem::path root) : root_(std::move(root)) {}
 
-AnimationLibrary& AnimationLibrary::For(const Engine& engine) {
+AnimationLibrary& AnimationLibrary::For(Engine& engine) {
   if (auto* own = engine.GetSystem<AnimationLibrary>()) return *own;
-  return Shared();
+  return engine.Local<AnimationLibrary>();
 }
 
 AnimationLibrary& AnimationLibrary::Shared() {
-  static AnimationLibrary shared;
-  return shared;
+  return For(Engine::Current());
 }
 
 std::filesystem::path AnimationLibrary::DefaultRoot() {

@@ -21,14 +21,14 @@ class Engine;
 // ("Finger/Idle"); names that would leave it are refused.
 //
 // Animators use the library added to their engine (engine.AddSystem<AnimationLibrary>(folder)),
-// else the process-wide one, whose root is "assets/anim" under the working folder until set.
-// Main thread only.
+// else the engine's own default one, whose root is "assets/anim" under the working folder until
+// set. Shared() is the one of the engine running on this thread.
 class AnimationLibrary final : public EngineSystem {
  public:
   AnimationLibrary();
   explicit AnimationLibrary(std::filesystem::path root);
 
-  static AnimationLibrary& For(const Engine& engine);
+  static AnimationLibrary& For(Engine& engine);
   static AnimationLibrary& Shared();
   static std::filesystem::path DefaultRoot();
 

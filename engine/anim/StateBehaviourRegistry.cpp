@@ -2,13 +2,19 @@
 
 #include <map>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
 
+struct BehaviourFactories {
+  std::map<std::string, StateBehaviourRegistry::Factory, std::less<>> byName;
+};
+
+// The running engine's: a behaviour registered in one engine is unknown to another.
 std::map<std::string, StateBehaviourRegistry::Factory, std::less<>>& Factories() {
-  static std::map<std::string, StateBehaviourRegistry::Factory, std::less<>> factories;
-  return factories;
+  return Engine::Current().Local<BehaviourFactories>().byName;
 }
 
 }  // namespace

@@ -10,33 +10,32 @@ namespace engine {
 
 namespace {
 
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+const std::vector<Camera*> kNoCameras;
 
-uint64_t NextSerial() {
-  static uint64_t next = 0;
-  return ++next;
-}
-
-bool Serves(const Camera& camera, const Engine& engine) {
-  return &camera.gameObject().engine() == &engine && camera.isActiveAndEnabled();
+bool Serves(const Camera& camera) {
+  return camera.isActiveAndEnabled();
 }
 
 }  // namespace
 
-Camera::Camera() : serial_(NextSerial()) {
-  Registry().push_back(this);
+// The engine's cameras in the order they were made, and the serial the next one gets.
+struct Camera::Registry {
+  std::vector<Camera*> cameras;
+  uint64_t made = 0;
+};
+
+Camera::Camera() : registry_(&Engine::Current().Local<Registry>()), serial_(++registry_->made) {
+  registry_->cameras.push_back(this);
 }
 
 Camera::~Camera() {
-  auto& cameras = Registry();
+  auto& cameras = registry_->cameras;
   cameras.erase(std::find(cameras.begin(), cameras.end(), this));
 }
 
-const std::vector<Camera*>& Camera::registry() {
-  return Registry();
+const std::vector<Camera*>& Camera::registry(const Engine& engine) {
+  const Registry* registry = engine.FindLocal<Registry>();
+  return registry ? registry->cameras : kNoCameras;
 }
 
 Camera* Camera::main() {
@@ -45,22 +44,22 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(const Engine& engine) {
-  for (Camera* camera : Registry())
-    if (Serves(*camera, engine) && camera->gameObject().CompareTag(kMainCameraTag)) return camera;
+  for (Camera* camera : registry(engine))
+    if (Serves(*camera) && camera->gameObject().CompareTag(kMainCameraTag)) return camera;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras(const Engine& engine) {
   std::vector<Camera*> out;
-  for (Camera* camera : Registry())
-    if (Serves(*camera, engine)) out.push_back(camera);
+  for (Camera* camera : registry(engine))
+    if (Serves(*camera)) out.push_back(camera);
   return out;
 }
 
 int Camera::allCamerasCount(const Engine& engine) {
   int count = 0;
-  for (Camera* camera : Registry())
-    if (Serves(*camera, engine)) ++count;
+  for (Camera* camera : registry(engine))
+    if (Serves(*camera)) ++count;
   return count;
 }
 

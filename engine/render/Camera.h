@@ -74,14 +74,16 @@ class Camera final : public Component {
   // True when the box lies inside or crosses the view volume.
   bool IsVisible(const Bounds& worldBounds) const;
 
+  // Counts the cameras of its engine, from 1, in the order they were made.
   uint64_t creationSerial() const { return serial_; }
-  // Every camera alive in the process, in the order they were made (all engines; check each
-  // camera's engine and isActiveAndEnabled).
-  static const std::vector<Camera*>& registry();
+  // Every camera alive in `engine`, in the order they were made (check isActiveAndEnabled).
+  static const std::vector<Camera*>& registry(const Engine& engine);
 
   void Fields(FieldVisitor& v) override;
 
  private:
+  struct Registry;
+  Registry* registry_;  // the engine's, which outlives its cameras
   uint64_t serial_;
 };
 

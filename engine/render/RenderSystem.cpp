@@ -113,9 +113,8 @@ void RenderSystem::Draw(Engine& engine) {
   if (field_.width <= 0 || field_.height <= 0) return;
 
   cameras_.clear();
-  for (const Camera* camera : Camera::registry())
-    if (&camera->gameObject().engine() == &engine && camera->isActiveAndEnabled())
-      cameras_.push_back(camera);
+  for (const Camera* camera : Camera::registry(engine))
+    if (camera->isActiveAndEnabled()) cameras_.push_back(camera);
   std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->creationSerial() < b->creationSerial();
@@ -158,11 +157,9 @@ void RenderSystem::DrawCamera(const Engine& engine, const Camera& camera) {
   context_->BeginView(camera, toPixels * camera.worldToCameraMatrix(), scaleY, camera.viewVolume());
 
   items_.clear();
-  for (const Renderer* renderer : Renderer::registry()) {
+  for (const Renderer* renderer : Renderer::registry(engine)) {
     const GameObject& object = renderer->gameObject();
-    if (&object.engine() != &engine || !renderer->isActiveAndEnabled() ||
-        !camera.DrawsLayer(object.layer()))
-      continue;
+    if (!renderer->isActiveAndEnabled() || !camera.DrawsLayer(object.layer())) continue;
     items_.push_back({renderer->sortingOrder, renderer->creationSerial(), renderer});
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {

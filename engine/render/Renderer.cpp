@@ -1,37 +1,38 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
 
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
-}
-
-uint64_t NextSerial() {
-  static uint64_t next = 0;
-  return ++next;
-}
+const std::vector<Renderer*> kNoRenderers;
 
 }  // namespace
 
-Renderer::Renderer() : serial_(NextSerial()) {
-  registryIndex_ = Registry().size();
-  Registry().push_back(this);
+// The engine's renderers, and the serial the next one gets.
+struct Renderer::Registry {
+  std::vector<Renderer*> renderers;
+  uint64_t made = 0;
+};
+
+Renderer::Renderer() : registry_(&Engine::Current().Local<Registry>()), serial_(++registry_->made) {
+  registryIndex_ = registry_->renderers.size();
+  registry_->renderers.push_back(this);
 }
 
 Renderer::~Renderer() {
   // Swap-remove: the drawing order comes from the serials, not from the registry's order.
-  auto& renderers = Registry();
+  auto& renderers = registry_->renderers;
   Renderer* last = renderers.back();
   renderers[registryIndex_] = last;
   last->registryIndex_ = registryIndex_;
   renderers.pop_back();
 }
 
-const std::vector<Renderer*>& Renderer::registry() {
-  return Registry();
+const std::vector<Renderer*>& Renderer::registry(const Engine& engine) {
+  const Registry* registry = engine.FindLocal<Registry>();
+  return registry ? registry->renderers : kNoRenderers;
 }
 
 Material* Renderer::EditMaterial(int index) {

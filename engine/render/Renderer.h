@@ -33,10 +33,10 @@ class Renderer : public Component {
   // What the renderer covers in the world, axis aligned.
   virtual Bounds bounds() const = 0;
 
+  // Counts the renderers of its engine, from 1, in the order they were made.
   uint64_t creationSerial() const { return serial_; }
-  // Every renderer alive in the process, in no particular order (all engines; check each one's
-  // engine and isActiveAndEnabled).
-  static const std::vector<Renderer*>& registry();
+  // Every renderer alive in `engine`, in no particular order (check isActiveAndEnabled).
+  static const std::vector<Renderer*>& registry(const Engine& engine);
 
   void Fields(FieldVisitor& v) override;
 
@@ -48,6 +48,8 @@ class Renderer : public Component {
   // Adds this renderer's triangles for the context's camera (culling what it cannot see).
   virtual void Submit(DrawContext& context) const = 0;
 
+  struct Registry;
+  Registry* registry_;  // the engine's, which outlives its renderers
   uint64_t serial_;
   size_t registryIndex_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
@@ -21,9 +22,9 @@ struct State {
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
 };
 
+// The running engine's: each engine reads and keeps its own pictures.
 State& state() {
-  static State s;
-  return s;
+  return Engine::Current().Local<State>();
 }
 
 std::shared_ptr<Texture> ReadTexture(const std::string& name) {
@@ -49,7 +50,9 @@ void SpriteLibrary::SetFolder(fs::path folder) {
 }
 
 fs::path SpriteLibrary::Folder() {
-  return state().folder.empty() ? Folders::Data() / "sprites" : state().folder;
+  const Engine* engine = Engine::TryCurrent();
+  const State* s = engine ? engine->FindLocal<State>() : nullptr;
+  return !s || s->folder.empty() ? Folders::Data() / "sprites" : s->folder;
 }
 
 std::shared_ptr<Texture> SpriteLibrary::LoadTexture(std::string_view name) {

@@ -13,7 +13,7 @@ namespace engine {
 // <folder>/<name>.png, where the folder is Folders::Data()/"sprites" unless set, or else the
 // resource of that name (Resources::Load, from the resources folder). Each name is read once:
 // later loads return the same object, and a missing or broken picture warns once, naming the
-// file, and stays null. Main thread only.
+// file, and stays null. Folder and pictures belong to the engine running on this thread.
 class SpriteLibrary {
  public:
   // An empty path goes back to the default.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -12,8 +13,9 @@ namespace engine {
 
 namespace {
 
+// Process-wide: a renderer keys its uploaded copies by id, and textures may be made on any thread.
 uint64_t NextTextureId() {
-  static uint64_t next = 0;
+  static std::atomic<uint64_t> next{0};
   return ++next;
 }
 

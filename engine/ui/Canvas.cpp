@@ -11,9 +11,13 @@ namespace engine {
 
 namespace {
 
+// How many canvases the running engine made so far.
+struct CanvasCount {
+  uint64_t made = 0;
+};
+
 uint64_t NextCanvasSerial() {
-  static uint64_t serial = 0;
-  return ++serial;
+  return ++Engine::Current().Local<CanvasCount>().made;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Folders.h"
 
@@ -16,9 +17,9 @@ struct State {
   std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
 };
 
+// The running engine's: each engine loads and keeps its own fonts.
 State& state() {
-  static State s;
-  return s;
+  return Engine::Current().Local<State>();
 }
 
 }  // namespace
@@ -29,8 +30,9 @@ void FontLibrary::SetFolder(std::filesystem::path folder) {
 }
 
 std::filesystem::path FontLibrary::folder() {
-  const State& s = state();
-  return s.folder.empty() ? Folders::Data() / "fonts" : s.folder;
+  const Engine* engine = Engine::TryCurrent();
+  const State* s = engine ? engine->FindLocal<State>() : nullptr;
+  return !s || s->folder.empty() ? Folders::Data() / "fonts" : s->folder;
 }
 
 std::shared_ptr<Font> FontLibrary::Get(std::string_view name) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
@@ -117,8 +119,7 @@ bool ParseSize(std::string_view value, float& out) {
 }  // namespace
 
 TextLayout& TextLayout::Shared() {
-  static TextLayout layout;
-  return layout;
+  return Engine::Current().Local<TextLayout>();
 }
 
 size_t TextLayout::TryTag(std::string_view text, size_t at, const TextSettings&) {

@@ -35,28 +35,6 @@ bool IsTranslation(const Mat4& m) {
          m.at(2, 1) == 0 && m.at(3, 0) == 0 && m.at(3, 1) == 0 && m.at(3, 2) == 0;
 }
 
-// Whether components of this type are graphics, remembered per type: a cast per component per
-// walk costs more than the rest of the walk. Answers are kept in a list and, for the walk, in a
-// small table indexed by a hash of the type record's address (a collision falls back to the
-// list).
-bool IsGraphicType(const Component& c) {
-  struct Known {
-    const ComponentType* type = nullptr;
-    bool graphic = false;
-  };
-  static std::array<Known, 256> table;
-  static std::vector<Known> known;
-  const ComponentType* type = &c.type();
-  Known& slot = table[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56];
-  if (slot.type == type) return slot.graphic;
-  auto it =
-      std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.type == type; });
-  if (it == known.end())
-    it = known.insert(known.end(), {type, dynamic_cast<const Graphic*>(&c) != nullptr});
-  slot = *it;
-  return slot.graphic;
-}
-
 }  // namespace
 
 bool ScreenToPlane(const Mat4& toScreen, Vec2 screen, Vec2& local) {
@@ -68,6 +46,20 @@ bool ScreenToPlane(const Mat4& toScreen, Vec2 screen, Vec2& local) {
   const float dx = screen.x - toScreen.at(0, 3), dy = screen.y - toScreen.at(1, 3);
   local = {(d * dx - b * dy) / det, (a * dy - c * dx) / det};
   return true;
+}
+
+bool UiSystem::IsGraphicType(const Component& c) {
+  const ComponentType* type = &c.type();
+  KnownType& slot =
+      graphicTable_[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56];
+  if (slot.type == type) return slot.graphic;
+  auto it = std::find_if(graphicTypes_.begin(), graphicTypes_.end(),
+                         [&](const KnownType& k) { return k.type == type; });
+  if (it == graphicTypes_.end())
+    it = graphicTypes_.insert(graphicTypes_.end(),
+                              {type, dynamic_cast<const Graphic*>(&c) != nullptr});
+  slot = *it;
+  return slot.graphic;
 }
 
 UiSystem& UiSystem::Of(Engine& engine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace engine {
 
 class Canvas;
+class Component;
+struct ComponentType;
 class EventSystem;
 class GameObject;
 class Graphic;
@@ -74,8 +77,21 @@ class UiSystem final : public EngineSystem {
   void WalkObject(GameObject& object, const Mat4& parentToScreen, const Rect& parentRect, bool root,
                   bool sync, F& fn);
 
+  // Whether components of this type are graphics, remembered per type: a cast per component per
+  // walk costs more than the rest of the walk. Answers are kept in a list and, for the walk, in a
+  // small table indexed by a hash of the type record's address (a collision falls back to the
+  // list).
+  bool IsGraphicType(const Component& c);
+
   void Append(Graphic& graphic, const Mat4& toScreen);
   void Flush();
+
+  struct KnownType {
+    const ComponentType* type = nullptr;
+    bool graphic = false;
+  };
+  std::array<KnownType, 256> graphicTable_{};
+  std::vector<KnownType> graphicTypes_;
 
   Engine& engine_;
   EventSystem* events_ = nullptr;

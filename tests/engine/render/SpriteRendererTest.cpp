@@ -127,7 +127,6 @@ TEST_F(SpriteRendererTest, TemplateCopiesCarryEveryFieldAndShareMaterialsUntilEd
 TEST_F(SpriteRendererTest, AnimationDrivesColourVisibilityAndPicture) {
   apptest::TempFolder temp;
   engine::SpriteLibrary::SetFolder(temp.path());
-  engine::SpriteLibrary::ClearCache();
   ASSERT_TRUE(Texture::Solid({1, 2, 3}, 30, 30)->SavePng(temp.path() / "two.png"));
 
   auto& library = engine().AddSystem<engine::AnimationLibrary>(temp.path());
@@ -156,8 +155,6 @@ TEST_F(SpriteRendererTest, AnimationDrivesColourVisibilityAndPicture) {
   RunFrames(15);
   EXPECT_FALSE(r->enabled());
   EXPECT_TRUE(r->gameObject().activeSelf());
-  engine::SpriteLibrary::SetFolder({});
-  engine::SpriteLibrary::ClearCache();
 }
 
 }  // namespace

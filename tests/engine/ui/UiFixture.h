@@ -32,7 +32,6 @@ class UiFixture : public testsupport::HeadlessFixture {
     engine::FontLibrary::SetFolder(KB_UI_FONTS_DIR);
     render_->SetBackgroundColor(engine::Color::Black());
   }
-  ~UiFixture() override { engine::FontLibrary::SetFolder({}); }
 
   engine::Input& input() { return *input_; }
   engine::RenderSystem& render() { return *render_; }
