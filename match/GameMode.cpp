@@ -8,7 +8,7 @@ void GameMode::Awake() {
     Audio = old->Audio;
     engine().Destroy(old->gameObject());
   }
-  instance = this;
+  instance.Set(this);
   engine().DontDestroyOnLoad(gameObject());
   if (Audio) {
     engine::AudioListener::SetVolume(1);

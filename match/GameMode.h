@@ -4,6 +4,7 @@
 
 #include "engine/core/Checked.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -38,5 +39,6 @@ class GameMode : public engine::Component {
   void Awake() override;
 
  private:
-  static inline engine::Ref<GameMode> instance;
+  // The running engine's mode object.
+  static inline const engine::EngineLocalRef<GameMode> instance;
 };

@@ -5,37 +5,50 @@
 #include "engine/core/Checked.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"
 
 namespace DIvade {
 
-// The toolkit's scene singleton: like the game's, but a lookup that finds nothing says so in the
-// log, and a new component checks for another through the lookup (which searches).
-template <class T>
-class Singleton : public engine::Component {
+// The two start-up steps a scene singleton can take.
+enum class SingletonForm {
+  // The game's: a lookup that finds nothing is silent, and a new component checks the cached
+  // link as it is (a duplicate goes only if something used Instance() before it was made).
+  Global,
+  // The toolkit's: a lookup that finds nothing says so in the log, and a new component checks
+  // for another through the lookup (which searches).
+  DIvade,
+};
+
+// A scene singleton: one component of type T per scene, found by searching the loaded scenes on
+// first use. The cached link is weak (after a scene load it reads as absent and the next
+// Instance() searches again) and kept per engine, so two engines see two. Neither form caches a
+// new component or keeps it across scene loads.
+template <class T, SingletonForm form>
+class SceneSingleton : public engine::Component {
  public:
   static engine::Checked<T> Instance() {
     if (!instance) {
-      engine::Engine* e = engine::Engine::TryCurrent();
-      if (e) instance = e->FindObjectOfType<T>();
+      if (engine::Engine* e = engine::Engine::TryCurrent()) instance.Set(e->FindObjectOfType<T>());
     }
-    if (!instance) {
-      engine::Log::Error("An instance of " + FullName() +
-                         " is needed in the scene, but there is none.");
+    if constexpr (form == SingletonForm::DIvade) {
+      if (!instance) {
+        engine::Log::Error("An instance of " + FullName() +
+                           " is needed in the scene, but there is none.");
+      }
     }
     return instance.Get();
   }
 
  protected:
   void Awake() override {
-    T* found = Instance();
+    T* found = form == SingletonForm::Global ? instance.Get() : Instance().get();
     if (found && found != static_cast<T*>(this)) engine().Destroy(gameObject());
   }
 
-  static inline engine::Ref<T> instance;
+  static inline const engine::EngineLocalRef<T, SceneSingleton> instance;
 
  private:
   // The type's name with its namespace, dot separated ("DIvade.PopupManager").
@@ -46,5 +59,9 @@ class Singleton : public engine::Component {
     return name;
   }
 };
+
+// The toolkit's form, base of its services (PopupManager and the rest).
+template <class T>
+using Singleton = SceneSingleton<T, SingletonForm::DIvade>;
 
 }  // namespace DIvade

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Scripts/Data/DebugData.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
@@ -23,9 +24,9 @@ struct Channels {
   bool binding = false;
 };
 
+// The running engine's: the channels follow that engine's DebugData record.
 Channels& State() {
-  static Channels channels;
-  return channels;
+  return engine::Engine::Current().Local<Channels>();
 }
 
 // Binds the channels on first use. The shared DebugData record is looked up again on every
@@ -33,6 +34,7 @@ Channels& State() {
 // after it is gone. A log call made while the record loads finds the channels unbound and goes
 // on without them.
 void EnsureChannels() {
+  if (!engine::Engine::TryCurrent()) return;  // no record to bind to: the defaults stand in
   Channels& s = State();
   if (s.binding) return;
   s.binding = true;
@@ -57,9 +59,9 @@ void EnsureChannels() {
 
 const CustomLog& ChannelLog(Channel channel) {
   EnsureChannels();
-  const std::optional<CustomLog>& log = State().logs[channel];
-  if (log) return *log;
-  // Only while the record itself loads: its defaults stand in.
+  if (engine::Engine::TryCurrent())
+    if (const std::optional<CustomLog>& log = State().logs[channel]) return *log;
+  // While the record itself loads, or with no engine: its defaults stand in (immutable).
   static const DebugProperties defaults;
   static const CustomLog fallback(defaults);
   return fallback;

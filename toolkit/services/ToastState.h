@@ -12,8 +12,8 @@ class Texture;
 
 namespace DIvade {
 
-// The message one toast class shows, shared by all its instances: one message at a time per
-// class. Both toast components keep one of these as a static and draw it with DrawToast.
+// The message one toast class shows, shared by all its instances in one engine: one message at a
+// time per class. ToastView keeps one per class and engine and draws it with DrawToast.
 struct ToastState {
   std::string guiContent;
   float m_time = 0;        // seconds left to show; idle at 0 or less

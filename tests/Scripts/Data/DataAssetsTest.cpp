@@ -69,7 +69,6 @@ TEST_F(DataAssetsTest, AMissingAssetLogsNothingAndGivesAUsableRecord) {
   std::ofstream(save) << "x";
   engine::Folders::SetPersistentData(data);
   EXPECT_EQ(C::DeleteProductFile(), 1);
-  engine::Folders::ResetToDefaults();
   EXPECT_FALSE(fs::exists(save));
   EXPECT_FALSE(RData::Instance().fileName.empty());
 

@@ -47,11 +47,6 @@ class AssetBundleTest : public storagetest::StorageFixture {
     engine::DataAssetRegistry::Register<Other>("Other");
     engine::Resources::RegisterLoader<Picture>(storagetest::PictureLoader());
   }
-  ~AssetBundleTest() override {
-    engine::Resources::UnregisterLoader(typeid(Picture));
-    engine::DataAssetRegistry::Unregister("Settings");
-    engine::DataAssetRegistry::Unregister("Other");
-  }
 
   static std::vector<uint8_t> SampleBundle() {
     BundleWriter writer;

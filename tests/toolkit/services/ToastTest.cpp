@@ -37,7 +37,6 @@ class GuiProbe final : public engine::Component {
 class ToastTest : public testsupport::HeadlessFixture {
  protected:
   ToastTest() { engine::FontLibrary::SetFolder(toolkittest::ShippedAssetsFolder() / "fonts"); }
-  ~ToastTest() override { engine::FontLibrary::SetFolder({}); }
 
   // GUI callbacks run in the order the components were made.
   GuiProbe& Probe(std::function<void()> onGui) {
