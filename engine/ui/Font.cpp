@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
@@ -29,6 +30,19 @@ uint64_t KerningKey(uint32_t previous, uint32_t codepoint, int pixelSize) {
          (uint64_t(static_cast<uint32_t>(pixelSize)) << 42);
 }
 
+// Process-wide, as the rasteriser is: SDL_ttf has one FreeType library for every font, started
+// once, and FreeType opens and closes faces of one library one at a time. Glyphs of different
+// fonts (each engine loads its own) may be made on two threads at once.
+std::mutex& FaceLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool StartRasteriser() {
+  static const bool started = TTF_WasInit() || TTF_Init() == 0;
+  return started;
+}
+
 // Pixels a bold glyph is widened by: about a twentieth of its size, at least one.
 int BoldWidth(int pixelSize) {
   return std::max(1, pixelSize / 20);
@@ -37,7 +51,7 @@ int BoldWidth(int pixelSize) {
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string name) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (!StartRasteriser()) {
     Log::Warning(std::string("cannot start the font rasteriser: ") + TTF_GetError());
     return nullptr;
   }
@@ -46,7 +60,11 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string 
     Log::Warning("font file " + file.string() + " not found");
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFont(file.string().c_str(), 16);
+  TTF_Font* font = nullptr;
+  {
+    std::lock_guard lock(FaceLock());
+    font = TTF_OpenFont(file.string().c_str(), 16);
+  }
   if (!font) {
     Log::Warning("cannot read the font " + file.string() + ": " + TTF_GetError());
     return nullptr;
@@ -60,7 +78,10 @@ Font::Font(_TTF_Font* font, std::string name) : font_(font), name_(std::move(nam
 }
 
 Font::~Font() {
-  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+  if (font_ && TTF_WasInit()) {
+    std::lock_guard lock(FaceLock());
+    TTF_CloseFont(font_);
+  }
 }
 
 void Font::Select(int pixelSize) {
