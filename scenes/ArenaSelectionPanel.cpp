@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "scenes/UiKit.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
 #include "screens/carousel/CarouselManager.h"
@@ -23,14 +24,16 @@ using engine::UiBuilder;
 using engine::Vec2;
 
 // Canvas units on the 1080 × 1920 reference.
-constexpr float kSlotWidth = 400;         // step between cards: the neighbours show at the edges
-constexpr Vec2 kCardSize{360, 640};       // thumb-sized; the play button alone is 300 × 110
-constexpr float kStripHeight = 820;       // the drag region: the cards and a margin
-constexpr float kNeighbourScale = 0.72f;  // cards at the screen's edges
+// Step between cards: the neighbours show whole beside the centre card (at 0.7 of its size,
+// their outer edges about 50 in from the screen's).
+constexpr float kSlotWidth = 360;
+constexpr Vec2 kCardSize{360, 640};      // thumb-sized; the play button alone is 300 × 110
+constexpr float kStripHeight = 820;      // the drag region: the cards and a margin
+constexpr float kNeighbourScale = 0.6f;  // cards at the screen's edges
 // Opaque: the home panel's own buttons showing through would compete with the cards' ones.
-constexpr Color kBackdrop{0.06f, 0.07f, 0.10f, 1};
+constexpr Color kBackdrop = uikit::kOpaqueBackdrop;
 constexpr Color kLockShade{0, 0, 0, 0.6f};
-constexpr Color kLabel{0.95f, 0.96f, 0.98f, 1};
+constexpr Color kLabel = uikit::kPaper;
 
 // Full size at the screen's centre, easing down towards both edges; flat at the keys, so the
 // centre card settles without a kink.
@@ -44,16 +47,6 @@ engine::RectTransform& Band(engine::Transform& parent, const char* name, float h
   rt.anchorMin = {0, 0.5f};
   rt.anchorMax = {1, 0.5f};
   return rt;
-}
-
-// A button drawn with one of the UI pictures (its own colours, untinted at rest).
-engine::Button& PictureButton(engine::Transform& parent, const char* name, const char* label,
-                              Vec2 position, Vec2 size, const char* sprite) {
-  engine::Button& button = UiBuilder::CreateButton(parent, name, label, position, size);
-  auto* face = button.GetComponent<engine::Image>();
-  face->sprite = engine::SpriteLibrary::Load(sprite);
-  face->color = Color::White();
-  return button;
 }
 
 // The hidden card every arena card is copied from: the icon under the card frame's window, the
@@ -100,8 +93,8 @@ ArenaSelectionSlotUI& BuildTemplateCard(engine::Transform& parent) {
   tap.targetGraphic = &frame;
   tap.onClickCalls.push_back(engine::PersistentCall::To(slot, "MouseUp"));
 
-  engine::Button& play = PictureButton(card.transform(), "Play", "PLAY",
-                                       {0, -kCardSize.y * 0.5f + 60}, {300, 110}, "ui/button");
+  engine::Button& play =
+      uikit::Button(card.transform(), "Play", "PLAY", {0, -kCardSize.y * 0.5f + 60}, {300, 110});
   play.onClickCalls.push_back(engine::PersistentCall::To(slot, "OnPlayPressed"));
 
   card.SetActive(false);
@@ -146,8 +139,8 @@ ArenaSelectionPanel BuildArenaSelectionPanel(engine::RectTransform& parent) {
   mouse.carouselSelect = &manager;
   screen.arenaCarousel = &manager;
 
-  engine::Button& back = PictureButton(panel.transform(), "Back", "BACK", {0, -700}, {400, 120},
-                                       "ui/button_secondary");
+  engine::Button& back = uikit::Button(panel.transform(), "Back", "BACK", {0, -700}, {400, 120},
+                                       uikit::ButtonKind::Secondary);
 
   return {&panel, &screen, &manager, &back};
 }

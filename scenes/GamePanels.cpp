@@ -166,7 +166,8 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
 }
 
 HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GamePanelLinks& links) {
-  uikit::Backdrop(panel.transform(), "Backdrop");
+  // Opaque: the waiting panel and the field under it would show through the rows.
+  uikit::Backdrop(panel.transform(), "Backdrop", uikit::kOpaqueBackdrop);
   auto& home = panel.gameObject().AddComponent<HomeScreen>();
   home.joystick = &stick;
   engine::Text& title =
@@ -289,30 +290,33 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   if (auto* audio = e.GetSystem<engine::Audio>()) sound.clip = audio->LoadClip("game_over");
 }
 
-// The way from a waiting panel to the home panel's tuning and arenas.
-void TuningEntry(RectTransform& panel, UIManager& ui) {
-  auto& tuning = uikit::Button(panel.transform(), "Tuning", "TUNING & ARENAS", {0, -800},
-                               {620, 130}, ButtonKind::Secondary);
+// The way from a waiting panel to the home panel's tuning and arenas: above the finger's
+// starting place (world y -7.2, its picture reaching up to about -6.6), so it hides nothing.
+void TuningEntry(RectTransform& panel, UIManager& ui, float y) {
+  auto& tuning = uikit::Button(panel.transform(), "Tuning", "TUNING & ARENAS", {0, y}, {620, 120},
+                               ButtonKind::Secondary);
   Calls(tuning, ui, "ShowScreen", static_cast<int>(UIScreen::home));
 }
 
 void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides) {
+  // Top to bottom between the toe's zone (down to y 520) and the finger's starting place (its
+  // picture up to about -660): nothing here hides a fighter.
   uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
   engine::Text& title =
-      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 560}, {1000, 120}, 84);
+      // Inside the field's frame (about 960 wide).
+      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 455}, {900, 110}, 70);
   title.fontStyle = engine::FontStyle::Bold;
-  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 200}, {700, 220},
+  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 250}, {700, 180},
                                ButtonKind::Finger);
   Calls(finger, sides, "ChooseFinger");
-  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 50}, {900, 60}, 38,
-               uikit::kMuted);
-  auto& toe =
-      uikit::Button(panel.transform(), "Toe", "TOE", {0, -220}, {700, 220}, ButtonKind::Toe);
+  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 122}, {900, 60},
+               38, uikit::kMuted);
+  auto& toe = uikit::Button(panel.transform(), "Toe", "TOE", {0, -60}, {700, 180}, ButtonKind::Toe);
   Calls(toe, sides, "ChooseToe");
-  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -370},
+  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -188},
                {900, 60}, 38, uikit::kMuted);
-  DifficultyChoice::Build(panel.transform(), {0, -570}, *sides.foot->GetComponent<FootPlayerAI>());
-  TuningEntry(panel, ui);
+  DifficultyChoice::Build(panel.transform(), {0, -375}, *sides.foot->GetComponent<FootPlayerAI>());
+  TuningEntry(panel, ui, -530);
 }
 
 void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
@@ -342,7 +346,7 @@ void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
                {0, 120}, {1000, 60}, 34, uikit::kMuted);
   sides.fingerTap = &finger;
   sides.toeTap = &toe;
-  TuningEntry(panel, ui);
+  TuningEntry(panel, ui, -570);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "match/GameMode.h"
 #include "scenes/GameScene.h"
+#include "scenes/IdleMotion.h"
 #include "scenes/MenuKeys.h"
 #include "scenes/PauseBanner.h"
 #include "scenes/SwapFaces.h"
@@ -21,6 +22,13 @@
 #include "screens/ShareAndRateManager.h"
 
 using engine::PersistentCall;
+
+namespace {
+
+// The sound switch's faces, wide enough for the icon and "SOUND: OFF" side by side.
+constexpr engine::Vec2 kSoundSize{600, 130};
+
+}  // namespace
 using uikit::ButtonKind;
 
 void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
@@ -49,7 +57,26 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
       engine::UiBuilder::CreateImage(root, "Title", {0, 560}, {880, 477}, engine::Color::White(),
                                      engine::SpriteLibrary::Load("ui/title"));
   title.raycastTarget = false;
+  // The title breathes; the two fighters idle beside the subtitle, out of step.
+  title.gameObject().AddComponent<IdleMotion>().breathe = 0.025f;
   uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 270}, {900, 90}, 50, uikit::kMuted);
+  struct Idler {
+    const char* name;
+    const char* sprite;
+    float x, tilt, phase;
+  };
+  for (const Idler& f :
+       {Idler{"Finger", "finger", -370, 6, 0}, Idler{"Toe", "foot", 370, -6, 0.4f}}) {
+    engine::Image& fighter =
+        engine::UiBuilder::CreateImage(root, f.name, {f.x, 280}, {170, 170}, engine::Color::White(),
+                                       engine::SpriteLibrary::Load(f.sprite));
+    fighter.raycastTarget = false;
+    auto& idle = fighter.gameObject().AddComponent<IdleMotion>();
+    idle.bob = 14;
+    idle.tilt = f.tilt;
+    idle.period = 1.6f;
+    idle.phase = f.phase;
+  }
 
   auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 40}, {720, 190});
   solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
@@ -64,21 +91,23 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   // The sound switch: two faces, one showing at a time. The face shown while sound is on
   // (audioOff) turns it off, and the other turns it back on.
   engine::RectTransform& sound =
-      engine::UiBuilder::CreateRect(root, "Sound", {0, -700}, {520, 130});
-  auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, {520, 130},
+      engine::UiBuilder::CreateRect(root, "Sound", {0, -700}, {kSoundSize.x, kSoundSize.y});
+  auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, kSoundSize,
                             ButtonKind::Secondary);
   off.onClickCalls.push_back(PersistentCall::To(mode, "AudioOff"));
-  auto& on = uikit::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, {520, 130},
+  auto& on = uikit::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, kSoundSize,
                            ButtonKind::Secondary);
   on.onClickCalls.push_back(PersistentCall::To(mode, "AudioOn"));
   // Each face shows the sound as it is now.
   for (auto [face, icon] : {std::pair{&off, "ui/sound_on"}, std::pair{&on, "ui/sound_off"}}) {
-    engine::Image& picture =
-        engine::UiBuilder::CreateImage(face->transform(), "Icon", {-200, 0}, {96, 96},
-                                       engine::Color::White(), engine::SpriteLibrary::Load(icon));
+    engine::Image& picture = engine::UiBuilder::CreateImage(
+        face->transform(), "Icon", {-kSoundSize.x / 2 + 90, 4}, {92, 92}, engine::Color::White(),
+        engine::SpriteLibrary::Load(icon));
     picture.raycastTarget = false;
-    uikit::Caption(*face)->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {
-        50, 0};
+    // Both faces' captions in one size, clear of the icon by a third of its width.
+    engine::Text* caption = uikit::Caption(*face);
+    caption->fontSize = 44;
+    caption->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {60, 6};
   }
   auto& offSwap = off.gameObject().AddComponent<SwapFaces>();
   offSwap.show = &on.gameObject();

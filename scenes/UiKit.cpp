@@ -1,10 +1,12 @@
 #include "scenes/UiKit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/FloatText.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBuilder.h"
+#include "scenes/ButtonMotion.h"
 
 using engine::Color;
 using engine::UiBuilder;
@@ -23,6 +26,10 @@ namespace {
 constexpr float kRowWidth = 960;
 constexpr float kCaptionWidth = 420;
 constexpr float kValueWidth = 140;
+// The button face: its border (the rounded corners and the lip) in its own pixels, and how far
+// above the middle its face's centre sits, at its own height of 150.
+constexpr float kFaceBorder = 52;
+constexpr float kLipLift = 6;
 
 engine::Image* ImageAt(engine::Transform& root, std::string_view path) {
   engine::Transform* t = root.Find(path);
@@ -52,6 +59,13 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
   engine::Button& button =
       UiBuilder::CreateButton(parent, std::move(name), std::move(label), position, size);
   auto* box = button.gameObject().GetComponent<engine::Image>();
+  // One rounded face for every button, tinted with its colour; sliced, so its corners and its
+  // lip keep their size at any button size.
+  box->sprite = engine::SpriteLibrary::Load("ui/button_face");
+  box->type = engine::ImageType::Sliced;
+  box->sliceBorder = kFaceBorder;
+  button.colors.pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
+  button.gameObject().AddComponent<ButtonMotion>();
   engine::Text* text = Caption(button);
   switch (kind) {
     case ButtonKind::Primary:
@@ -79,6 +93,9 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
   text->fontStyle = engine::FontStyle::Bold;
   text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   text->verticalOverflow = engine::VerticalWrapMode::Overflow;
+  // Centred on the face, above its lip.
+  text->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {
+      0, kLipLift * std::min(1.0f, size.y / 150)};
   return button;
 }
 
@@ -99,10 +116,20 @@ SliderRow Slider(engine::Transform& parent, std::string name, std::string captio
       {trackWidth, 70}, minValue, maxValue, minValue);
   slider.SetWholeNumbers(wholeNumbers);
   slider.SetValueWithoutNotify(value);
-  if (auto* track = ImageAt(slider.transform(), "Background")) track->color = kQuiet;
-  if (auto* fill = ImageAt(slider.transform(), "Fill Area/Fill")) fill->color = kAccent;
-  if (auto* handle = ImageAt(slider.transform(), "Handle Slide Area/Handle"))
-    handle->color = kPaper;
+  // The rounded track and fill (sliced: the fill keeps round ends at any value) and the knob.
+  for (auto [path, sprite] : {std::pair{"Background", "ui/slider_track"},
+                              std::pair{"Fill Area/Fill", "ui/slider_fill"}}) {
+    if (auto* image = ImageAt(slider.transform(), path)) {
+      image->sprite = engine::SpriteLibrary::Load(sprite);
+      image->color = Color::White();
+      image->type = engine::ImageType::Sliced;
+      image->sliceBorder = 18;
+    }
+  }
+  if (auto* handle = ImageAt(slider.transform(), "Handle Slide Area/Handle")) {
+    handle->sprite = engine::SpriteLibrary::Load("ui/slider_handle");
+    handle->color = Color::White();
+  }
   // Until the first change notice the label shows the value the slider starts with.
   engine::Text& shown = Label(row.transform(), "Value", engine::FloatToText(slider.value()),
                               {kRowWidth / 2 - kValueWidth / 2, 0}, {kValueWidth, 100}, 44);
@@ -115,12 +142,30 @@ engine::Toggle& Switch(engine::Transform& parent, std::string name, std::string 
                        bool isOn) {
   engine::Toggle& toggle = UiBuilder::CreateToggle(parent, std::move(name), std::move(caption),
                                                    {0, y}, isOn, {kRowWidth, 90});
-  if (auto* box = ImageAt(toggle.transform(), "Background")) box->color = kQuiet;
-  if (auto* mark = ImageAt(toggle.transform(), "Background/Checkmark")) mark->color = kAccent;
+  // A pill switch: the off face, and the on face drawn over it while on.
+  constexpr Vec2 kSwitchSize{170, 86};
+  constexpr float kGap = 24;
+  if (auto* box = ImageAt(toggle.transform(), "Background")) {
+    box->sprite = engine::SpriteLibrary::Load("ui/switch_off");
+    box->color = Color::White();
+    box->GetComponent<engine::RectTransform>()->sizeDelta = kSwitchSize;
+  }
+  if (auto* mark = ImageAt(toggle.transform(), "Background/Checkmark")) {
+    mark->sprite = engine::SpriteLibrary::Load("ui/switch_on");
+    mark->color = Color::White();
+    auto* rect = mark->GetComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    rect->anchoredPosition = {0, 0};
+  }
   if (engine::Transform* label = toggle.transform().Find("Label")) {
     auto* text = label->gameObject().GetComponent<engine::Text>();
     text->color = kMuted;
     text->fontSize = 40;
+    auto* rect = label->gameObject().GetComponent<engine::RectTransform>();
+    rect->anchoredPosition = {(kSwitchSize.x + kGap) / 2, 0};
+    rect->sizeDelta = {-(kSwitchSize.x + kGap), 0};
   }
   return toggle;
 }

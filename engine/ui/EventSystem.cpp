@@ -282,6 +282,7 @@ void EventSystem::BeginFrame(Engine& engine) {
   input->SetPointerOverUi(this);
   if (!sendEvents) {
     presses_.clear();
+    hovered_ = nullptr;
     if (selected_) input->SetArrowKeysDriveAxes(true);
     selected_ = nullptr;
     return;
@@ -309,6 +310,8 @@ void EventSystem::BeginFrame(Engine& engine) {
     if (!f.canceled && HandlerFor(ui_.Raycast(f.screenPosition)) == target)
       engine.Guarded(target, "OnPointerClick", [&] { target->OnPointerClick(data); });
   }
+  Selectable* over = HandlerFor(ui_.Raycast(input->mousePosition()));
+  hovered_ = over && over->IsInteractable() ? over : nullptr;
   // A press whose finger is gone without a lift (input reset) ends without a click.
   std::erase_if(presses_, [&](const Press& p) { return !input->FindFinger(p.finger); });
   Navigate(engine, *input);

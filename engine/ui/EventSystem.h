@@ -74,6 +74,10 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   bool IsPointerOverGameObject(int fingerId) const;
   bool IsOverUi(Vec2 screenPos, int fingerId) const override;
 
+  // The interactable control under the primary pointer (the one a click there would reach), or
+  // null; worked out each frame.
+  Selectable* hovered() const { return hovered_.Get(); }
+
   // The control a finger that is down went down on, or null.
   Selectable* pressedControl(int fingerId) const;
 
@@ -100,6 +104,7 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
   UiSystem& ui_;
   std::vector<Press> presses_;
   Ref<Selectable> selected_;
+  Ref<Selectable> hovered_;
 };
 
 }  // namespace engine

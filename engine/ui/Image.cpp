@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+
 #include "engine/math/MathUtil.h"
 
 namespace engine {
@@ -20,8 +22,9 @@ const std::shared_ptr<Texture>& Image::mainTexture() {
 
 bool Image::InputsChanged() {
   if (sprite == builtSprite_ && type == builtType_ && fillMethod == builtMethod_ &&
-      fillOrigin == builtOrigin_ && fillAmount == builtAmount_)
+      fillOrigin == builtOrigin_ && fillAmount == builtAmount_ && sliceBorder == builtBorder_)
     return false;
+  builtBorder_ = sliceBorder;
   builtSprite_ = sprite;
   builtType_ = type;
   builtMethod_ = fillMethod;
@@ -38,6 +41,10 @@ void Image::PopulateMesh(UiMesh& mesh, const Rect& rect, float) {
     const auto w = static_cast<float>(sprite->texture()->width());
     const auto h = static_cast<float>(sprite->texture()->height());
     uv = {r.x / w, 1 - (r.y + r.height) / h, r.width / w, r.height / h};
+  }
+  if (type == ImageType::Sliced && sprite && sprite->texture() && sliceBorder > 0) {
+    AddSlicedQuads(mesh, rect, uv, Color32(color));
+    return;
   }
   Rect area = rect;
   if (type == ImageType::Filled) {
@@ -66,6 +73,27 @@ void Image::PopulateMesh(UiMesh& mesh, const Rect& rect, float) {
   AddUiQuad(mesh, area, uv, Color32(color));
 }
 
+void Image::AddSlicedQuads(UiMesh& mesh, const Rect& rect, const Rect& uv, Color32 colour) const {
+  // The border in rectangle units, shrunk evenly when two would not fit across the rectangle.
+  const float fit = std::min(rect.width, rect.height) / 2;
+  const float border = std::min(sliceBorder, fit);
+  const float uBorder = uv.width * sliceBorder / sprite->rect().width;
+  const float vBorder = uv.height * sliceBorder / sprite->rect().height;
+  // Three columns and three rows; uv rows run from the texture's top, rect rows from the bottom.
+  const float xs[4] = {rect.xMin(), rect.xMin() + border, rect.xMax() - border, rect.xMax()};
+  const float ys[4] = {rect.yMin(), rect.yMin() + border, rect.yMax() - border, rect.yMax()};
+  const float us[4] = {uv.x, uv.x + uBorder, uv.x + uv.width - uBorder, uv.x + uv.width};
+  const float vs[4] = {uv.y + uv.height, uv.y + uv.height - vBorder, uv.y + vBorder, uv.y};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const Rect area{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+      if (area.width <= 0 || area.height <= 0) continue;
+      const Rect part{us[column], vs[row + 1], us[column + 1] - us[column], vs[row] - vs[row + 1]};
+      AddUiQuad(mesh, area, part, colour);
+    }
+  }
+}
+
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
   v("sprite", sprite);
@@ -73,6 +101,7 @@ void Image::Fields(FieldVisitor& v) {
   v("fillMethod", fillMethod);
   v("fillOrigin", fillOrigin);
   v("fillAmount", fillAmount);
+  v("sliceBorder", sliceBorder);
 }
 
 }  // namespace engine

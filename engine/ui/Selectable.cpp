@@ -30,6 +30,11 @@ bool Selectable::isSelected() const {
   return events && events->selected() == this;
 }
 
+bool Selectable::isHovered() const {
+  const auto* events = engine().GetSystem<EventSystem>();
+  return events && events->hovered() == this;
+}
+
 void Selectable::ApplyTint() {
   if (!colorTint) return;
   Graphic* graphic = targetGraphic.Get();
@@ -39,6 +44,8 @@ void Selectable::ApplyTint() {
     tint = colors.disabledColor;
   else if (isPressed())
     tint = colors.pressedColor;
+  else if (isHovered() || isSelected())
+    tint = colors.highlightedColor;
   graphic->SetTint(tint * colors.colorMultiplier);
 }
 

@@ -13,12 +13,15 @@ class Graphic;
 // it is drawn, times colorMultiplier).
 struct ColorBlock {
   Color normalColor = Color::White();
+  // While the pointer is over the control or the keyboard has selected it.
+  Color highlightedColor = Color::White();
   Color pressedColor{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1};
   Color disabledColor{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 128 / 255.0f};
   float colorMultiplier = 1;
 
   void Fields(FieldVisitor& v) {
     v("normalColor", normalColor);
+    v("highlightedColor", highlightedColor);
     v("pressedColor", pressedColor);
     v("disabledColor", disabledColor);
     v("colorMultiplier", colorMultiplier);
@@ -68,6 +71,8 @@ class Selectable : public Component {
   virtual bool OnMoveKey(MoveDirection direction);
   // The event system's keyboard selection is on it.
   bool isSelected() const;
+  // The primary pointer rests over it (see EventSystem::hovered).
+  bool isHovered() const;
 
   // Tints the target graphic for the current state (the UI does this before drawing).
   void ApplyTint();

@@ -295,8 +295,8 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
   ASSERT_NE(select, nullptr) << "the character-select panel never showed";
   ExpectSame(*select, *headlessSelect,
              {{"FINGER", 120, 330},
-              {"TOE", 120, 530},
-              {"tuning", 130, 800},
+              {"TOE", 120, 478},
+              {"tuning", 130, 698},
               {"panel shade", 40, 700},
               {"bar below the field", 250, 896}});
 

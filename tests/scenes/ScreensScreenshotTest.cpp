@@ -6,6 +6,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/video/Video.h"
 #include "match/Bullet.h"
 #include "match/FingerPlayerAI.h"
@@ -64,9 +65,12 @@ TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {
   LoadMatch(true);
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
   auto p = Shot("character_select");
-  EXPECT_GT(ShareNear(p, {0.2f, 0.35f, 0.8f, 0.44f}, uikit::kFinger), 0.5f);
-  EXPECT_GT(ShareNear(p, {0.2f, 0.57f, 0.8f, 0.66f}, uikit::kToe), 0.5f);
-  EXPECT_GT(ShareNear(p, {0.25f, 0.89f, 0.75f, 0.94f}, uikit::kQuiet), 0.3f);  // tuning entry
+  EXPECT_GT(ShareNear(p, {0.2f, 0.34f, 0.8f, 0.4f}, uikit::kFinger), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.5f, 0.8f, 0.56f}, uikit::kToe), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.3f, 0.76f, 0.7f, 0.79f}, uikit::kQuiet), 0.3f);  // tuning entry
+  // Nothing covers the finger at its start, under the buttons: its mint, dimmed by the panel.
+  EXPECT_GT(ShareNear(p, {0.45f, 0.84f, 0.55f, 0.9f}, engine::Color(0.094f, 0.26f, 0.227f), 12),
+            0.1f);
 
   LoadMatch(false);
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
@@ -79,8 +83,10 @@ TEST_F(ScreensScreenshotTest, HomeShowsTheTuningPanelAndTheArenaCarousel) {
   LoadMatch(true);
   ui->ShowScreen(UIScreen::home);
   auto p = Shot("home");
-  // Slider fills in the accent colour down the middle rows, the play button at the bottom.
-  EXPECT_GT(ShareNear(p, {0.4f, 0.15f, 0.85f, 0.6f}, uikit::kAccent), 0.03f);
+  // Slider fills in gold down the middle rows, the play button at the bottom.
+  EXPECT_GT(ShareNear(p, {0.4f, 0.15f, 0.85f, 0.6f}, engine::Color(1, 0.776f, 0.227f)), 0.02f);
+  // Opaque: the field's frame line and the waiting panel's buttons do not show at the sides.
+  EXPECT_GT(ShareNear(p, {0.0f, 0.25f, 0.05f, 0.95f}, uikit::kOpaqueBackdrop, 1), 0.99f);
   EXPECT_GT(ShareNear(p, {0.55f, 0.78f, 0.9f, 0.84f}, uikit::kAccent), 0.5f);
 
   ui->gameScreens[0]->GetComponent<HomeScreen>()->ShowArenaSelectionScreen(true);
@@ -88,6 +94,26 @@ TEST_F(ScreensScreenshotTest, HomeShowsTheTuningPanelAndTheArenaCarousel) {
   p = Shot("arena_selection");
   // The carousel covers the tuning rows: the centre card's picture is not the backdrop.
   EXPECT_LT(ShareNear(p, {0.3f, 0.35f, 0.7f, 0.6f}, uikit::kBackdrop, 10), 0.5f);
+  // A card shows whole, clear of the window's edges (a card flush with an edge reads as cut),
+  // or not at all.
+  engine::GameObject* cards =
+      gametest::UiObject(engine(), "Canvas", "Home/ArenaSelection/Carousel/Cards");
+  ASSERT_NE(cards, nullptr);
+  const auto width = static_cast<float>(engine().screen().width);
+  int whole = 0;
+  for (engine::Transform* card : cards->transform().children()) {
+    if (!card->gameObject().activeInHierarchy()) continue;
+    const auto corners =
+        card->gameObject().GetComponent<engine::RectTransform>()->GetScreenCorners();
+    const float left = corners[0].x, right = corners[2].x;
+    const float margin = 0.02f * width;
+    const bool inside = left >= margin && right <= width - margin;
+    const bool outside = right <= 0 || left >= width;
+    EXPECT_TRUE(inside || outside)
+        << card->gameObject().name << " from " << left << " to " << right;
+    whole += inside ? 1 : 0;
+  }
+  EXPECT_GE(whole, 2) << "the centre card and a neighbour";
 }
 
 TEST_F(ScreensScreenshotTest, GameShowsTheHudAndBulletsInFlight) {

@@ -6,7 +6,7 @@ is meant for a rectangle of its own proportions (sizes in the table at the end).
 from PIL import Image
 
 from .canvas import Canvas, save_png, star_points
-from .palette import CREAM, GOLD, MINT, NIGHT, RED, SKY, SLATE, STEEL, mix, shade, tint
+from .palette import CREAM, GOLD, MINT, NIGHT, RED, SKY, SLATE, STEEL, WHITE, mix, shade, tint
 from .text import lettering
 
 OUTLINE = NIGHT
@@ -20,6 +20,17 @@ def button(face=GOLD, width=520, height=150):
     c.rrect(6, 6, width - 6, height - 6, r - 6, shade(face, 0.3))  # the lip
     c.rrect(6, 6, width - 6, height - 18, r - 6, face)
     c.rrect(24, 16, width - 24, 26, 5, tint(face, 0.45))  # a highlight along the top
+    return c.finish()
+
+
+def button_face(width=520, height=150):
+    """The button every screen shares, in white: the UI tints it with the button's colour (so
+    the lip stays a darker shade of it) and draws it sliced, its corners kept at any size."""
+    c = Canvas(width, height)
+    r = height * 0.32
+    c.rrect(0, 0, width, height, r, OUTLINE)
+    c.rrect(6, 6, width - 6, height - 6, r - 6, (178, 178, 178))  # the lip
+    c.rrect(6, 6, width - 6, height - 18, r - 6, WHITE)
     return c.finish()
 
 
@@ -165,6 +176,7 @@ def joystick_knob():
 PIECES = {
     "button": (lambda: button(GOLD), "main action button, label on top"),
     "button_secondary": (lambda: button(SKY), "second action (home, back)"),
+    "button_face": (button_face, "every screen's button, tinted, drawn sliced with a 52 px border"),
     "panel": (panel, "screen panel backdrop"),
     "slider_track": (slider_track, "slider background"),
     "slider_fill": (slider_fill, "slider fill, same rectangle as the track"),

@@ -117,6 +117,39 @@ TEST_F(UiDrawTest, PicturesKeepTheirOrientationAndFilledOnesShowPartOfIt) {
   EXPECT_TRUE(Near(At(pixels, {540 + 150, 960 - 100}), kBlack));
 }
 
+TEST_F(UiDrawTest, SlicedPicturesKeepTheirBorderWhateverTheirSize) {
+  // 30 × 30: a red rim 10 pixels wide round a green middle.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool rim = x < 10 || x >= 20 || y < 10 || y >= 20;
+      const Color32 c = rim ? kRed : kGreen;
+      rgba.insert(rgba.end(), {c.r, c.g, c.b, uint8_t{255}});
+    }
+  auto texture = engine::Texture::FromRgba(30, 30, rgba);
+  texture->filterMode = engine::FilterMode::Point;
+  auto& picture = UiBuilder::CreateImage(root(), "Picture", {0, 0}, {600, 200}, Color::White(),
+                                         engine::Sprite::Create(texture));
+  picture.type = engine::ImageType::Sliced;
+  picture.sliceBorder = 10;
+  auto pixels = Frame();
+  // The rim stays 10 units wide on every side; stretched it would be 200 across and 67 high.
+  EXPECT_TRUE(Near(At(pixels, {540 - 295, 960}), kRed));
+  EXPECT_TRUE(Near(At(pixels, {540 - 280, 960}), kGreen));
+  EXPECT_TRUE(Near(At(pixels, {540 + 280, 960}), kGreen));
+  EXPECT_TRUE(Near(At(pixels, {540 + 295, 960}), kRed));
+  EXPECT_TRUE(Near(At(pixels, {540, 960 + 95}), kRed));
+  EXPECT_TRUE(Near(At(pixels, {540, 960 + 80}), kGreen));
+  EXPECT_TRUE(Near(At(pixels, {540 - 280, 960 - 80}), kGreen));
+  EXPECT_TRUE(Near(At(pixels, {540 - 295, 960 - 95}), kRed));  // a corner
+
+  // Too low for two borders: both shrink to half the height, no middle row left.
+  picture.GetComponent<engine::RectTransform>()->sizeDelta = {600, 12};
+  pixels = Frame();
+  EXPECT_TRUE(Near(At(pixels, {540, 960 + 3}), kRed));
+  EXPECT_TRUE(Near(At(pixels, {540 - 280, 960}), kRed)) << "the rim, not a stretched middle";
+}
+
 TEST_F(UiDrawTest, AButtonIsTintedWhilePressedAndWhenDisabled) {
   engine::Button& button = UiBuilder::CreateButton(root(), "Button", "", {0, 0}, {400, 200});
   button.colors.normalColor = Color::White();
