@@ -296,7 +296,7 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
   ExpectSame(*select, *headlessSelect,
              {{"FINGER", 120, 330},
               {"TOE", 120, 478},
-              {"tuning", 130, 698},
+              {"tuning", 120, 698},
               {"panel shade", 40, 700},
               {"bar below the field", 250, 896}});
 
