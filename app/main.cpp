@@ -25,6 +25,7 @@
 #include "engine/render/RenderSystem.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
+#include "scenes/NoticeBanner.h"
 #include "toolkit/services/CDebug.h"
 #include "toolkit/services/Toast.h"
 
@@ -100,14 +101,16 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
 
   // F12 writes the frame as it is about to be shown.
   if (auto* render = engine.GetSystem<engine::RenderSystem>())
-    window->beforePresent.Add(render, [render, input, &dataFolder] {
+    window->beforePresent.Add(render, [render, input, &dataFolder, &engine] {
       if (!input->GetKeyDown(engine::Key::F12)) return;
       const auto file = NextScreenshot(dataFolder);
       if (!render->SavePng(file)) return;
       engine::Log::Info("wrote the screenshot " + file.string());
-      // Seen on the next frames, so the picture itself stays clean.
-      DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot saved: <b>",
-                               file.filename().string(), "</b>");
+      // Seen on the next frames, so the picture itself stays clean; the scene's own notice,
+      // large and clear of its buttons, where it has one.
+      if (!NoticeBanner::Show(engine, "Screenshot saved: " + file.filename().string()))
+        DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot saved: <b>",
+                                 file.filename().string(), "</b>");
     });
   engine.sceneLoaded.Add(
       &engine, [](int index) { engine::Log::Info("scene " + std::to_string(index) + " loaded"); });

@@ -35,6 +35,7 @@
 #include "scenes/GameKeys.h"
 #include "scenes/GamePanels.h"
 #include "scenes/MagazineFit.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/PauseBanner.h"
 #include "scenes/RenderManagerLinks.h"
 #include "scenes/SceneKit.h"
@@ -391,5 +392,8 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   GamePlayController& match = BuildMatchController(e, scene, foot, finger, render, arena);
   // Panels, the score board and the on-screen sticks.
   BuildGamePanels(e, {&match, &finger, &foot, &countdown});
+  // Notices along the bottom edge, under every panel's lowest button (the finger's health bar
+  // under it shows again when the notice has gone).
+  BuildNoticeBanner(e, -903);
   BuildPauseBanner(e);
 }

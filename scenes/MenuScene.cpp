@@ -14,7 +14,9 @@
 #include "scenes/GameScene.h"
 #include "scenes/IdleMotion.h"
 #include "scenes/MenuKeys.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/PauseBanner.h"
+#include "scenes/SoundDeviceNotice.h"
 #include "scenes/SwapFaces.h"
 #include "scenes/UiKit.h"
 #include "screens/AdsManager.h"
@@ -120,5 +122,8 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   mode.audioOn = &on.gameObject();
   mode.audioOff = &off.gameObject();
   uikit::Label(root, "Keys", "Esc quits", {0, -880}, {900, 50}, 30, uikit::kMuted);
+  // Notices between the modes' hints and the sound switch, where no button is.
+  BuildNoticeBanner(engine, -545);
+  SoundDeviceNotice::AddOnce(engine);
   BuildPauseBanner(engine);
 }
