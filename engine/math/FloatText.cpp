@@ -77,6 +77,53 @@ std::string FloatToText(float v) {
   return out;
 }
 
+std::string FloatToFixedText(float v, int decimals) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  decimals = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+  char buf[48];
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6).ptr;
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::string mantissa;  // the 7 significant digits
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p != '.') mantissa += *p;
+  }
+  int exponent = 0;
+  std::from_chars(p + 2, end, exponent);
+  if (p[1] == '-') exponent = -exponent;
+
+  // Digits of |v| × 10^decimals up to the units place, then the first dropped digit decides.
+  const int keep = exponent + 1 + decimals;
+  std::string digits;
+  char next = '0';
+  if (keep >= 0) {
+    for (int i = 0; i < keep; ++i)
+      digits += i < static_cast<int>(mantissa.size()) ? mantissa[static_cast<size_t>(i)] : '0';
+    if (keep < static_cast<int>(mantissa.size())) next = mantissa[static_cast<size_t>(keep)];
+  }
+  if (next >= '5') {  // half away from zero: the magnitude goes up
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+      digits[static_cast<size_t>(i)] = '0';
+    if (i < 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[static_cast<size_t>(i)];
+  }
+  if (digits.size() < static_cast<size_t>(decimals) + 1)
+    digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string out = negative && !zero ? "-" : "";
+  out.append(digits, 0, digits.size() - static_cast<size_t>(decimals));
+  if (decimals > 0) {
+    out += '.';
+    out.append(digits, digits.size() - static_cast<size_t>(decimals), std::string::npos);
+  }
+  return out;
+}
+
 float TextToFloat(std::string_view text, bool* ok) {
   if (ok) *ok = false;
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);

@@ -11,6 +11,12 @@ namespace engine {
 // Independent of the process locale.
 std::string FloatToText(float v);
 
+// Fixed-point text with `decimals` digits after the point (0..15), as a "0.0"-style custom format
+// writes it: the float is first taken to its 7 significant digits, and that decimal is rounded
+// half away from zero, so 0.35f (0.3499999940…) gives "0.4" with one decimal. "NaN",
+// "Infinity", "-Infinity" as FloatToText.
+std::string FloatToFixedText(float v, int decimals);
+
 // Parses a float written with a '.' decimal point, whatever the process locale. Accepts
 // surrounding ASCII whitespace, a leading '+', and the forms FloatToText writes. Values too large
 // for a float give +/-Infinity, too small 0. On failure returns 0 and sets *ok to false.

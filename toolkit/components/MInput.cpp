@@ -1,0 +1,26 @@
+#include "toolkit/components/MInput.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+
+namespace DIvade {
+
+bool MInput::IsPointerOnUI() {
+  const engine::EventSystem* events = engine::EventSystem::current();
+  return events && events->IsPointerOverGameObject();
+}
+
+bool MInput::GetMouseButtonDown(int /*button*/) {
+  if (IsPointerOnUI()) return false;
+  const engine::Input* input = engine::Engine::Current().GetSystem<engine::Input>();
+  return input && input->GetMouseButtonDown(0);
+}
+
+bool MInput::GetMouseButtonUp(int /*button*/) {
+  if (IsPointerOnUI()) return false;
+  const engine::Input* input = engine::Engine::Current().GetSystem<engine::Input>();
+  return input && input->GetMouseButtonUp(0);
+}
+
+}  // namespace DIvade

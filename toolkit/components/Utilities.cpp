@@ -1,0 +1,77 @@
+#include "toolkit/components/Utilities.h"
+
+#include <cmath>
+#include <cstdint>
+#include <regex>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+engine::GameObject& Utilities::CreateInstance(const engine::GameObject& original,
+                                              engine::Transform& parent, bool isActive) {
+  engine::GameObject& copy = CreateObject(original, parent);
+  copy.SetActive(isActive);
+  return copy;
+}
+
+engine::GameObject& Utilities::CreateObject(const engine::GameObject& original,
+                                            engine::Transform& parent) {
+  engine::GameObject& copy = original.engine().Instantiate(original, &parent);
+  copy.transform().SetLocalPosition({0, 0, 0});
+  return copy;
+}
+
+bool Utilities::DoesLayerMaskContainLayer(int mask, int layer) {
+  const uint32_t bit = 1u << (static_cast<uint32_t>(layer) & 31u);
+  return (static_cast<uint32_t>(mask) & bit) != 0;
+}
+
+float Utilities::ClockwiseAngleOf3Points(engine::Vec2 A, engine::Vec2 B, engine::Vec2 C) {
+  const engine::Vec2 u{A.x - B.x, A.y - B.y};
+  const engine::Vec2 v{C.x - B.x, C.y - B.y};
+  float angle = 0;
+  const float lengths = std::sqrt((u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y));
+  if (lengths >= 1e-15f) {
+    float cosine = (u.x * v.x + u.y * v.y) / lengths;
+    cosine = cosine < -1 ? -1 : (cosine > 1 ? 1 : cosine);
+    angle = std::acos(cosine) * 57.29578f;
+  }
+  const float sign = u.x * v.y - u.y * v.x >= 0 ? 1.0f : -1.0f;
+  if (sign * angle > 0) return 360 - angle;
+  return -(sign * angle);
+}
+
+float Utilities::FloorAccToGridUnitSize(float val, float gridUnitSize) {
+  const float f = std::floor(val);
+  if (!(gridUnitSize > 0)) return f;
+  return f + std::trunc((val - f) / gridUnitSize) * gridUnitSize;
+}
+
+std::string Utilities::CleanStringForFloat(const std::string& input) {
+  static const std::regex kFloat(R"(^-?[0-9]*(?:\.[0-9]*)?$)");
+  if (std::regex_match(input, kFloat)) return input;
+  engine::Log::Info("Error, Bad Float: " + input);
+  return "0";
+}
+
+std::string Utilities::CleanStringForInt(const std::string& input) {
+  static const std::regex kInt("([-+]?[0-9]+)");
+  if (std::regex_search(input, kInt)) return input;
+  engine::Log::Info("Error, Bad Int: " + input);
+  return "0";
+}
+
+std::string Utilities::ConvertSecondsToTimeFormat(int totalSeconds) {
+  const int days = totalSeconds / 86400;
+  const int rest = totalSeconds % 86400;
+  const int hours = rest / 3600;
+  const int rest2 = rest % 3600;
+  const int minutes = rest2 / 60;
+  const int seconds = rest2 % 60;
+  if (totalSeconds >= 86400) return std::to_string(days) + "D " + std::to_string(hours) + "H";
+  if (hours >= 1) return std::to_string(hours) + "H " + std::to_string(minutes) + "M";
+  if (minutes >= 1) return std::to_string(minutes) + "M " + std::to_string(seconds) + "S";
+  return std::to_string(seconds) + "S";
+}
