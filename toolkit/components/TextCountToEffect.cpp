@@ -15,7 +15,13 @@ void TextCountToEffect::Start() {
 
 void TextCountToEffect::Reset() {
   score = 0;
-  textComponent->text.clear();
+  Label().text.clear();
+}
+
+// Asked before its own Start (by a component that starts first), it takes the label then.
+engine::Text& TextCountToEffect::Label() {
+  if (!textComponent) textComponent = engine::Ref<engine::Text>(GetComponent<engine::Text>());
+  return *textComponent;
 }
 
 void TextCountToEffect::CountToTarget(int target) {
@@ -23,7 +29,7 @@ void TextCountToEffect::CountToTarget(int target) {
 }
 
 void TextCountToEffect::Show() {
-  textComponent->text = std::to_string(score);
+  Label().text = std::to_string(score);
 }
 
 engine::Routine TextCountToEffect::Count(int target) {

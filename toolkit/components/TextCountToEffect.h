@@ -30,6 +30,7 @@ class TextCountToEffect : public engine::Component {
  private:
   engine::Routine Count(int target);
   void Show();
+  engine::Text& Label();
 
   engine::Ref<engine::Text> textComponent;
   int32_t score = 0;
