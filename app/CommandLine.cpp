@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 #ifndef KB_VERSION
 #error "KB_VERSION must name the project version"
@@ -19,7 +20,15 @@ CLI::Validator WholeNumber() {
         const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
           return c >= '0' && c <= '9';
         });
-        return digits ? "" : text + " is not a whole number of 0 or more";
+        if (!digits) return text + " is not a whole number of 0 or more";
+        // Past 2^64 - 1 the number would be clamped or wrapped, not taken as given.
+        const size_t first = std::min(text.find_first_not_of('0'), text.size());
+        const std::string_view significant = std::string_view(text).substr(first);
+        constexpr std::string_view kMax = "18446744073709551615";
+        if (significant.size() > kMax.size() ||
+            (significant.size() == kMax.size() && significant > kMax))
+          return text + " is larger than " + std::string(kMax);
+        return "";
       },
       "N");
 }
@@ -140,13 +149,16 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");
+  if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0)
+    return UsageFault("--set changes the simulator's matches: it needs --matches or --replay-seed");
+  if (screenshot->count() > 0 && (matches->count() > 0 || replayOption->count() > 0))
+    return UsageFault("--screenshot cannot be combined with --matches or --replay-seed");
   for (const std::string& set : sets) {
     const size_t equals = set.find('=');
     if (equals == std::string::npos || equals == 0)
       return UsageFault("--set " + set + " is not NAME=VALUE");
     result.settings.emplace_back(set.substr(0, equals), set.substr(equals + 1));
   }
-  (void)setOption;
   if (replayOption->count() > 0) {
     result.replaySeed = replay;
     if (matches->count() == 0) result.matches = 1;

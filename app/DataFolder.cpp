@@ -3,8 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -29,4 +32,15 @@ std::filesystem::path DataFolder::Resolve(const std::string& flag) {
   if (home.empty()) home = AccountHome();
   if (home.empty()) throw std::runtime_error("no home folder for the user data; use --data-dir");
   return std::filesystem::path(home) / ".local" / "share" / "knucklebout";
+}
+
+std::string DataFolder::Prepare(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return "cannot make the data folder " + folder.string() + ": " + error.message();
+  if (!std::filesystem::is_directory(folder, error))
+    return "the data folder " + folder.string() + " is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "the data folder " + folder.string() + " is not writable: " + std::strerror(errno);
+  return {};
 }

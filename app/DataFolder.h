@@ -11,4 +11,7 @@ class DataFolder {
   // Empty values count as unset, and so does a relative XDG_DATA_HOME, as the XDG rules say.
   // Throws std::runtime_error when no home folder can be found.
   static std::filesystem::path Resolve(const std::string& flag);
+  // Makes the folder if it is missing. Returns "" when it is a folder this process can write
+  // in, else one line saying why not (a file in its place, no permission, cannot be made).
+  static std::string Prepare(const std::filesystem::path& folder);
 };

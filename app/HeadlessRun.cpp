@@ -21,6 +21,7 @@ int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engin
   } else {
     setup.decodeVideo = false;
   }
+  setup.readOnlyPreferences = true;
   try {
     InstallGameServices(engine, setup);
   } catch (const std::exception& e) {

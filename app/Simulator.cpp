@@ -1,6 +1,7 @@
 #include "app/Simulator.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/JsonFieldWriter.h"
 #include "engine/core/Log.h"
+#include "engine/math/FloatText.h"
 #include "engine/storage/Folders.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
@@ -62,6 +64,13 @@ std::string Simulator::ApplySetting(const std::string& name, const std::string& 
                                                       : "a number";
     return "GameConstants field '" + name + "' needs " + kind + ", not '" + value + "'";
   }
+  if (const GameConstants::Range* range = GameConstants::RangeOf(name); range) {
+    const double number = parsed.get<double>();
+    if (!std::isfinite(number) || number < range->low || number > range->high)
+      return "GameConstants field '" + name + "' must be " +
+             engine::FloatToText(static_cast<float>(range->low)) + ".." +
+             engine::FloatToText(static_cast<float>(range->high)) + ", not '" + value + "'";
+  }
   nlohmann::json patch = nlohmann::json::object();
   patch[name] = parsed;
   engine::JsonFieldReader reader(patch);
@@ -95,6 +104,7 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
   setup.decodeVideo = false;
   setup.assetsFolder = options.assetsFolder;
   setup.dataFolder = options.dataFolder;
+  setup.readOnlyPreferences = true;
   InstallGameServices(engine, setup);
   // Run() checks the settings before the first match, so an error here is not expected.
   if (const std::string error = ApplySettings(options); !error.empty())
@@ -184,6 +194,10 @@ int Simulator::Run(const Options& options) {
     if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
     if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
     RegisterGameTypes();
+    if (const std::string missing = CheckEssentialData(); !missing.empty()) {
+      std::fprintf(stderr, "knucklebout: %s\n", missing.c_str());
+      return 1;
+    }
     const std::string error = ApplySettings(options);
     if (!error.empty()) {
       std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());

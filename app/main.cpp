@@ -1,6 +1,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
 #include "scenes/NoticeBanner.h"
@@ -104,7 +106,12 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
     window->beforePresent.Add(render, [render, input, &dataFolder, &engine] {
       if (!input->GetKeyDown(engine::Key::F12)) return;
       const auto file = NextScreenshot(dataFolder);
-      if (!render->SavePng(file)) return;
+      if (!render->SavePng(file)) {
+        // The reason is in the log; the player learns that nothing was saved.
+        DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot not saved: <b>",
+                                 file.filename().string(), "</b>");
+        return;
+      }
       engine::Log::Info("wrote the screenshot " + file.string());
       // Seen on the next frames, so the picture itself stays clean; the scene's own notice,
       // large and clear of its buttons, where it has one.
@@ -127,6 +134,9 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails with EFBIG, which every save reports, instead
+  // of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine options = CommandLine::Parse(argc, argv);
   if (options.exitCode) {
     std::fputs(options.message.c_str(), *options.exitCode == 0 ? stdout : stderr);
@@ -135,6 +145,12 @@ int main(int argc, char** argv) {
 
   try {
     const std::filesystem::path dataFolder = DataFolder::Resolve(options.dataDir);
+    // Every run logs there, and the window saves there: a folder that cannot be used is the
+    // user's mistake to hear about now, not a warning lost in a log that cannot be written.
+    if (const std::string problem = DataFolder::Prepare(dataFolder); !problem.empty()) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", problem.c_str());
+      return 2;
+    }
     LogFile logFile(dataFolder / "knucklebout.log");
     // Shipped assets come from the checkout (or KNUCKLEBOUT_ASSETS_DIR); what the game saves
     // goes to the user data folder. Each engine is told so as it is set up.
@@ -156,6 +172,17 @@ int main(int argc, char** argv) {
       run.assetsFolder = setup.assetsFolder;
       run.dataFolder = setup.dataFolder;
       return Simulator::Run(run);
+    }
+    {
+      // The data assets the game cannot start without, checked in an engine of their own.
+      engine::Engine check;
+      if (!setup.assetsFolder.empty()) engine::Folders::SetData(setup.assetsFolder);
+      RegisterGameTypes();
+      if (const std::string missing = CheckEssentialData(); !missing.empty()) {
+        std::fprintf(stderr, "knucklebout: %s\n", missing.c_str());
+        logFile.sink().Write(engine::LogLevel::Error, missing);
+        return 1;
+      }
     }
     if (options.headless) {
       LogStart("headless", options.seed.value_or(0), dataFolder);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Checked.h"
 #include "engine/storage/DataAsset.h"
@@ -27,6 +30,18 @@ class GameConstants : public engine::DataAsset {
   float fingerPlayerMovementSpeed = 3.3f;  // world units per second
 
   void Fields(engine::FieldVisitor& v) override;
+
+  // The sane range of each number, inclusive; the tuning panel's sliders keep inside them.
+  struct Range {
+    const char* field;
+    double low;
+    double high;
+  };
+  static std::span<const Range> Ranges();
+  static const Range* RangeOf(std::string_view field);
+  // Puts every number outside its range (or not finite) back to its default, one warning each
+  // naming `source`. Returns how many were reset.
+  int ResetOutOfRange(const std::string& source);
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
   // Cached per engine: two engines (two threads) hold two.

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "match/ArenaManager.h"
 #include "match/FingerPlayerController.h"
@@ -198,8 +199,17 @@ void GamePlayController::SetArena(int arenaIndex) {
 
 void GamePlayController::CreateHitEffectPool() {
   HitEffects.clear();
-  for (const BulletData& type : GameData::Instance()->bulletTypes) {
-    engine::GameObject& effect = engine().Instantiate(*type.hitEffect->master());
+  const auto& types = GameData::Instance()->bulletTypes;
+  for (size_t i = 0; i < types.size(); ++i) {
+    engine::GameObject* master = types[i].hitEffect ? types[i].hitEffect->master() : nullptr;
+    if (!master) {
+      // A bullet type without its effect still plays; its hits just show nothing.
+      engine::Log::Warning("GameData: bullet type " + std::to_string(i) +
+                           " has no hit effect template; its hits show none");
+      HitEffects.emplace_back();
+      continue;
+    }
+    engine::GameObject& effect = engine().Instantiate(*master);
     effect.SetActive(false);
     HitEffects.emplace_back(&effect);
   }
@@ -211,7 +221,10 @@ void GamePlayController::ResetHitEffects() {
 }
 
 void GamePlayController::PlayHitEffect(int index, engine::Vec3 position) {
-  engine::GameObject& effect = *HitEffects.at(static_cast<size_t>(index));
+  if (index < 0 || static_cast<size_t>(index) >= HitEffects.size() ||
+      !HitEffects[static_cast<size_t>(index)])
+    return;
+  engine::GameObject& effect = *HitEffects[static_cast<size_t>(index)];
   effect.transform().SetPosition(position);
   effect.SetActive(true);
   if (engine::Transform* first = effect.transform().GetChild(0))

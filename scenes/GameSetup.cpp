@@ -8,6 +8,7 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LogCapture.h"
 #include "engine/input/Input.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics3D.h"
@@ -16,6 +17,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/storage/DataAssetRegistry.h"
 #include "engine/storage/Folders.h"
+#include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/StorageSystem.h"
 #include "engine/video/Video.h"
@@ -49,12 +51,29 @@ void RegisterGameTypes() {
        nullptr});
 }
 
+std::string CheckEssentialData() {
+  // The loaders' warnings say what is wrong; they are gathered to give the user one line.
+  engine::LogCapture capture(/*muteStandardError=*/true);
+  auto problem = [&capture](const char* name) {
+    std::string line = "cannot load the data asset " +
+                       (engine::Resources::Root() / (std::string(name) + ".json")).string();
+    const auto warnings = capture.Lines();
+    if (warnings.empty()) return line + ": no such file";
+    return line + ": " + warnings.front().message;
+  };
+  if (!GameConstants::Instance()) return problem("GameConstants");
+  capture.Clear();
+  if (!GameData::Instance()) return problem("GameData");
+  return {};
+}
+
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options) {
   if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
   if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
   RegisterGameTypes();
   const std::filesystem::path assets = engine::Folders::Data();
   engine::StorageSystem::Of(engine);
+  if (options.readOnlyPreferences) engine::Prefs::Store().SetReadOnly(true);
   engine.AddSystem<engine::Input>();
 
   std::unique_ptr<engine::AudioBackend> backend;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -23,11 +24,18 @@ struct GameSetupOptions {
   // user's data folder (engine::Folders::PersistentData()).
   std::filesystem::path assetsFolder;
   std::filesystem::path dataFolder;
+  // The user's preferences are read but never written (headless runs and the simulator: a
+  // computer match must not change what the player chose).
+  bool readOnlyPreferences = false;
 };
 
 // Registers the game's data-asset classes, state behaviours, templates and resource loaders in
 // the engine running on this thread. Safe to call more than once.
 void RegisterGameTypes();
+
+// Loads the data assets the game cannot start without (GameConstants, GameData) in the current
+// engine. Returns "" when they load, else one line naming the file and what is wrong with it.
+std::string CheckEssentialData();
 
 // Sets the folders given in `options` in `engine`, registers the game's types in it
 // (RegisterGameTypes), adds the services the game scenes need and points them at the assets

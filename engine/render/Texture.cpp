@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace engine {
 
@@ -55,6 +59,28 @@ std::shared_ptr<Texture> FromSurface(SDL_Surface* decoded, const std::string& so
   return texture;
 }
 
+// A PNG's header gives its size before any pixel is decoded: a tiny file can claim 65535 × 65535
+// (16 GiB of RGBA), so the claim is checked first. Returns "" for a header within the limits (or
+// one too short to tell: the decoder then reports the damage itself).
+std::string CheckPngHeader(std::span<const uint8_t> head) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (head.size() < 24 || std::memcmp(head.data(), kSignature, 8) != 0 ||
+      std::memcmp(head.data() + 12, "IHDR", 4) != 0)
+    return "";
+  auto be32 = [&head](size_t at) {
+    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
+           (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
+  };
+  const uint32_t width = be32(16);
+  const uint32_t height = be32(20);
+  if (width == 0 || height == 0 || width > Texture::kMaxSize || height > Texture::kMaxSize ||
+      uint64_t{width} * height > Texture::kMaxPixels)
+    return "its header claims " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels, more than " + std::to_string(Texture::kMaxSize) + " a side or " +
+           std::to_string(Texture::kMaxPixels) + " in all";
+  return "";
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
@@ -100,6 +126,14 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
     Log::Warning("cannot load the picture " + source + ": the file is empty");
     return nullptr;
   }
+  if (const std::string problem = CheckPngHeader(bytes); !problem.empty()) {
+    Log::Warning("cannot load the picture " + source + ": " + problem);
+    return nullptr;
+  }
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    Log::Warning("cannot load the picture " + source + ": the file is too large");
+    return nullptr;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
   if (!decoded) {
@@ -114,6 +148,17 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
   if (!std::filesystem::is_regular_file(file, error)) {
     Log::Warning("cannot load the picture " + file.string() + ": no such file");
     return nullptr;
+  }
+  {
+    uint8_t head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::string problem =
+        CheckPngHeader(std::span<const uint8_t>(head, static_cast<size_t>(in.gcount())));
+    if (!problem.empty()) {
+      Log::Warning("cannot load the picture " + file.string() + ": " + problem);
+      return nullptr;
+    }
   }
   SDL_Surface* decoded = IMG_Load(file.c_str());
   if (!decoded) {
@@ -136,10 +181,55 @@ bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
     Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
     return false;
   }
-  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+  // A missing folder is most likely a mistyped path: not made here.
+  std::error_code error;
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), error)) {
+    Log::Error("cannot write the picture " + file.string() + ": no such folder " +
+               file.parent_path().string());
+    return false;
+  }
+  // Encoded in memory, then written atomically: a full disk or a kill leaves no truncated
+  // picture, and every write and the close are checked (IMG_SavePNG checks neither).
+  std::vector<uint8_t> png;
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!sink) {
+    SDL_FreeSurface(surface);
+    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
+  sink->hidden.unknown.data1 = &png;
+  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+  };
+  // Only "where am I" is answered: the encoder writes straight through.
+  sink->size = [](SDL_RWops* rw) -> Sint64 {
+    return static_cast<Sint64>(
+        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    if (offset != 0 || whence == RW_SEEK_SET) return -1;
+    return static_cast<Sint64>(
+        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
   SDL_FreeSurface(surface);
-  if (!ok) Log::Error("cannot write the picture " + file.string() + ": " + IMG_GetError());
-  return ok;
+  if (!encoded) {
+    Log::Error("cannot write the picture " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  if (const std::string error = AtomicFile::Write(file, png); !error.empty()) {
+    Log::Error("cannot write the picture " + file.string() + ": " + error);
+    return false;
+  }
+  return true;
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {

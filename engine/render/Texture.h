@@ -26,6 +26,8 @@ class Texture final : public Asset {
  public:
   // Largest width or height accepted, in pixels.
   static constexpr int kMaxSize = 16384;
+  // At most 64 Mi pixels (256 MiB of RGBA) in all, checked from a PNG's header before decoding.
+  static constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
   // A copy of `rgba` (width × height × 4 bytes). Null, with a warning, for a size out of range or
   // a byte count that does not match.

@@ -35,11 +35,34 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Follows symbolic links to the file they name, so a save replaces the target and keeps the
+// link (a user may keep the file elsewhere). A link loop or a chain of more than 32 is an error.
+bool ResolveLinks(fs::path& path, std::string& problem) {
+  for (int hops = 0; hops < 32; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return true;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) {
+      problem = "cannot read the link " + path.string() + ": " + error.message();
+      return false;
+    }
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  problem = "too many links to follow at " + path.string();
+  return false;
+}
+
 }  // namespace
 
-std::string AtomicFile::Write(const fs::path& path, std::span<const uint8_t> bytes) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes) {
+  fs::path path = requested;
+  if (std::string problem; !ResolveLinks(path, problem)) return problem;
   std::error_code error;
+  // Renaming over a device, a pipe or a folder would replace it: only plain files are written.
+  const fs::file_status status = fs::status(path, error);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return path.string() + " is not a regular file";
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   fs::create_directories(folder, error);
   if (error) return "cannot create the folder " + folder.string() + ": " + error.message();
 
@@ -71,22 +94,30 @@ std::string AtomicFile::Write(const fs::path& path, std::string_view text) {
 
 AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, uint64_t maxBytes) {
   ReadResult result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.error = Errno("cannot open " + path.string());
+    result.unreadable = true;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     result.error = path.string() + " is not a regular file";
+    result.unreadable = true;
   } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     result.error = path.string() + " is too large (" + std::to_string(info.st_size) + " bytes)";
+    result.unreadable = true;
   } else {
     result.bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < result.bytes.size()) {
       ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.error = Errno("cannot read " + path.string());
+        result.unreadable = true;
+      }
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }

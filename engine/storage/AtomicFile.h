@@ -18,13 +18,20 @@ class AtomicFile {
   struct ReadResult {
     std::vector<uint8_t> bytes;
     std::string error;  // empty on success
+    // The file exists but could not be opened or read as a whole (permission, not a regular
+    // file, too large, an I/O error): its content is unknown, so a caller must not treat it as
+    // damaged nor write over it.
+    bool unreadable = false;
     bool ok() const { return error.empty(); }
   };
 
-  // Creates missing parent folders. Returns "" on success, else what went wrong.
+  // A symbolic link is followed and its target replaced; anything but a regular file (a device,
+  // a pipe, a folder) is refused rather than renamed over. Creates missing parent folders. Returns
+  // "" on success, else what went wrong.
   static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static std::string Write(const std::filesystem::path& path, std::string_view text);
-  // Files larger than `maxBytes` are refused rather than read into memory.
+  // Files larger than `maxBytes` are refused rather than read into memory, and so is anything
+  // but a regular file; a FIFO is refused without waiting for a writer.
   static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);
   // Removes the temporaries a killed writer of `path` left behind. Call only where no other
   // process writes the same file.

@@ -32,11 +32,19 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {
 void PrefsStore::Load() {
   values_.clear();
   dirty_ = false;
+  readOnly_ = false;
   AtomicFile::RemoveStaleTemporaries(file_);
   std::error_code error;
   if (!fs::exists(file_, error)) return;
 
   AtomicFile::ReadResult file = AtomicFile::Read(file_, 64ull << 20);
+  if (!file.ok() && file.unreadable) {
+    // Its content is unknown, not damaged: leave it be, and never save over it.
+    readOnly_ = true;
+    Log::Warning("Preferences file " + file_.string() + " cannot be read (" + file.error +
+                 "); it is left as it is and not saved over. Defaults apply.");
+    return;
+  }
   if (!file.ok()) return SetAside(file.error);
   json root = json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
   if (root.is_discarded()) return SetAside("not valid JSON");
@@ -48,7 +56,9 @@ void PrefsStore::Load() {
     } else if (FitsInt32(value)) {
       loaded.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
     } else {
-      return SetAside("the value of '" + key + "' is neither text nor a 32-bit integer");
+      // One bad value costs only its own key: the others are the player's and still good.
+      Log::Warning("Preferences file " + file_.string() + ": the value of '" + key +
+                   "' is neither text nor a 32-bit integer; its default applies");
     }
   }
   values_ = std::move(loaded);
@@ -111,16 +121,25 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Save() {
-  if (!dirty_) return true;
+  if (!dirty_ || keepInMemory_) return true;
+  if (readOnly_) {
+    if (!readOnlyReported_)
+      Log::Warning("Preferences not saved: " + file_.string() + " could not be read when loaded");
+    readOnlyReported_ = true;
+    return false;
+  }
   json root = json::object();
   for (const auto& [key, value] : values_)
     std::visit([&root, &key](const auto& v) { root[key] = v; }, value);
   // Text that is not valid UTF-8 is written with replacement characters rather than lost.
   const std::string text = root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
   if (std::string error = AtomicFile::Write(file_, text); !error.empty()) {
-    Log::Warning("Preferences not saved: " + error);
+    // Once per failing spell, not on every scene load: the old file is intact either way.
+    if (!writeFailureReported_) Log::Warning("Preferences not saved: " + error);
+    writeFailureReported_ = true;
     return false;
   }
+  writeFailureReported_ = false;
   dirty_ = false;
   return true;
 }

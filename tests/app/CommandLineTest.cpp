@@ -96,6 +96,14 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--headless", "--screenshot", "shot.png", "--size", "540x-9"},
       {"--headless", "--screenshot", "shot.png", "--size", "wide"},
       {"--headless", "--screenshot", "shot.png", "--size", "99999999999x1"},
+      // Past 2^64 - 1: an error, not a clamped seed.
+      {"--seed", "18446744073709551616"},
+      {"--seed", "99999999999999999999999"},
+      {"--headless", "--matches", "1", "--replay-seed", "18446744073709551616"},
+      // Combinations where a flag would do nothing.
+      {"--headless", "--frames", "5", "--set", "gameTime=30"},
+      {"--headless", "--screenshot", "shot.png", "--matches", "2"},
+      {"--headless", "--screenshot", "shot.png", "--replay-seed", "7"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);

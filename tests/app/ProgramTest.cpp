@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -124,12 +125,17 @@ TEST_F(ProgramTest, ScreenshotFaultsExitWithTheirCodeAndSayWhy) {
     int exitCode;
     const char* says;
   };
-  const std::string nowhere = (temp_.path() / "no folder" / "shot.png").string();
+  { std::ofstream(temp_.path() / "a file") << "not a folder"; }
+  const std::string nowhere = (temp_.path() / "a file" / "shot.png").string();
   const std::vector<Case> cases = {
       {{"--screenshot", "shot.png"}, 2, "--headless"},
       {{"--headless", "--screenshot", "shot.png", "--size", "0x5"}, 2, "0x5"},
       {{"--headless", "--screenshot", "shot.png", "--size", "big"}, 2, "big"},
       {{"--headless", "--screenshot", nowhere, "--size", "9x16"},
+       1,
+       "knucklebout: cannot write the screenshot"},
+      // A device is not replaced, and a write that fails is not reported as a success.
+      {{"--headless", "--screenshot", "/dev/full", "--size", "9x16"},
        1,
        "knucklebout: cannot write the screenshot"},
   };
@@ -146,6 +152,123 @@ TEST_F(ProgramTest, ScreenshotFaultsExitWithTheirCodeAndSayWhy) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << label << ": " << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(temp_.path() / "shot.png"));
+}
+
+TEST_F(ProgramTest, AScreenshotOnAFullDiskFailsAndLeavesNoPartFile) {
+  const auto shot = temp_.path() / "pictures" / "shot.png";
+  std::filesystem::create_directories(shot.parent_path());
+  // Files of more than 2 KiB cannot grow: the picture (well over that) cannot be written.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 2048;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const Outcome run = RunProgram({"--headless", "--screenshot", shot.string(), "--size", "540x960",
+                                  "--data-dir", (temp_.path() / "data").string()},
+                                 temp_.path());
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(shot.parent_path()));
+}
+
+// A copy of the shipped assets (links to them) in which `file` under Resources has `contents`.
+std::filesystem::path AssetsWith(const std::filesystem::path& root, const std::string& file,
+                                 const std::string& contents) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = KB_ASSETS;
+  const fs::path assets = root / "assets";
+  fs::create_directories(assets / "Resources");
+  for (const auto& entry : fs::directory_iterator(shipped))
+    if (entry.path().filename() != "Resources")
+      fs::create_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(shipped / "Resources"))
+    if (entry.path().filename() != file)
+      fs::create_symlink(entry.path(), assets / "Resources" / entry.path().filename());
+  std::ofstream(assets / "Resources" / file) << contents;
+  return assets;
+}
+
+TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
+  struct Case {
+    const char* file;
+    const char* contents;
+  };
+  const std::vector<Case> cases = {
+      {"GameData.json", "junk"},
+      {"GameData.json", R"({"type": "GameData", "gameArenas": [)"},
+      {"GameData.json", ""},
+      {"GameData.json", "[1, 2]"},
+      {"GameData.json", R"({"gameArenas": []})"},
+      {"GameConstants.json", R"({"type": "GameConstants", "gameTime": )"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--matches", "1"}, std::vector<std::string>{"--frames", "3"}}) {
+      const std::string label = std::string(c.file) + " = " + c.contents + ", " + mode[0];
+      const auto root = temp_.path() / "case";
+      std::filesystem::remove_all(root);
+      apptest::ScopedEnvironment env(
+          {{"KNUCKLEBOUT_ASSETS_DIR", AssetsWith(root, c.file, c.contents).string()}});
+      std::vector<std::string> args = {"--headless", "--data-dir", (root / "data").string()};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const Outcome run = RunProgram(args, temp_.path());
+      EXPECT_EQ(run.exitCode, 1) << label << ": " << run.err;
+      EXPECT_NE(run.err.find("knucklebout: cannot load the data asset"), std::string::npos)
+          << label << ": " << run.err;
+      EXPECT_NE(run.err.find(c.file), std::string::npos) << label << ": " << run.err;
+    }
+  }
+}
+
+TEST_F(ProgramTest, ABulletTypeWithoutItsHitEffectStillPlaysWithAWarning) {
+  std::string data = ReadAll(std::filesystem::path(KB_ASSETS) / "Resources" / "GameData.json");
+  const size_t at = data.find("HitEffects/Impact1");
+  ASSERT_NE(at, std::string::npos);
+  data.replace(at, 18, "HitEffects/Missing");
+  apptest::ScopedEnvironment env(
+      {{"KNUCKLEBOUT_ASSETS_DIR", AssetsWith(temp_.path(), "GameData.json", data).string()}});
+  const auto dataDir = temp_.path() / "data";
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--matches", "1", "--set", "gameTime=10"},
+        std::vector<std::string>{"--frames", "5", "--scene", "1"}}) {
+    std::vector<std::string> args = {"--headless", "--data-dir", dataDir.string()};
+    args.insert(args.end(), mode.begin(), mode.end());
+    const Outcome run = RunProgram(args, temp_.path());
+    EXPECT_EQ(run.exitCode, 0) << mode[0] << ": " << run.err;
+  }
+  const std::string log = ReadAll(dataDir / "knucklebout.log");
+  EXPECT_NE(log.find("no hit effect template"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[exception]"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, HeadlessRunsLeaveThePlayersPreferencesAsTheyWere) {
+  const auto data = temp_.path() / "data";
+  std::filesystem::create_directories(data);
+  const std::string prefs = "{\n\t\"LastPlayedArena\": 3\n}\n";
+  std::ofstream(data / "prefs.json") << prefs;
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--matches", "1", "--set", "gameTime=10"},
+        std::vector<std::string>{"--frames", "30"}}) {
+    std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--scene", "1"};
+    if (mode[0] == "--matches") args.resize(3);
+    args.insert(args.end(), mode.begin(), mode.end());
+    const Outcome run = RunProgram(args, temp_.path());
+    EXPECT_EQ(run.exitCode, 0) << mode[0] << ": " << run.err;
+    EXPECT_EQ(ReadAll(data / "prefs.json"), prefs) << mode[0];
+  }
+}
+
+TEST_F(ProgramTest, ADataFolderThatCannotBeUsedIsAUsageFault) {
+  const auto file = temp_.path() / "plain file";
+  std::ofstream(file) << "x";
+  for (const auto& folder : {file, file / "below"}) {
+    const Outcome run =
+        RunProgram({"--headless", "--frames", "1", "--data-dir", folder.string()}, temp_.path());
+    EXPECT_EQ(run.exitCode, 2) << folder << ": " << run.err;
+    EXPECT_NE(run.err.find(folder.string()), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 TEST_F(ProgramTest, VersionGoesToStandardOutput) {

@@ -61,12 +61,27 @@ TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {
       {"gameTime", "abc", false},
       {"isShootingContinuous", "1", false},
       {"noSuchField", "1", false},
+      // Out of range: overflow, wrap-around, runaway matches, infinity.
+      {"gameTime", "2147483647", false},
+      {"gameTime", "18446744073709551615", false},
+      {"gameTime", "-120", false},
+      {"gameTime", "0", false},
+      {"gameTime", "10", true},
+      {"gameTime", "600", true},
+      {"gameTime", "601", false},
+      {"bulletRounds", "100000", false},
+      {"bulletRounds", "12", true},
+      {"bulletDamage", "1e39", false},
+      {"fingerPlayerMovementSpeed", "1e39", false},
+      {"fingerPlayerMovementSpeed", "-1", false},
+      {"bulletShootInterval", "0", false},
   };
   for (const Case& c : cases) {
     const std::string error = Simulator::ApplySetting(c.name, c.value);
     EXPECT_EQ(error.empty(), c.ok) << c.name << "=" << c.value << ": " << error;
   }
-  EXPECT_EQ(GameConstants::Instance()->gameTime, 30);
+  EXPECT_EQ(GameConstants::Instance()->gameTime, 600);
+  EXPECT_EQ(GameConstants::Instance()->bulletRounds, 12);
   EXPECT_FLOAT_EQ(GameConstants::Instance()->bulletDamage, 1.0f);
 }
 

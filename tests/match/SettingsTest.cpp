@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/storage/Prefs.h"
 #include "match/GameConstants.h"
@@ -51,6 +53,27 @@ TEST_F(SettingsTest, TuningLoadsByNameAndKeepsWrittenValuesForTheProcess) {
     EXPECT_EQ(GameConstants::Instance()->gameTime, 60);
   }
   EXPECT_EQ(GameConstants::Instance()->gameTime, 7);
+}
+
+TEST_F(SettingsTest, TuningValuesOutsideTheirRangeTakeTheirDefaultWithAWarning) {
+  GameConstants tuning;
+  tuning.gameTime = 2147483647;  // would overflow the frame budget
+  tuning.bulletRounds = 100000;  // a live object per round
+  tuning.fingerPlayerMovementSpeed = std::numeric_limits<float>::infinity();
+  tuning.bulletDamage = std::numeric_limits<float>::quiet_NaN();
+  tuning.bulletShootSpeed = 20;  // the top of its range is kept
+  log_.Clear();
+  EXPECT_EQ(tuning.ResetOutOfRange("test asset"), 4);
+  const GameConstants defaults;
+  EXPECT_EQ(tuning.gameTime, defaults.gameTime);
+  EXPECT_EQ(tuning.bulletRounds, defaults.bulletRounds);
+  EXPECT_EQ(tuning.fingerPlayerMovementSpeed, defaults.fingerPlayerMovementSpeed);
+  EXPECT_EQ(tuning.bulletDamage, defaults.bulletDamage);
+  EXPECT_EQ(tuning.bulletShootSpeed, 20);
+  EXPECT_EQ(log().Count(engine::LogLevel::Warning, "test asset"), 4);
+  EXPECT_EQ(log().Count(engine::LogLevel::Warning, "gameTime = 2147483647"), 1);
+  // The shipped values are all inside.
+  EXPECT_EQ(GameConstants::Instance()->ResetOutOfRange("shipped"), 0);
 }
 
 TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,51 @@ TEST_F(CountDownEndTest, ACallbackMayStartTheNextCountdown) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first tail"}));
   EndEvent();
   EXPECT_EQ(calls, (std::vector<std::string>{"first tail", "next"}));
+}
+
+TEST_F(CountDownEndTest, ABrokenClipOrControllerStillEndsTheCountdownOnItsTimer) {
+  AddClip("Silent", R"({ "length": 0.5 })");
+  AddController("SilentCountdown", R"({
+    "parameters": [ { "name": "StartCountDown", "type": "trigger" } ],
+    "layers": [ { "defaultState": "Idle", "states": [
+      { "name": "Idle", "transitions": [ { "to": "Count",
+          "conditions": [ { "parameter": "StartCountDown" } ] } ] },
+      { "name": "Count", "clip": "Silent" } ] } ] })");
+  for (const char* controller : {"SilentCountdown", "NoSuchController"}) {
+    SCOPED_TRACE(controller);
+    calls.clear();
+    CountDownEnd* broken = nullptr;
+    BuildScene([&](Engine& e, Scene&) {
+      GameObject& o = e.CreateObject("Countdown");
+      o.AddComponent<engine::Animator>().controllerName = controller;
+      broken = &o.AddComponent<CountDownEnd>();
+    });
+    RunFrames(1);
+    log_.Clear();
+    broken->StartCountDown([&] { calls.push_back("go"); });
+    RunSeconds(CountDownEnd::kFallbackSeconds - 0.1f);
+    EXPECT_TRUE(calls.empty());
+    RunSeconds(0.2f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"go"}));
+    EXPECT_EQ(log().Count(engine::LogLevel::Warning, "sent no end event"), 1);
+    RunSeconds(10);  // once per countdown
+    EXPECT_EQ(calls, (std::vector<std::string>{"go"}));
+  }
+}
+
+TEST_F(CountDownEndTest, TheTimerDoesNotRepeatAnEventThatCame) {
+  countdown->StartCountDown([&] { calls.push_back("go"); });
+  RunSeconds(CountDownEnd::kFallbackSeconds + 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"go"}));
+  // A countdown started from the timer's callback gets its own timer.
+  int runs = 0;
+  std::function<void()> again = [&] {
+    if (++runs < 3) countdown->StartCountDown(again);
+  };
+  countdown->countDownAnimator = nullptr;  // no animation at all: the timer alone drives it
+  countdown->StartCountDown(again);
+  RunSeconds(3 * CountDownEnd::kFallbackSeconds + 0.5f);
+  EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

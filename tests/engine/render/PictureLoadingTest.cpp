@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "engine/core/LogLevel.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
 #include "tests/app/TempFolder.h"
@@ -161,6 +164,41 @@ TEST(TextureTest, SpriteRectangleIsClippedToItsTexture) {
   EXPECT_FALSE(Sprite::Create(texture, Rect(70, 0, 10, 10)));
   EXPECT_FALSE(Sprite::Create(nullptr));
   EXPECT_FLOAT_EQ(Sprite::Create(texture, {0.5f, 0.5f}, -3)->pixelsPerUnit(), 100);
+}
+
+// A PNG signature and header claiming `width` x `height`, with nothing after it.
+std::vector<uint8_t> PngHeaderClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (uint32_t side : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(side >> shift));
+  bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});  // RGBA, 8 bits; a bad checksum
+  bytes.resize(100, 0);
+  return bytes;
+}
+
+TEST(TextureTest, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
+  engine::LogCapture log;
+  apptest::TempFolder temp;
+  // 65535 x 65535 would be 16 GiB of RGBA; 16384 x 16384 is in range a side but 1 GiB in all.
+  for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{
+           {65535, 65535}, {16384, 16384}, {1, 100000}, {0x80000000u, 1}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    log.Clear();
+    const auto bytes = PngHeaderClaiming(w, h);
+    EXPECT_EQ(engine::Texture::DecodePng(bytes, "huge.png"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 1);
+    const fs::path file = temp.path() / "huge.png";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_EQ(engine::Texture::LoadPng(file), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 2);
+  }
+  // A small claim goes on to the decoder, which reports the damage in its own words.
+  log.Clear();
+  EXPECT_EQ(engine::Texture::DecodePng(PngHeaderClaiming(4, 4), "small.png"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "small.png"), 1);
 }
 
 }  // namespace

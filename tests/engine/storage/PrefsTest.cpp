@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,12 +101,6 @@ TEST_F(PrefsTest, AnUnreadableFileIsSetAsideOnceAndDefaultsApply) {
       {"empty", ""},
       {"cut short", R"({"LastPlayedArena": 3, "name": "ab)"},
       {"not an object", R"([1, 2, 3])"},
-      {"a fraction", R"({"LastPlayedArena": 3, "volume": 0.5})"},
-      {"a boolean", R"({"LastPlayedArena": 3, "on": true})"},
-      {"a nested object", R"({"LastPlayedArena": 3, "more": {"a": 1}})"},
-      {"a null", R"({"LastPlayedArena": null})"},
-      {"past 32 bits", R"({"LastPlayedArena": 2147483648})"},
-      {"below 32 bits", R"({"LastPlayedArena": -2147483649})"},
       {"not UTF-8", "{\"name\": \"\xC3\x28\"}"},
   };
   for (const Case& c : cases) {
@@ -131,6 +126,79 @@ TEST_F(PrefsTest, AnUnreadableFileIsSetAsideOnceAndDefaultsApply) {
     EXPECT_EQ(again.GetInt("LastPlayedArena"), 2);
     EXPECT_EQ(log().Count(LogLevel::Warning), 1);
   }
+}
+
+TEST_F(PrefsTest, ABadValueCostsOnlyItsOwnKey) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"a fraction", "0.5"},  {"a boolean", "true"},          {"a nested object", R"({"a": 1})"},
+      {"a null", "null"},     {"past 32 bits", "2147483648"}, {"below 32 bits", "-2147483649"},
+      {"an array", "[1, 2]"},
+  };
+  for (const auto& [what, bad] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(temp() / "data");
+    const std::string contents =
+        std::string(R"({"LastPlayedArena": 3, "bad": )") + bad + R"(, "name": "Ann"})";
+    WriteFile(file(), contents);
+    log_.Clear();
+
+    PrefsStore store(file());
+    EXPECT_EQ(store.GetInt("LastPlayedArena"), 3);
+    EXPECT_EQ(store.GetString("name"), "Ann");
+    EXPECT_FALSE(store.HasKey("bad"));
+    EXPECT_EQ(log().Count(LogLevel::Warning, "'bad'"), 1);
+    EXPECT_EQ(log().Count(LogLevel::Warning), 1);
+    // Nothing is moved aside and, until something changes, nothing is rewritten.
+    EXPECT_FALSE(fs::exists(temp() / "data" / "prefs.json.corrupt"));
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(file()), contents);
+  }
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
+  // A FIFO must not block the start (nothing ever writes to it), and a folder in the file's
+  // place is no preference file either: both are reported and left as they are.
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp() / "data");
+    fs::create_directories(temp() / "data");
+    c.make(file());
+    log_.Clear();
+
+    PrefsStore store(file());
+    EXPECT_EQ(store.GetInt("LastPlayedArena", 7), 7);
+    EXPECT_EQ(log().Count(LogLevel::Warning, "left as it is"), 1);
+    store.SetInt("LastPlayedArena", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log().Count(LogLevel::Warning, "Preferences not saved"), 1);
+    EXPECT_FALSE(fs::is_regular_file(file()));
+    EXPECT_FALSE(fs::exists(temp() / "data" / "prefs.json.corrupt"));
+  }
+}
+
+TEST_F(PrefsTest, ASavedLinkIsWrittenThroughToItsTarget) {
+  const fs::path target = temp() / "elsewhere" / "my-prefs.json";
+  WriteFile(target, R"({"LastPlayedArena": 3})");
+  fs::create_directories(file().parent_path());
+  fs::create_symlink("../elsewhere/my-prefs.json", file());
+  {
+    PrefsStore store(file());
+    EXPECT_EQ(store.GetInt("LastPlayedArena"), 3);
+    store.SetInt("LastPlayedArena", 1);
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(PrefsStore(target).GetInt("LastPlayedArena"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
 TEST_F(PrefsTest, AnEarlierCorruptFileIsNotOverwritten) {
