@@ -121,8 +121,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                      "Simulator: the computer's difficulty: easy, normal (default) or hard")
           ->transform(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
           ->needs(headless);
-  app.add_option("--scene", result.scene, "Open this scene of the build list (0 menu, 1 game)")
-      ->check(CLI::Range(0, 1));
+  app.add_option("--scene", result.scene,
+                 "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
+      ->check(CLI::Range(0, 2));
   app.add_option("--data-dir", result.dataDir,
                  "User data folder for logs and preferences (also KNUCKLEBOUT_DATA_DIR)");
 

@@ -4,5 +4,6 @@ namespace engine {
 class Engine;
 }
 
-// Adds the game's scenes to the engine's build list, in build order: 0 is the main menu.
+// Adds the scenes to the engine's build list, in build order: 0 the main menu, 1 the game, 2
+// the toolkit's showcase.
 void RegisterScenes(engine::Engine& engine);

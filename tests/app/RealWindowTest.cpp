@@ -314,4 +314,56 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
   EXPECT_EQ(Log().find("[error]"), std::string::npos) << Log();
 }
 
+// The toolkit's showcase (scene 2) in the window: the popup's buttons and the frame stack's
+// buttons answer the mouse.
+TEST_F(RealWindowGameTest, TheShowcasesPopupAndFrameButtonsAnswerTheMouse) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Child game(KB_PROGRAM, {"--data-dir", data().string(), "--scene", "2"},
+             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
+             temp_.path() / "game");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(WaitUntil([&] { return Logged("scene 2 loaded"); })) << Log() << game.err();
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] {
+    Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
+                 temp_.path() / "search");
+    search.Wait();
+    window = search.out();
+    return !window.empty();
+  }));
+  window = window.substr(0, window.find('\n'));
+  Xdotool({"mousemove", "--window", window, "5", "5"});
+
+  const engine::Color32 accent{255, 158, 51};
+  const engine::Color32 sky{69, 184, 240};
+  // The top frame (Frame 3, accent) beside its caption at reference (740, 1130); POPUP at
+  // (290, 1540).
+  ASSERT_NE(
+      ShootUntil([&](const engine::Texture& p) { return Close(Mean(p, 347, 529), accent, 30); }),
+      nullptr)
+      << "the frame stack never showed";
+  Click(window, 136, 721);
+  // The popup's SAVE button beside its caption at reference (190, 1190); LATER at (750, 1190).
+  ASSERT_NE(
+      ShootUntil([&](const engine::Texture& p) { return Close(Mean(p, 89, 557), accent, 30); }),
+      nullptr)
+      << "the popup never showed";
+  Click(window, 351, 557);
+  EXPECT_NE(
+      ShootUntil([&](const engine::Texture& p) { return !Close(Mean(p, 89, 557), accent, 30); }),
+      nullptr)
+      << "the popup stayed after LATER";
+
+  // NEXT at reference (960, 1130): FRAME 1 (sky blue) comes on top.
+  Click(window, 450, 529);
+  EXPECT_NE(ShootUntil([&](const engine::Texture& p) { return Close(Mean(p, 347, 529), sky, 30); }),
+            nullptr)
+      << "the next button did not bring the first frame up";
+
+  kill(game.pid(), SIGTERM);
+  EXPECT_EQ(game.Wait(), 0) << game.err();
+  EXPECT_EQ(Log().find("[error]"), std::string::npos) << Log();
+}
+
 }  // namespace
