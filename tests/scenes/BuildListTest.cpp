@@ -11,9 +11,10 @@ class BuildListTest : public gametest::GameFixture {};
 
 TEST_F(BuildListTest, MenuThenGameLoadAndRunWithoutFaults) {
   RegisterScenes(engine());
-  ASSERT_EQ(engine().buildList().Count(), 2);
+  ASSERT_EQ(engine().buildList().Count(), 3);
   EXPECT_EQ(engine().buildList().NameOf(0), "MainMenu");
   EXPECT_EQ(engine().buildList().NameOf(1), "Game");
+  EXPECT_EQ(engine().buildList().NameOf(2), "ToolkitShowcase");
   for (int i = 0; i < engine().buildList().Count(); ++i) {
     engine().LoadSceneNow(i);
     ASSERT_NE(engine().activeScene(), nullptr);
