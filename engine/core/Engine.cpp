@@ -10,9 +10,15 @@
 
 namespace engine {
 
+namespace detail {
+
+constinit thread_local Engine* currentEngine = nullptr;
+
+}  // namespace detail
+
 namespace {
 
-thread_local Engine* current = nullptr;
+using detail::currentEngine;
 
 }  // namespace
 
@@ -42,8 +48,8 @@ Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
       clock_(std::move(clock)),
       random_(seed),
       scheduler_(*this),
-      previous_(current) {
-  current = this;
+      previous_(currentEngine) {
+  currentEngine = this;
   scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
   activeScene_ = scenes_.back().get();
 }
@@ -61,17 +67,13 @@ Engine::~Engine() {
   tearingDown_ = true;
   ForgetSystemLookups();
   systems_.clear();
-  current = previous_;
+  currentEngine = previous_;
   HandleTable::MakeCurrent(previousHandles_);
 }
 
 Engine& Engine::Current() {
-  if (!current) throw EngineError("no engine is running on this thread");
-  return *current;
-}
-
-Engine* Engine::TryCurrent() {
-  return current;
+  if (!currentEngine) throw EngineError("no engine is running on this thread");
+  return *currentEngine;
 }
 
 // ---------------------------------------------------------------- frame loop

@@ -27,6 +27,14 @@
 
 namespace engine {
 
+class Engine;
+
+namespace detail {
+// The engine of this thread. Read inline: handles, routine frames and per-engine state reach the
+// engine through it many times a frame.
+extern constinit thread_local Engine* currentEngine;
+}  // namespace detail
+
 // The world: owns every scene object, the loaded scenes, the clock, the routine scheduler, the
 // random generator and the plugged-in services, and runs the frame loop. One frame:
 //   pending Starts → fixed steps due (FixedUpdate, physics, contact notices, routines waiting
@@ -46,7 +54,7 @@ class Engine {
   // The engine of this thread (the most recently made one still alive). Each thread has its own,
   // so engines on two threads run side by side without sharing anything.
   static Engine& Current();
-  static Engine* TryCurrent();
+  static Engine* TryCurrent() { return detail::currentEngine; }
 
   // --- frame loop
   void RunFrame();

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -21,6 +25,46 @@ namespace {
 uint64_t NextTextureId() {
   static std::atomic<uint64_t> next{0};
   return ++next;
+}
+
+// Decoded picture files, shared read-only by every engine of the process: decoding is most of an
+// engine's start-up, and a file's pixels are the same for all. Keyed by path, with the size and
+// modification time the file had, so a changed file is decoded again. Safe from any thread.
+struct DecodedFile {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<const std::vector<uint8_t>> pixels;
+};
+
+// Decoded PNG bytes (resources, bundles), found by a hash of the bytes and checked against them.
+struct DecodedBytes {
+  std::vector<uint8_t> encoded;
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<const std::vector<uint8_t>> pixels;
+};
+
+// What the cache keeps at most, in bytes of pixels: past it (many downloaded pictures, say),
+// further pictures are decoded each time instead of kept.
+constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
+
+struct DecodedFiles {
+  std::mutex lock;
+  size_t kept = 0;  // bytes of pixels kept
+  std::map<std::string, DecodedFile, std::less<>> byPath;
+  std::unordered_multimap<size_t, DecodedBytes> byContent;
+};
+
+size_t HashOf(std::span<const uint8_t> bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+DecodedFiles& Decoded() {
+  static DecodedFiles files;  // process-wide: see DecodedFile
+  return files;
 }
 
 bool ValidSize(int width, int height) {
@@ -83,6 +127,15 @@ std::string CheckPngHeader(std::span<const uint8_t> head) {
 
 }  // namespace
 
+Texture::Texture(int width, int height, std::shared_ptr<const std::vector<uint8_t>> decoded)
+    : width_(width), height_(height), shared_(std::move(decoded)), id_(NextTextureId()) {}
+
+void Texture::Own() {
+  if (!shared_) return;
+  pixels_ = *shared_;
+  shared_.reset();
+}
+
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(NextTextureId()) {
   if (!ValidSize(width, height) || pixels_.size() != ByteCount(width, height)) {
@@ -126,6 +179,17 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
     Log::Warning("cannot load the picture " + source + ": the file is empty");
     return nullptr;
   }
+  const size_t hash = HashOf(bytes);
+  DecodedFiles& files = Decoded();
+  {
+    std::lock_guard lock(files.lock);
+    auto [first, last] = files.byContent.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+      if (std::equal(bytes.begin(), bytes.end(), it->second.encoded.begin(),
+                     it->second.encoded.end()))
+        return std::shared_ptr<Texture>(
+            new Texture(it->second.width, it->second.height, it->second.pixels));
+  }
   if (const std::string problem = CheckPngHeader(bytes); !problem.empty()) {
     Log::Warning("cannot load the picture " + source + ": " + problem);
     return nullptr;
@@ -140,7 +204,15 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
     Log::Warning("cannot load the picture " + source + ": " + IMG_GetError());
     return nullptr;
   }
-  return FromSurface(decoded, source);
+  std::shared_ptr<Texture> texture = FromSurface(decoded, source);
+  if (!texture) return texture;
+  std::lock_guard lock(files.lock);
+  if (files.kept + texture->pixels_.size() > kMaxDecodedBytes) return texture;
+  files.kept += texture->pixels_.size();
+  auto pixels = texture->Share();
+  files.byContent.emplace(hash, DecodedBytes{std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                             texture->width_, texture->height_, std::move(pixels)});
+  return texture;
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
@@ -148,6 +220,18 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
   if (!std::filesystem::is_regular_file(file, error)) {
     Log::Warning("cannot load the picture " + file.string() + ": no such file");
     return nullptr;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  const std::filesystem::file_time_type modified =
+      error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
+  const bool known = !error;
+  DecodedFiles& files = Decoded();
+  if (known) {
+    std::lock_guard lock(files.lock);
+    auto it = files.byPath.find(file.string());
+    if (it != files.byPath.end() && it->second.size == size && it->second.modified == modified)
+      return std::shared_ptr<Texture>(
+          new Texture(it->second.width, it->second.height, it->second.pixels));
   }
   {
     uint8_t head[24] = {};
@@ -165,7 +249,22 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
     Log::Warning("cannot load the picture " + file.string() + ": " + IMG_GetError());
     return nullptr;
   }
-  return FromSurface(decoded, file.string());
+  std::shared_ptr<Texture> texture = FromSurface(decoded, file.string());
+  if (!texture || !known) return texture;
+  std::lock_guard lock(files.lock);
+  if (files.kept + texture->pixels_.size() > kMaxDecodedBytes) return texture;
+  files.kept += texture->pixels_.size();
+  auto pixels = texture->Share();
+  files.byPath.insert_or_assign(file.string(), DecodedFile{size, modified, texture->width_,
+                                                           texture->height_, std::move(pixels)});
+  return texture;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> Texture::Share() {
+  // The texture and the cache share the pixels from here; the texture copies on a change.
+  shared_ = std::make_shared<const std::vector<uint8_t>>(std::move(pixels_));
+  pixels_.clear();
+  return shared_;
 }
 
 bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
@@ -233,7 +332,7 @@ bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {
-  return SavePng(file, width_, height_, pixels_);
+  return SavePng(file, width_, height_, pixels());
 }
 
 size_t Texture::Offset(int x, int y) const {
@@ -245,12 +344,13 @@ size_t Texture::Offset(int x, int y) const {
 
 Color32 Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32(0, 0, 0, 0);
-  const uint8_t* p = pixels_.data() + Offset(x, y);
+  const uint8_t* p = pixels().data() + Offset(x, y);
   return Color32(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::SetPixel(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Own();
   uint8_t* p = pixels_.data() + Offset(x, y);
   p[0] = color.r;
   p[1] = color.g;
@@ -260,8 +360,9 @@ void Texture::SetPixel(int x, int y, Color32 color) {
 }
 
 bool Texture::SetPixels(std::span<const uint8_t> rgba) {
-  if (rgba.size() != pixels_.size()) return false;
-  std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+  if (rgba.size() != pixels().size()) return false;
+  shared_.reset();
+  pixels_.assign(rgba.begin(), rgba.end());
   ++version_;
   return true;
 }

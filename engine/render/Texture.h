@@ -34,10 +34,13 @@ class Texture final : public Asset {
   static std::shared_ptr<Texture> FromRgba(int width, int height, std::span<const uint8_t> rgba);
   // Every pixel `color` (the GUI's plain boxes are 1 × 1).
   static std::shared_ptr<Texture> Solid(Color32 color, int width = 1, int height = 1);
-  // Decodes PNG bytes. Null, with a warning naming `source`, when they are not a picture.
+  // Decodes PNG bytes. Null, with a warning naming `source`, when they are not a picture. The
+  // same bytes are decoded once for the whole process, as with LoadPng.
   static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes,
                                             const std::string& source);
-  // Null, with a warning naming the file, when it is missing or not a picture.
+  // Null, with a warning naming the file, when it is missing or not a picture. A file is decoded
+  // once for the whole process (again when it changes): textures loaded from it share its pixels
+  // read-only until their first change, so engines on other threads may load it too.
   static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file);
   // Writes `rgba` (rows from the top) as a PNG file. False, with an error in the log, on failure.
   static bool SavePng(const std::filesystem::path& file, int width, int height,
@@ -45,7 +48,7 @@ class Texture final : public Asset {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const std::vector<uint8_t>& pixels() const { return shared_ ? *shared_ : pixels_; }
 
   // (x, y) from the bottom left; out-of-range reads give transparent black and writes do nothing.
   Color32 GetPixel(int x, int y) const;
@@ -64,11 +67,18 @@ class Texture final : public Asset {
   Texture(int width, int height, std::vector<uint8_t> rgba);
 
  private:
+  Texture(int width, int height, std::shared_ptr<const std::vector<uint8_t>> decoded);
   size_t Offset(int x, int y) const;
+  // Before the first change: a copy of the shared pixels of its own.
+  void Own();
+  // Hands this freshly decoded texture's pixels over to be shared; returns them.
+  std::shared_ptr<const std::vector<uint8_t>> Share();
 
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
+  // While set, the pixels are these: a decoded file's, shared read-only across the process.
+  std::shared_ptr<const std::vector<uint8_t>> shared_;
   uint64_t id_;
   uint32_t version_ = 0;
 };

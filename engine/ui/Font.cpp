@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -69,7 +71,9 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string 
     Log::Warning("cannot read the font " + file.string() + ": " + TTF_GetError());
     return nullptr;
   }
-  return std::shared_ptr<Font>(new Font(font, std::move(name)));
+  auto loaded = std::shared_ptr<Font>(new Font(font, std::move(name)));
+  loaded->file_ = file.string();
+  return loaded;
 }
 
 Font::Font(_TTF_Font* font, std::string name) : font_(font), name_(std::move(name)) {
@@ -140,18 +144,85 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize, bool bold) 
   return glyphs_.emplace(key, Rasterise(codepoint, pixelSize, bold)).first->second;
 }
 
+// Glyph coverages of every font file, shared read-only by all engines of the process (each
+// engine has fonts and atlases of its own): drawing glyphs is most of the cost of a fresh
+// engine's first frames of text. Keyed by file, character, size and weight; kept up to a bound
+// on their bytes. Safe from any thread.
+struct SharedGlyphs {
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
+  std::mutex lock;
+  size_t kept = 0;
+  std::map<std::pair<std::string, uint64_t>, Font::Coverage> byKey;
+};
+
+SharedGlyphs& Glyphs() {
+  static SharedGlyphs glyphs;  // process-wide: see SharedGlyphs
+  return glyphs;
+}
+
 Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
+  const std::pair<std::string, uint64_t> key{file_, GlyphKey(codepoint, pixelSize, bold)};
+  SharedGlyphs& shared = Glyphs();
+  Coverage coverage;
+  bool found = false;
+  {
+    std::lock_guard lock(shared.lock);
+    if (auto it = shared.byKey.find(key); it != shared.byKey.end()) {
+      coverage = it->second;
+      found = true;
+    }
+  }
+  if (!found) {
+    coverage = Draw(codepoint, pixelSize, bold);
+    std::lock_guard lock(shared.lock);
+    if (shared.kept + coverage.alpha.size() <= SharedGlyphs::kMaxBytes &&
+        shared.byKey.emplace(key, coverage).second)
+      shared.kept += coverage.alpha.size();
+  }
+
   Glyph glyph;
+  glyph.advance = coverage.advance;
+  if (coverage.width == 0) return glyph;  // blank (a space), or not drawn
+  int ax = 0, ay = 0;
+  if (!Place(coverage.width, coverage.height, ax, ay)) {
+    Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
+    return glyph;
+  }
+  // White pixels carrying the coverage.
+  for (int y = 0; y < coverage.height; ++y) {
+    const uint8_t* row = coverage.alpha.data() + static_cast<size_t>(y) * coverage.width;
+    uint8_t* out =
+        pixels_.data() +
+        (static_cast<size_t>(ay + y) * static_cast<size_t>(width_) + static_cast<size_t>(ax)) * 4;
+    for (int x = 0; x < coverage.width; ++x) {
+      out[x * 4 + 0] = 255;
+      out[x * 4 + 1] = 255;
+      out[x * 4 + 2] = 255;
+      out[x * 4 + 3] = row[x];
+    }
+  }
+  dirty_ = true;
+  glyph.left = coverage.left;
+  glyph.top = coverage.top;
+  glyph.width = coverage.width;
+  glyph.height = coverage.height;
+  glyph.atlasX = ax;
+  glyph.atlasY = ay;
+  return glyph;
+}
+
+Font::Coverage Font::Draw(uint32_t codepoint, int pixelSize, bool bold) {
+  Coverage out;
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;
+  if (TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return out;
   const int extra = bold ? BoldWidth(pixelSize) : 0;
-  glyph.advance = advance + extra;
+  out.advance = advance + extra;
   SDL_Surface* rendered =
       TTF_RenderGlyph32_Blended(font_, codepoint, SDL_Color{255, 255, 255, 255});
-  if (!rendered) return glyph;
+  if (!rendered) return out;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
-  if (!surface) return glyph;
+  if (!surface) return out;
 
   // The coverage's bounding box. SDL_ttf draws the pen at x = max(0, -minX) and the baseline
   // at y = ascent, rows from the top.
@@ -169,46 +240,32 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
   }
   if (x1 < x0) {  // blank (a space)
     SDL_FreeSurface(surface);
-    return glyph;
+    return out;
   }
   const int penX = std::max(0, -minX);
   const int ascent = TTF_FontAscent(font_);
   const int w = x1 - x0 + 1 + extra;
   const int h = y1 - y0 + 1;
-  int ax = 0, ay = 0;
-  if (!Place(w, h, ax, ay)) {
-    Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
-    SDL_FreeSurface(surface);
-    return glyph;
-  }
-  // White pixels carrying the coverage; bold takes the largest coverage over `extra` pixels to
-  // the left, which widens every stroke.
+  out.alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Bold takes the largest coverage over `extra` pixels to the left, which widens every stroke.
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = base + static_cast<ptrdiff_t>(y0 + y) * surface->pitch;
-    uint8_t* out =
-        pixels_.data() +
-        (static_cast<size_t>(ay + y) * static_cast<size_t>(width_) + static_cast<size_t>(ax)) * 4;
+    uint8_t* line = out.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     for (int x = 0; x < w; ++x) {
       uint8_t coverage = 0;
       for (int k = 0; k <= extra; ++k) {
         const int sx = x0 + x - k;
         if (sx >= x0 && sx <= x1) coverage = std::max(coverage, row[sx * 4 + 3]);
       }
-      out[x * 4 + 0] = 255;
-      out[x * 4 + 1] = 255;
-      out[x * 4 + 2] = 255;
-      out[x * 4 + 3] = coverage;
+      line[x] = coverage;
     }
   }
   SDL_FreeSurface(surface);
-  dirty_ = true;
-  glyph.left = x0 - penX;
-  glyph.top = ascent - y0;
-  glyph.width = w;
-  glyph.height = h;
-  glyph.atlasX = ax;
-  glyph.atlasY = ay;
-  return glyph;
+  out.left = x0 - penX;
+  out.top = ascent - y0;
+  out.width = w;
+  out.height = h;
+  return out;
 }
 
 bool Font::Place(int w, int h, int& x, int& y) {

@@ -74,6 +74,20 @@ class Font {
   Font(_TTF_Font* font, std::string name);
   void Select(int pixelSize);
   Glyph Rasterise(uint32_t codepoint, int pixelSize, bool bold);
+
+ public:
+  // A glyph's coverage as FreeType draws it, widened for bold; empty for a blank glyph.
+  struct Coverage {
+    int advance = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> alpha;  // width × height, rows from the top
+  };
+
+ private:
+  Coverage Draw(uint32_t codepoint, int pixelSize, bool bold);
   // A free place of w × h pixels in the atlas (growing it if needed); false when even the
   // largest atlas is full.
   bool Place(int w, int h, int& x, int& y);
@@ -81,6 +95,7 @@ class Font {
 
   _TTF_Font* font_;
   std::string name_;
+  std::string file_;  // what the font was read from: glyphs are shared by file
   int currentSize_ = -1;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   // Kerning asked so far: pairs of ASCII characters in a table per size (one allocation per
