@@ -121,6 +121,21 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                      "Simulator: the computer's difficulty: easy, normal (default) or hard")
           ->transform(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
           ->needs(headless);
+  auto* sweep = app.add_option("--sweep", result.sweeps,
+                               "Balance lab: play --matches N at each value FROM, FROM+STEP .. TO "
+                               "of a tuning value, NAME=FROM:TO:STEP (twice for a grid)")
+                    ->needs(headless);
+  auto* balance =
+      app.add_option("--balance", result.balance,
+                     "Balance lab: search NAME=FROM:TO for the value where both sides win "
+                     "equally often")
+          ->needs(headless)
+          ->excludes(sweep);
+  app.add_option("--jobs", result.jobs,
+                 "Balance lab: matches played at once (default: the hardware threads)")
+      ->check(CLI::Range(1, 1024));
+  auto* out = app.add_option("--out", result.out,
+                             "Balance lab: folder for matches.csv, summary.json and winrate.png");
   app.add_option("--scene", result.scene,
                  "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
       ->check(CLI::Range(0, 2));
@@ -145,8 +160,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     return result;
   }
   if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
-      matches->count() == 0 && replayOption->count() == 0)
-    return UsageFault("--headless requires --frames, --screenshot, --matches or --replay-seed");
+      matches->count() == 0 && replayOption->count() == 0 && balance->count() == 0)
+    return UsageFault(
+        "--headless requires --frames, --screenshot, --matches, --replay-seed or --balance");
+  if (sweep->count() > 0 && (matches->count() == 0 || out->count() == 0))
+    return UsageFault("--sweep needs --matches and --out");
+  if (out->count() > 0 && sweep->count() == 0) return UsageFault("--out needs --sweep");
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");

@@ -25,6 +25,12 @@ struct CommandLine {
   std::string human;                  // "finger" or "toe": a human-like player takes that side
   std::string difficulty = "normal";  // the computer's: "easy", "normal" or "hard"
 
+  // The balance lab: tuning sweeps and the balance search (headless).
+  std::vector<std::string> sweeps;  // --sweep NAME=FROM:TO:STEP, once or twice
+  std::string balance;              // --balance NAME=FROM:TO
+  int jobs = 0;                     // worker threads; 0: the machine's hardware threads
+  std::string out;                  // --out DIR
+
   // Set when the program stops at once: 0 after help or version (message for standard output),
   // 2 for a usage fault (message is the one line for standard error, newline included).
   std::optional<int> exitCode;

@@ -1,4 +1,5 @@
 #include <SDL2/SDL_events.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/BalanceLab.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
@@ -157,6 +159,31 @@ int main(int argc, char** argv) {
     GameSetupOptions setup;
     if (!std::getenv("KNUCKLEBOUT_ASSETS_DIR")) setup.assetsFolder = ShippedAssetsFolder();
     setup.dataFolder = dataFolder;
+    if (options.headless && (!options.sweeps.empty() || !options.balance.empty())) {
+      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+      BalanceLab::Options lab;
+      const bool balance = !options.balance.empty();
+      for (const std::string& text :
+           balance ? std::vector<std::string>{options.balance} : options.sweeps) {
+        BalanceLab::Sweep sweep;
+        if (const std::string error = BalanceLab::ParseSweep(text, !balance, sweep);
+            !error.empty()) {
+          std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());
+          return 2;
+        }
+        lab.sweeps.push_back(sweep);
+      }
+      lab.matches = options.matches > 0 ? options.matches : 200;
+      lab.jobs = options.jobs;
+      lab.seed = options.seed.value_or(0);
+      lab.out = options.out;
+      lab.progress = isatty(STDERR_FILENO) == 1;
+      lab.chartTool = KB_TOOLS_DIR "/winrate_chart.py";
+      lab.base.settings = options.settings;
+      lab.base.assetsFolder = setup.assetsFolder;
+      lab.base.dataFolder = setup.dataFolder;
+      return balance ? BalanceLab::RunBalance(lab) : BalanceLab::RunSweep(lab);
+    }
     if (options.headless && options.matches > 0) {
       // Sound and log lines of thousands of matches are of no use; errors still show.
       engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);

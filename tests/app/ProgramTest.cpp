@@ -278,4 +278,72 @@ TEST_F(ProgramTest, VersionGoesToStandardOutput) {
   EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
+// The balance lab's files do not depend on how many matches run at once.
+TEST_F(ProgramTest, SweepFilesAreTheSameWhateverTheJobs) {
+  const auto data = temp_.path() / "data";
+  std::string files[2][2];
+  const char* jobs[2] = {"1", "3"};
+  for (int run = 0; run < 2; ++run) {
+    const auto out = temp_.path() / ("out" + std::to_string(run));
+    const Outcome sweep =
+        RunProgram({"--headless", "--sweep", "bulletShootInterval=0.3:0.5:0.1", "--matches", "3",
+                    "--jobs", jobs[run], "--seed", "5", "--set", "gameTime=6", "--out",
+                    out.string(), "--data-dir", data.string()},
+                   temp_.path());
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    // Standard error is a file here: no progress line.
+    EXPECT_EQ(sweep.err.find("points"), std::string::npos) << sweep.err;
+    files[run][0] = ReadAll(out / "matches.csv");
+    files[run][1] = ReadAll(out / "summary.json");
+    EXPECT_TRUE(std::filesystem::file_size(out / "winrate.png") > 1000);
+  }
+  EXPECT_EQ(files[0][0], files[1][0]);
+  EXPECT_EQ(files[0][1], files[1][1]);
+  // A header and three points of three matches, each point's values on its rows.
+  EXPECT_EQ(std::count(files[0][0].begin(), files[0][0].end(), '\n'), 10) << files[0][0];
+  EXPECT_NE(files[0][0].find("\n2,0.5,2,"), std::string::npos) << files[0][0];
+  EXPECT_NE(files[0][1].find("\"finger\""), std::string::npos);
+}
+
+TEST_F(ProgramTest, BalanceLabFaultsExitTwoWithOneLine) {
+  const auto data = (temp_.path() / "data").string();
+  const auto out = (temp_.path() / "out").string();
+  const auto blocked = temp_.path() / "file";
+  std::ofstream(blocked) << "not a folder";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--sweep", "noSuchField=1:2:1"}, "no field 'noSuchField'"},
+      {{"--sweep", "gameTime=1.5:2:1"}, "needs a whole number"},
+      {{"--sweep", "gameTime=x:2:1"}, "'x' in 'gameTime=x:2:1' is not a number"},
+      {{"--sweep", "gameTime=9:2:1"}, "FROM greater than TO"},
+      {{"--sweep", "gameTime=1:2:0"}, "STEP greater than 0"},
+      {{"--sweep", "gameTime=1:2:-1"}, "STEP greater than 0"},
+      {{"--sweep", "gameTime=1:2"}, "is not NAME=FROM:TO:STEP"},
+      {{"--sweep", "bulletShootInterval=0:1:0.0001"}, "more than 10000 points"},
+      {{"--sweep", "gameTime=1:200:1", "--sweep", "bulletShootInterval=0:1:0.01"},
+       "more than 10000 points"},
+      {{"--sweep", "gameTime=5:6:1", "--set", "nope=1"}, "no field 'nope'"},
+      {{"--balance", "gameTime=5:5"}, "FROM less than TO"},
+      {{"--balance", "noSuchField=1:2"}, "no field 'noSuchField'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--matches", "1", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.front() == "--sweep") args.insert(args.end(), {"--out", out});
+    const Outcome run = RunProgram(args, temp_.path());
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  const Outcome unwritable =
+      RunProgram({"--headless", "--sweep", "gameTime=5:6:1", "--matches", "1", "--data-dir", data,
+                  "--out", (blocked / "out").string()},
+                 temp_.path());
+  EXPECT_EQ(unwritable.exitCode, 2);
+  EXPECT_NE(unwritable.err.find("cannot make the folder"), std::string::npos) << unwritable.err;
+}
+
 }  // namespace

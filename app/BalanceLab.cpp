@@ -1,0 +1,421 @@
+#include "app/BalanceLab.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/JsonFieldWriter.h"
+#include "engine/storage/Folders.h"
+#include "match/GameConstants.h"
+#include "scenes/GameSetup.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kZ95 = 1.959963984540054;  // two-sided 95 % normal quantile
+
+int Usage(const std::string& what) {
+  std::fprintf(stderr, "knucklebout: %s; try --help\n", what.c_str());
+  return 2;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    out = std::stod(text, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == text.size() && std::isfinite(out);
+}
+
+int Winner(const Simulator::MatchResult& r) {
+  return r.winner == "finger" ? 0 : r.winner == "foot" ? 1 : 2;
+}
+
+// A fresh engine with the game's types, in which settings can be tried before any match.
+struct CheckEngine {
+  explicit CheckEngine(const Simulator::Options& base) {
+    if (!base.assetsFolder.empty()) engine::Folders::SetData(base.assetsFolder);
+    if (!base.dataFolder.empty()) engine::Folders::SetPersistentData(base.dataFolder);
+    RegisterGameTypes();
+  }
+  engine::Engine engine;
+};
+
+// Every --set value, then every value of every sweep; the first error text, or empty.
+std::string CheckSettings(const BalanceLab::Options& options, bool& integerField) {
+  CheckEngine check(options.base);
+  if (std::string error = Simulator::ApplySettings(options.base); !error.empty()) return error;
+  for (const BalanceLab::Sweep& sweep : options.sweeps) {
+    std::vector<double> values = BalanceLab::Values(sweep);
+    if (sweep.step == 0) values = {sweep.from, sweep.to};
+    for (double v : values)
+      if (std::string error = Simulator::ApplySetting(sweep.name, BalanceLab::ValueText(v));
+          !error.empty())
+        return error;
+  }
+  integerField = false;
+  if (auto constants = GameConstants::Instance()) {
+    engine::JsonFieldWriter writer;
+    constants->Fields(writer);
+    auto it = writer.result().find(options.sweeps.front().name);
+    integerField = it != writer.result().end() && it->is_number_integer();
+  }
+  return {};
+}
+
+Simulator::Options PointOptions(const BalanceLab::Options& options,
+                                const std::vector<std::pair<std::string, double>>& values) {
+  Simulator::Options point = options.base;
+  point.json = false;
+  point.replaySeed.reset();
+  for (const auto& [name, value] : values)
+    point.settings.emplace_back(name, BalanceLab::ValueText(value));
+  return point;
+}
+
+// Creates DIR and truncates matches.csv in it, so an unwritable folder is told before any
+// match is played; the error text, or empty.
+std::string PrepareOut(const std::filesystem::path& out) {
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) return "cannot make the folder " + out.string() + ": " + error.message();
+  std::ofstream probe(out / "matches.csv", std::ios::trunc);
+  if (!probe) return "cannot write into the folder " + out.string();
+  return {};
+}
+
+nlohmann::ordered_json RateJson(const BalanceLab::Rate& r) {
+  nlohmann::ordered_json j;
+  j["rate"] = r.rate;
+  j["low"] = r.low;
+  j["high"] = r.high;
+  return j;
+}
+
+// Runs /usr/bin/python3 on the chart script; true when it drew the picture.
+bool DrawChart(const std::filesystem::path& tool, const std::filesystem::path& summary,
+               const std::filesystem::path& png) {
+  const std::string python = "/usr/bin/python3";
+  std::vector<std::string> args = {python, tool.string(), summary.string(), png.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string BalanceLab::ParseSweep(const std::string& text, bool withStep, Sweep& sweep) {
+  const char* shape = withStep ? "NAME=FROM:TO:STEP" : "NAME=FROM:TO";
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return "'" + text + "' is not " + shape;
+  sweep.name = text.substr(0, equals);
+  std::vector<std::string> parts;
+  std::string rest = text.substr(equals + 1);
+  for (size_t start = 0;;) {
+    const size_t colon = rest.find(':', start);
+    parts.push_back(rest.substr(start, colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() != (withStep ? 3u : 2u)) return "'" + text + "' is not " + shape;
+  double numbers[3] = {0, 0, 0};
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!ParseNumber(parts[i], numbers[i]))
+      return "'" + parts[i] + "' in '" + text + "' is not a number";
+  sweep.from = numbers[0];
+  sweep.to = numbers[1];
+  sweep.step = numbers[2];
+  if (sweep.from > sweep.to) return "'" + text + "' has FROM greater than TO";
+  if (withStep && sweep.step <= 0) return "'" + text + "' needs a STEP greater than 0";
+  if (!withStep && sweep.from == sweep.to) return "'" + text + "' needs FROM less than TO";
+  return {};
+}
+
+std::vector<double> BalanceLab::Values(const Sweep& sweep) {
+  std::vector<double> values;
+  if (sweep.step <= 0) return values;
+  // A relative slack of 1e-9 keeps TO when (TO - FROM) / STEP lands just below a whole number.
+  const double steps = std::floor((sweep.to - sweep.from) / sweep.step * (1 + 1e-9) + 1e-9);
+  if (steps >= kMaxPoints) {
+    values.resize(kMaxPoints + 1);  // too many: the caller refuses it by its size
+    return values;
+  }
+  for (int i = 0; i <= static_cast<int>(steps); ++i) values.push_back(sweep.from + i * sweep.step);
+  return values;
+}
+
+std::string BalanceLab::ValueText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+BalanceLab::Rate BalanceLab::Wilson(int successes, int trials) {
+  if (trials <= 0) return {0, 0, 1};
+  const double n = trials;
+  const double p = successes / n;
+  const double z2 = kZ95 * kZ95;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double half = kZ95 / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  return {p, std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::vector<Simulator::MatchResult> BalanceLab::PlayAll(
+    const std::vector<Simulator::Options>& points, int count, int first, uint64_t seed, int jobs,
+    bool progress) {
+  const size_t total = points.size() * static_cast<size_t>(count);
+  std::vector<Simulator::MatchResult> results(total);
+  if (total == 0) return results;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> done{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::exception_ptr failure;
+
+  auto work = [&] {
+    for (size_t i = next++; i < total; i = next++) {
+      const int k = static_cast<int>(i % static_cast<size_t>(count));
+      try {
+        results[i] = Simulator::PlayMatch(first + k, Simulator::MatchSeed(seed, first + k),
+                                          points[i / static_cast<size_t>(count)]);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+      }
+      if (++done == total) {
+        std::lock_guard lock(mutex);
+        finished.notify_all();
+      }
+    }
+  };
+  const int threads = std::clamp(jobs, 1, static_cast<int>(std::min<size_t>(total, 1024)));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  if (progress) {
+    // The calling thread only reports; the workers play.
+    pool.emplace_back(work);
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex);
+    while (
+        !finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return done == total; })) {
+      const size_t d = done;
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      const double rate = seconds > 0 ? d / seconds : 0;
+      std::fprintf(stderr, "\r%zu/%zu points, %.0f matches/s, %.0f s left   ",
+                   d / static_cast<size_t>(count), points.size(), rate,
+                   rate > 0 ? (total - d) / rate : 0.0);
+    }
+    std::fprintf(stderr, "\r%zu/%zu points done%30s\n", points.size(), points.size(), "");
+  } else {
+    work();
+  }
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return results;
+}
+
+int BalanceLab::RunSweep(const Options& options) {
+  if (options.sweeps.empty() || options.sweeps.size() > 2)
+    return Usage("--sweep is given once or twice");
+  if (options.sweeps.size() == 2 && options.sweeps[0].name == options.sweeps[1].name)
+    return Usage("the two sweeps name the same field " + options.sweeps[0].name);
+  if (options.matches <= 0) return Usage("--sweep needs --matches of 1 or more");
+  std::vector<std::vector<double>> axes;
+  size_t points = 1;
+  for (const Sweep& s : options.sweeps) {
+    axes.push_back(Values(s));
+    points *= axes.back().size();
+    if (points > static_cast<size_t>(kMaxPoints)) break;
+  }
+  if (points > static_cast<size_t>(kMaxPoints))
+    return Usage("the sweep has more than " + std::to_string(kMaxPoints) + " points");
+  bool integerField = false;
+  if (std::string error = CheckSettings(options, integerField); !error.empty()) return Usage(error);
+  if (std::string error = PrepareOut(options.out); !error.empty()) return Usage(error);
+
+  // Points in row-major order: the second field varies fastest.
+  std::vector<std::vector<std::pair<std::string, double>>> values;
+  for (double a : axes[0]) {
+    if (axes.size() == 1) {
+      values.push_back({{options.sweeps[0].name, a}});
+      continue;
+    }
+    for (double b : axes[1])
+      values.push_back({{options.sweeps[0].name, a}, {options.sweeps[1].name, b}});
+  }
+  std::vector<Simulator::Options> pointOptions;
+  for (const auto& v : values) pointOptions.push_back(PointOptions(options, v));
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);
+  const std::vector<Simulator::MatchResult> results =
+      PlayAll(pointOptions, options.matches, 0, options.seed, jobs, options.progress);
+
+  std::ofstream csv(options.out / "matches.csv", std::ios::trunc);
+  csv << "point";
+  for (const Sweep& s : options.sweeps) csv << ',' << s.name;
+  csv << ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n";
+  nlohmann::ordered_json summary;
+  summary["sweeps"] = nlohmann::ordered_json::array();
+  for (const Sweep& s : options.sweeps)
+    summary["sweeps"].push_back(
+        {{"name", s.name}, {"from", s.from}, {"to", s.to}, {"step", s.step}});
+  summary["matchesPerPoint"] = options.matches;
+  summary["seed"] = options.seed;
+  summary["settings"] = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : options.base.settings) summary["settings"][name] = value;
+  summary["points"] = nlohmann::ordered_json::array();
+  int unfinished = 0;
+  const size_t n = static_cast<size_t>(options.matches);
+  for (size_t p = 0; p < values.size(); ++p) {
+    int wins[3] = {0, 0, 0};
+    double fingerScore = 0, footScore = 0, shots = 0, hits = 0;
+    int pointUnfinished = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const Simulator::MatchResult& r = results[p * n + k];
+      ++wins[Winner(r)];
+      fingerScore += r.fingerScore;
+      footScore += r.footScore;
+      shots += r.shots;
+      hits += r.hits;
+      pointUnfinished += r.finished ? 0 : 1;
+      csv << p;
+      for (const auto& [name, value] : values[p]) csv << ',' << ValueText(value);
+      csv << ',' << r.match << ',' << r.seed << ',' << r.fingerScore << ',' << r.footScore << ','
+          << r.winner << ',' << r.frames << ',' << r.shots << ',' << r.hits << ','
+          << (r.finished ? 1 : 0) << '\n';
+    }
+    unfinished += pointUnfinished;
+    nlohmann::ordered_json point;
+    point["values"] = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : values[p]) point["values"][name] = value;
+    point["matches"] = options.matches;
+    const int m = options.matches;
+    point["finger"] = RateJson(Wilson(wins[0], m));
+    point["foot"] = RateJson(Wilson(wins[1], m));
+    point["draw"] = RateJson(Wilson(wins[2], m));
+    point["meanFingerScore"] = fingerScore / m;
+    point["meanFootScore"] = footScore / m;
+    point["meanShots"] = shots / m;
+    point["meanHits"] = hits / m;
+    point["unfinished"] = pointUnfinished;
+    summary["points"].push_back(point);
+  }
+  csv.close();
+  {
+    std::ofstream json(options.out / "summary.json", std::ios::trunc);
+    json << summary.dump(2) << '\n';
+    if (!csv || !json) {
+      std::fprintf(stderr, "knucklebout: cannot write the results into %s\n",
+                   options.out.string().c_str());
+      return 1;
+    }
+  }
+  if (!DrawChart(options.chartTool, options.out / "summary.json", options.out / "winrate.png")) {
+    std::fprintf(stderr, "knucklebout: cannot draw %s with /usr/bin/python3 %s\n",
+                 (options.out / "winrate.png").string().c_str(),
+                 options.chartTool.string().c_str());
+    return 1;
+  }
+  std::printf("%zu points x %d matches: %s\n", values.size(), options.matches,
+              options.out.string().c_str());
+  if (unfinished > 0)
+    std::fprintf(stderr, "knucklebout: %d matches did not reach the game over\n", unfinished);
+  return unfinished == 0 ? 0 : 1;
+}
+
+int BalanceLab::RunBalance(const Options& options) {
+  if (options.sweeps.size() != 1) return Usage("--balance is given once");
+  if (options.matches <= 0) return Usage("--balance needs --matches of 1 or more");
+  bool integerField = false;
+  if (std::string error = CheckSettings(options, integerField); !error.empty()) return Usage(error);
+  const Sweep& sweep = options.sweeps.front();
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);
+  // Batches of --matches until the finger's share of the decided matches is clear of one half
+  // at 95 %, or this many batches: then the value counts as balanced.
+  constexpr int kMaxBatches = 8;
+
+  struct Probe {
+    double value = 0;
+    int fingerWins = 0;
+    int footWins = 0;
+    int matches = 0;
+    int sign = 0;  // +1 the finger wins more, -1 the foot, 0 undecided
+    Rate share;
+  };
+  auto probe = [&](double value) {
+    Probe result;
+    result.value = value;
+    const std::vector<Simulator::Options> point = {PointOptions(options, {{sweep.name, value}})};
+    for (int batch = 0; batch < kMaxBatches && result.sign == 0; ++batch) {
+      for (const Simulator::MatchResult& r :
+           PlayAll(point, options.matches, batch * options.matches, options.seed, jobs, false)) {
+        result.fingerWins += Winner(r) == 0 ? 1 : 0;
+        result.footWins += Winner(r) == 1 ? 1 : 0;
+      }
+      result.matches += options.matches;
+      result.share = Wilson(result.fingerWins, result.fingerWins + result.footWins);
+      result.sign = result.share.low > 0.5 ? 1 : result.share.high < 0.5 ? -1 : 0;
+    }
+    std::fprintf(stderr, "%s=%s: finger %d, foot %d of %d matches\n", sweep.name.c_str(),
+                 ValueText(value).c_str(), result.fingerWins, result.footWins, result.matches);
+    return result;
+  };
+  auto report = [&](const Probe& at, double low, double high) {
+    std::printf(
+        "%s balances at %s (between %s and %s): the finger wins %.1f %% of the decided "
+        "matches [%.1f, %.1f] over %d matches\n",
+        sweep.name.c_str(), ValueText(at.value).c_str(), ValueText(low).c_str(),
+        ValueText(high).c_str(), 100 * at.share.rate, 100 * at.share.low, 100 * at.share.high,
+        at.matches);
+  };
+  auto snap = [&](double v) { return integerField ? std::round(v) : v; };
+
+  Probe low = probe(sweep.from);
+  if (low.sign == 0) return report(low, sweep.from, sweep.from), 0;
+  Probe high = probe(sweep.to);
+  if (high.sign == 0) return report(high, sweep.to, sweep.to), 0;
+  if (low.sign == high.sign) {
+    std::printf("%s has no balance point between %s and %s: the %s wins more at both ends\n",
+                sweep.name.c_str(), ValueText(sweep.from).c_str(), ValueText(sweep.to).c_str(),
+                low.sign > 0 ? "finger" : "foot");
+    return 1;
+  }
+  // Halves the bracket until a probe is undecided or the bracket is 1/256 of the range.
+  const double tolerance = integerField ? 1.0 : (sweep.to - sweep.from) / 256;
+  while (high.value - low.value > tolerance) {
+    const double middle = snap((low.value + high.value) / 2);
+    if (middle == low.value || middle == high.value) break;
+    Probe mid = probe(middle);
+    if (mid.sign == 0) return report(mid, low.value, high.value), 0;
+    (mid.sign == low.sign ? low : high) = mid;
+  }
+  const Probe& nearer =
+      std::abs(low.share.rate - 0.5) < std::abs(high.share.rate - 0.5) ? low : high;
+  report(nearer, std::min(low.value, high.value), std::max(low.value, high.value));
+  return 0;
+}
