@@ -62,6 +62,7 @@ struct CheckEngine {
 // Every --set value, then every value of every sweep; the first error text, or empty.
 std::string CheckSettings(const BalanceLab::Options& options, bool& integerField) {
   CheckEngine check(options.base);
+  if (std::string missing = CheckEssentialData(); !missing.empty()) return missing;
   if (std::string error = Simulator::ApplySettings(options.base); !error.empty()) return error;
   for (const BalanceLab::Sweep& sweep : options.sweeps) {
     std::vector<double> values = BalanceLab::Values(sweep);

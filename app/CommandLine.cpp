@@ -169,7 +169,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");
-  if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0)
+  if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0 &&
+      balance->count() == 0)
     return UsageFault("--set changes the simulator's matches: it needs --matches or --replay-seed");
   if (screenshot->count() > 0 && (matches->count() > 0 || replayOption->count() > 0))
     return UsageFault("--screenshot cannot be combined with --matches or --replay-seed");

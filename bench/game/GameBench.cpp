@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <box2d/box2d.h>
+#include "app/BalanceLab.h"
 #include "app/Simulator.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -83,6 +84,31 @@ void BM_WholeMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Simulator::PlayMatch(0, seed++, options));
 }
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
+
+// Whole 60-second matches on `jobs` threads as a sweep plays them, four per thread an iteration;
+// matches/s is the items rate (wall time: the threads' own time is not what a designer waits).
+void BM_SweepMatches(benchmark::State& state) {
+  const GameSetupOptions setup = Setup();
+  const int jobs = static_cast<int>(state.range(0));
+  std::vector<Simulator::Options> point(1);
+  point[0].assetsFolder = setup.assetsFolder;
+  point[0].dataFolder = setup.dataFolder;
+  point[0].settings = {{"gameTime", "60"}};
+  int first = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BalanceLab::PlayAll(point, 4 * jobs, first, 1, jobs, false));
+    first += 4 * jobs;
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * jobs);
+}
+BENCHMARK(BM_SweepMatches)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

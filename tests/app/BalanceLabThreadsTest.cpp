@@ -16,8 +16,8 @@ TEST(BalanceLabThreadsTest, ResultsDoNotDependOnTheJobs) {
     p.assetsFolder = ShippedAssetsFolder();
     p.dataFolder = data.path();
   }
-  points[0].settings = {{"gameTime", "6"}};
-  points[1].settings = {{"gameTime", "6"}, {"bulletShootInterval", "0.3"}};
+  points[0].settings = {{"gameTime", "10"}};
+  points[1].settings = {{"gameTime", "10"}, {"bulletShootInterval", "0.3"}};
   const auto alone = BalanceLab::PlayAll(points, 3, 0, 11, 1, false);
   const auto together = BalanceLab::PlayAll(points, 3, 0, 11, 3, false);
   ASSERT_EQ(alone.size(), 6u);

@@ -287,7 +287,7 @@ TEST_F(ProgramTest, SweepFilesAreTheSameWhateverTheJobs) {
     const auto out = temp_.path() / ("out" + std::to_string(run));
     const Outcome sweep =
         RunProgram({"--headless", "--sweep", "bulletShootInterval=0.3:0.5:0.1", "--matches", "3",
-                    "--jobs", jobs[run], "--seed", "5", "--set", "gameTime=6", "--out",
+                    "--jobs", jobs[run], "--seed", "5", "--set", "gameTime=10", "--out",
                     out.string(), "--data-dir", data.string()},
                    temp_.path());
     ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
@@ -325,7 +325,8 @@ TEST_F(ProgramTest, BalanceLabFaultsExitTwoWithOneLine) {
       {{"--sweep", "bulletShootInterval=0:1:0.0001"}, "more than 10000 points"},
       {{"--sweep", "gameTime=1:200:1", "--sweep", "bulletShootInterval=0:1:0.01"},
        "more than 10000 points"},
-      {{"--sweep", "gameTime=5:6:1", "--set", "nope=1"}, "no field 'nope'"},
+      {{"--sweep", "gameTime=5:20:5"}, "must be 10..600"},
+      {{"--sweep", "gameTime=10:11:1", "--set", "nope=1"}, "no field 'nope'"},
       {{"--balance", "gameTime=5:5"}, "FROM less than TO"},
       {{"--balance", "noSuchField=1:2"}, "no field 'noSuchField'"},
   };
@@ -339,7 +340,7 @@ TEST_F(ProgramTest, BalanceLabFaultsExitTwoWithOneLine) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   const Outcome unwritable =
-      RunProgram({"--headless", "--sweep", "gameTime=5:6:1", "--matches", "1", "--data-dir", data,
+      RunProgram({"--headless", "--sweep", "gameTime=10:11:1", "--matches", "1", "--data-dir", data,
                   "--out", (blocked / "out").string()},
                  temp_.path());
   EXPECT_EQ(unwritable.exitCode, 2);
