@@ -55,7 +55,9 @@ struct LoopbackHttpServer::Connection {
   bool answered = false;
   bool held = false;  // keep open once the output is sent
   bool closeAfterSend = false;
-  bool shutDown = false;  // output finished and write side shut; waits for the client to close
+  bool shutDown = false;    // output finished and write side shut; waits for the client to close
+  std::string gatedTarget;  // a Gated answer waits in `gated` until this target is opened
+  std::string gated;
 };
 
 LoopbackHttpServer::LoopbackHttpServer() {
@@ -79,6 +81,7 @@ LoopbackHttpServer::LoopbackHttpServer() {
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
+  stopping_ = true;
   const char byte = 1;
   [[maybe_unused]] ssize_t written = write(wakeFds_[1], &byte, 1);
   thread_.join();
@@ -94,6 +97,15 @@ void LoopbackHttpServer::Serve(std::string target, Answer answer) {
 
 void LoopbackHttpServer::ServeRedirect(std::string target, std::string location, int status) {
   Serve(std::move(target), {status, "moved", {{"Location", std::move(location)}}});
+}
+
+void LoopbackHttpServer::Open(std::string_view target) {
+  {
+    std::lock_guard lock(mutex_);
+    opened_.emplace(target);
+  }
+  const char byte = 1;  // wakes the poll loop so that it sends what waited
+  [[maybe_unused]] ssize_t written = write(wakeFds_[1], &byte, 1);
 }
 
 std::string LoopbackHttpServer::Gzip(std::string_view data) {
@@ -192,9 +204,27 @@ void LoopbackHttpServer::HandleRequest(Connection& connection) {
         "Content-Length: " + std::to_string(answer.body.size() + answer.missingBytes) + "\r\n";
   }
   response += "\r\n" + answer.body;
+  if (answer.delivery == Delivery::Gated) {
+    std::lock_guard lock(mutex_);
+    if (!opened_.contains(target)) {
+      connection.gatedTarget = target;
+      connection.gated = std::move(response);
+      return;
+    }
+  }
   connection.output = std::move(response);
   connection.held = answer.delivery == Delivery::Stalled;
   connection.closeAfterSend = !connection.held;
+}
+
+void LoopbackHttpServer::ReleaseOpened(std::vector<std::unique_ptr<Connection>>& connections) {
+  std::lock_guard lock(mutex_);
+  for (const auto& c : connections) {
+    if (c->gated.empty() || !opened_.contains(c->gatedTarget)) continue;
+    c->output = std::move(c->gated);
+    c->gated.clear();
+    c->closeAfterSend = true;
+  }
 }
 
 void LoopbackHttpServer::Run() {
@@ -209,7 +239,13 @@ void LoopbackHttpServer::Run() {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents) break;
+    if (fds[0].revents) {
+      char drained[64];
+      while (read(wakeFds_[0], drained, sizeof drained) > 0) {
+      }
+      if (stopping_) break;
+    }
+    ReleaseOpened(connections);
     if (fds[1].revents & POLLIN) {
       for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);

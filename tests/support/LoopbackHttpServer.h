@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +26,7 @@ class LoopbackHttpServer {
     Stalled,         // the same announced length and partial body, then the connection is held
     Silent,          // nothing at all; the connection is held until the server stops
     Overlong,        // Content-Length `extraBytes` less than the body, all of which is sent
+    Gated,           // the whole answer, held back until `Open(target)` is called
   };
 
   struct Answer {
@@ -45,6 +49,8 @@ class LoopbackHttpServer {
     Serve(std::move(target), {200, std::move(body)});
   }
   void ServeRedirect(std::string target, std::string location, int status = 302);
+  // Lets the Gated answers of `target` go out: those waiting now and every later one.
+  void Open(std::string_view target);
 
   // `data` compressed in the gzip format, for answers sent with "Content-Encoding: gzip".
   static std::string Gzip(std::string_view data);
@@ -64,6 +70,7 @@ class LoopbackHttpServer {
 
   void Run();
   void HandleRequest(Connection& connection);
+  void ReleaseOpened(std::vector<std::unique_ptr<Connection>>& connections);
 
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};
@@ -74,8 +81,10 @@ class LoopbackHttpServer {
   std::map<std::string, Answer, std::less<>> answers_;
   std::map<std::string, int, std::less<>> counts_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>, std::less<>> lastHeaders_;
+  std::set<std::string, std::less<>> opened_;
   int total_ = 0;
   int closedHeld_ = 0;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace testsupport

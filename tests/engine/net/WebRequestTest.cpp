@@ -318,14 +318,19 @@ class Fetcher : public engine::Component {
 
 TEST_F(WebRequestTest, RoutineAwaitsTheRequestWithoutBlockingFrames) {
   auto& web = engine().AddSystem<WebClient>();
-  server.Serve("/data.json", {200, "{\"ok\":true}"});
+  // Held back until the routine waits, so that its wait is really exercised.
+  server.Serve("/data.json", {200, "{\"ok\":true}", {}, Delivery::Gated});
   Fetcher* fetcher = nullptr;
   BuildScene([&](engine::Engine& e, engine::Scene&) {
     fetcher = &e.CreateObject("fetcher").AddComponent<Fetcher>();
   });
   fetcher->StartRoutine(fetcher->Fetch(*engine().GetSystem<WebClient>(), server.Url("/data.json")));
   EXPECT_FALSE(fetcher->finished);
+  ASSERT_TRUE(DriveUntil([&] { return server.RequestCount("/data.json") == 1; }));
+  RunFrames(3);
+  EXPECT_FALSE(fetcher->finished);
 
+  server.Open("/data.json");
   ASSERT_TRUE(DriveUntil([&] { return fetcher->finished; }));
   EXPECT_TRUE(fetcher->doneWhenResumed);
   EXPECT_EQ(fetcher->result, "{\"ok\":true}");
