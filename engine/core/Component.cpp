@@ -74,11 +74,9 @@ bool Component::IsInvoking(std::string_view operation) const {
 }
 
 bool Component::CallOperation(std::string_view operation, const OpArg& argument) {
-  if (!type_->operationsBuilt) {
-    Operations(type_->operations);
-    type_->operationsBuilt = true;
-  }
-  const OperationTable::Operation* op = type_->operations.Find(operation);
+  const OperationTable& table =
+      type_->Operations([this](OperationTable& operations) { Operations(operations); });
+  const OperationTable::Operation* op = table.Find(operation);
   if (!op) return false;
   op->call(*this, argument);
   return true;

@@ -77,7 +77,7 @@ class Component : public Object {
   // no override calls them: reaching one means the type has no such hook, and the frame loop
   // skips it for every component of the type from then on.
   void NoteEmptyHook(Hook hook) {
-    if (type_) type_->emptyHooks |= hook;
+    if (type_) type_->NoteEmptyHook(hook);
   }
   virtual void FixedUpdate() { NoteEmptyHook(kFixedUpdate); }
   virtual void Update() { NoteEmptyHook(kUpdate); }

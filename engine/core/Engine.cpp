@@ -137,7 +137,7 @@ void Engine::RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* whe
   const size_t count = loop_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = loop_[i];
-    if (!c || !c->started_ || (c->type_->emptyHooks & hookBit)) continue;
+    if (!c || !c->started_ || (c->type_->emptyHooks() & hookBit)) continue;
     Guarded(c, where, [c, hook] { (c->*hook)(); });
   }
 }

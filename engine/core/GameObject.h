@@ -28,11 +28,11 @@ T* ComponentAs(Component& c) {
   } else {
     const ComponentType& type = c.type();
     const size_t slot = TypeSlotOf<U>();
-    if (slot >= type.casts.size())
-      type.casts.resize(std::max(slot + 1, TypeSlotCount()), ComponentType::Cast::kUnknown);
-    ComponentType::Cast& known = type.casts[slot];
-    if (known == ComponentType::Cast::kUnknown)
+    ComponentType::Cast known = type.KnownCast(slot);
+    if (known == ComponentType::Cast::kUnknown) {
       known = dynamic_cast<U*>(&c) ? ComponentType::Cast::kYes : ComponentType::Cast::kNo;
+      type.LearnCast(slot, known);
+    }
     if (known == ComponentType::Cast::kNo) return nullptr;
     // Every component of this type is a U, so a component class converts statically.
     if constexpr (std::is_base_of_v<Component, U>)

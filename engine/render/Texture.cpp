@@ -273,18 +273,18 @@ bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
     Log::Error("cannot write the picture " + file.string() + ": bad size");
     return false;
   }
-  // SDL only reads through the pointer, whatever its constness.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
-    return false;
-  }
   // A missing folder is most likely a mistyped path: not made here.
   std::error_code error;
   if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), error)) {
     Log::Error("cannot write the picture " + file.string() + ": no such folder " +
                file.parent_path().string());
+    return false;
+  }
+  // SDL only reads through the pointer, whatever its constness.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
     return false;
   }
   // Encoded in memory, then written atomically: a full disk or a kill leaves no truncated
