@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 void InitialiseCurlOnce() {
+  // Process-wide: libcurl's global set-up is one per process, whichever engine asks first.
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }

@@ -14,7 +14,8 @@ namespace engine {
 
 namespace {
 
-// A white dot with a one-pixel soft edge, made once for the process.
+// A white dot with a one-pixel soft edge, made once for the process and never changed, so every
+// engine may draw it.
 const std::shared_ptr<Texture>& DiscTexture() {
   static const std::shared_ptr<Texture> disc = [] {
     constexpr int kSize = 32;

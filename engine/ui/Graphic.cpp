@@ -19,7 +19,7 @@ Canvas* Graphic::canvas() const {
 }
 
 const std::shared_ptr<Texture>& Graphic::mainTexture() {
-  static const std::shared_ptr<Texture> none;
+  static const std::shared_ptr<Texture> none;  // immutable: no texture
   return none;
 }
 

@@ -112,6 +112,7 @@ void UiSystem::WalkObject(GameObject& object, const Mat4& parentToScreen, const 
                           bool root, bool sync, F& fn) {
   // One look at the components, by their type records (cheaper than casts): this runs for
   // every object of every canvas in each draw and each ray.
+  // Type records describe the code, the same for every engine.
   static const ComponentType* const rectType = &ComponentTypeOf<RectTransform>();
   static const ComponentType* const canvasType = &ComponentTypeOf<Canvas>();
   RectTransform* rt = nullptr;

@@ -37,6 +37,7 @@ std::string ErrorText(int error) {
 // one warning per problem stays ours.
 void ForwardLibraryLog(void* context, int level, const char* format, va_list args) {
   if (level > AV_LOG_ERROR) return;
+  // Per thread: FFmpeg logs from whichever thread decodes; a line is gathered over calls.
   thread_local std::string line;
   thread_local int printPrefix = 1;
   char text[1024];
@@ -50,6 +51,7 @@ void ForwardLibraryLog(void* context, int level, const char* format, va_list arg
 }
 
 void InstallLibraryLog() {
+  // Process-wide: FFmpeg has one log callback for the process.
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_callback(ForwardLibraryLog); });
 }

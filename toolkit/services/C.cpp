@@ -418,7 +418,8 @@ engine::GameObject& C::CreatePimitive(engine::Vec3 position, PrimitiveType type,
   const auto index = static_cast<size_t>(type);
   engine::GameObject& marker =
       engine::Engine::Current().CreateObject(index < std::size(kNames) ? kNames[index] : "Marker");
-  // A one-unit white square: the marker is seen from the view axis.
+  // A one-unit white square: the marker is seen from the view axis. Made once and never changed,
+  // so markers of every engine share it.
   static const std::shared_ptr<engine::Sprite> picture = engine::Sprite::Create(
       engine::Texture::Solid(engine::Color32(255, 255, 255)), {0.5f, 0.5f}, 1);
   marker.AddComponent<engine::SpriteRenderer>().SetSprite(picture);
