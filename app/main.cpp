@@ -110,8 +110,9 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
       const auto file = NextScreenshot(dataFolder);
       if (!render->SavePng(file)) {
         // The reason is in the log; the player learns that nothing was saved.
-        DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot not saved: <b>",
-                                 file.filename().string(), "</b>");
+        if (!NoticeBanner::Show(engine, "Screenshot not saved: " + file.filename().string()))
+          DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot not saved: <b>",
+                                   file.filename().string(), "</b>");
         return;
       }
       engine::Log::Info("wrote the screenshot " + file.string());

@@ -129,8 +129,8 @@ bool PrefsStore::Save() {
     return false;
   }
   json root = json::object();
-  for (const auto& [key, value] : values_)
-    std::visit([&root, &key](const auto& v) { root[key] = v; }, value);
+  for (const auto& entry : values_)
+    std::visit([&root, &entry](const auto& v) { root[entry.first] = v; }, entry.second);
   // Text that is not valid UTF-8 is written with replacement characters rather than lost.
   const std::string text = root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
   if (std::string error = AtomicFile::Write(file_, text); !error.empty()) {
