@@ -289,9 +289,11 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
   // After the ready overlay, the character-select panel: FINGER at reference (540, 760).
   const auto headlessSelect = Headless(1, 240);
   ASSERT_NE(headlessSelect, nullptr);
-  const engine::Color32 finger = Mean(*headlessSelect, 253, 330);
+  // Sampled on the button's face beside its caption: the caption's dark letters match the
+  // outline of the ready overlay's text, which shows at the same place just before.
+  const engine::Color32 finger = Mean(*headlessSelect, 120, 330);
   const auto select =
-      ShootUntil([&](const engine::Texture& p) { return Close(Mean(p, 253, 330), finger); });
+      ShootUntil([&](const engine::Texture& p) { return Close(Mean(p, 120, 330), finger); });
   ASSERT_NE(select, nullptr) << "the character-select panel never showed";
   ExpectSame(*select, *headlessSelect,
              {{"FINGER", 120, 330},
@@ -301,7 +303,7 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
               {"bar below the field", 250, 896}});
 
   Click(window, 253, 355);
-  EXPECT_NE(ShootUntil([&](const engine::Texture& p) { return !Close(Mean(p, 253, 330), finger); }),
+  EXPECT_NE(ShootUntil([&](const engine::Texture& p) { return !Close(Mean(p, 120, 330), finger); }),
             nullptr)
       << "the panel stayed after the click on FINGER";
 
