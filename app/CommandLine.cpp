@@ -136,6 +136,17 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       ->check(CLI::Range(1, 1024));
   auto* out = app.add_option("--out", result.out,
                              "Balance lab: folder for matches.csv, summary.json and winrate.png");
+  auto* record = app.add_option("--record", result.record,
+                                "Window: record the match from the start into FILE (F9 also "
+                                "starts and stops a recording)")
+                     ->excludes(headless);
+  auto* replayFile =
+      app.add_option("--replay", result.replay,
+                     "Play the recorded FILE back: in the window at its speed, or headless "
+                     "checking every state hash (exit 1 at the first difference)")
+          ->excludes(record)
+          ->excludes(matches)
+          ->excludes(replayOption);
   app.add_option("--scene", result.scene,
                  "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
       ->check(CLI::Range(0, 2));
@@ -160,12 +171,17 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     return result;
   }
   if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
-      matches->count() == 0 && replayOption->count() == 0 && balance->count() == 0)
+      matches->count() == 0 && replayOption->count() == 0 && balance->count() == 0 &&
+      replayFile->count() == 0)
     return UsageFault(
-        "--headless requires --frames, --screenshot, --matches, --replay-seed or --balance");
+        "--headless requires --frames, --screenshot, --matches, --replay-seed, --balance or "
+        "--replay");
   if (sweep->count() > 0 && (matches->count() == 0 || out->count() == 0))
     return UsageFault("--sweep needs --matches and --out");
   if (out->count() > 0 && sweep->count() == 0) return UsageFault("--out needs --sweep");
+  if (record->count() > 0 && result.record.empty()) return UsageFault("--record needs a file name");
+  if (replayFile->count() > 0 && result.replay.empty())
+    return UsageFault("--replay needs a file name");
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");

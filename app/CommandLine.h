@@ -31,6 +31,10 @@ struct CommandLine {
   int jobs = 0;                     // worker threads; 0: the machine's hardware threads
   std::string out;                  // --out DIR
 
+  // Replays.
+  std::string record;  // window: the match is recorded into this file
+  std::string replay;  // a recorded file to play back (headless: checked hash for hash)
+
   // Set when the program stops at once: 0 after help or version (message for standard output),
   // 2 for a usage fault (message is the one line for standard error, newline included).
   std::optional<int> exitCode;

@@ -187,6 +187,15 @@ std::string Simulator::ToJson(const MatchResult& r) {
   return line.dump();
 }
 
+std::string Simulator::ToText(const MatchResult& r) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "match %d (seed %llu): finger %d, foot %d, %s; %lld frames, %d shots, %d hits",
+                r.match, static_cast<unsigned long long>(r.seed), r.fingerScore, r.footScore,
+                r.winner.c_str(), static_cast<long long>(r.frames), r.shots, r.hits);
+  return line;
+}
+
 int Simulator::Run(const Options& options) {
   {
     // Checked once, in an engine of their own, before any match is played.
@@ -224,9 +233,7 @@ int Simulator::Run(const Options& options) {
     if (options.json) {
       std::printf("%s\n", ToJson(r).c_str());
     } else {
-      std::printf("match %d (seed %llu): finger %d, foot %d, %s; %lld frames, %d shots, %d hits\n",
-                  r.match, static_cast<unsigned long long>(r.seed), r.fingerScore, r.footScore,
-                  r.winner.c_str(), static_cast<long long>(r.frames), r.shots, r.hits);
+      std::printf("%s\n", ToText(r).c_str());
     }
   }
   const double seconds =

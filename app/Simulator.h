@@ -65,6 +65,8 @@ class Simulator {
   static MatchResult PlayMatch(int index, uint64_t seed);  // computer against computer
 
   static std::string ToJson(const MatchResult& result);
+  // The match's line as the simulator prints it.
+  static std::string ToText(const MatchResult& result);
 
   // The whole run the command line asks for: the matches, their lines and the totals on
   // `out`. Returns the exit code (2 for a bad setting, with one line on standard error).

@@ -1,4 +1,5 @@
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_timer.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,9 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayRun.h"
 #include "app/Simulator.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlInputEvents.h"
@@ -25,6 +29,7 @@
 #include "engine/core/FileLogSink.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/Folders.h"
 #include "scenes/BuildList.h"
@@ -71,6 +76,98 @@ std::filesystem::path NextScreenshot(const std::filesystem::path& folder) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return file;
   }
+}
+
+// Recordings started with the key are numbered in the data folder: the first free replay-N.kbr.
+std::filesystem::path NextRecording(const std::filesystem::path& folder) {
+  for (int n = 1;; ++n) {
+    auto file = folder / ("replay-" + std::to_string(n) + ".kbr");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return file;
+  }
+}
+
+void ToastRecording(const std::string& error, const ReplayRecorder& recorder) {
+  if (!error.empty()) {
+    engine::Log::Error("replay: " + error);
+    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Recording failed: ", error);
+    return;
+  }
+  const std::string name = recorder.file().filename().string();
+  if (recorder.recording()) {
+    engine::Log::Info("recording the match into " + recorder.file().string());
+    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Recording: <b>", name, "</b>");
+  } else {
+    engine::Log::Info("wrote the replay " + recorder.file().string());
+    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Replay saved: <b>", name, "</b>");
+  }
+}
+
+// Plays a recording in the window at the speed it was recorded; Esc (or closing the window)
+// leaves, also after the end, which stays on screen.
+int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
+  auto loaded = ReplayPlayer::Load(options.replay);
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "knucklebout: %s\n", loaded.error.c_str());
+    return 2;
+  }
+  engine::SdlWindow* window = nullptr;
+  auto openWindow = [&window](engine::Engine& engine) {
+    window = &engine.AddSystem<engine::SdlWindow>();
+    return window;
+  };
+  std::unique_ptr<ReplayRun> run;
+  try {
+    run = std::make_unique<ReplayRun>(std::move(loaded.contents), options, setup, openWindow);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "knucklebout: %s\n", e.what());
+    logFile.sink().Write(engine::LogLevel::Error, e.what());
+    return 1;
+  }
+  if (!run->error().empty()) {
+    std::fprintf(stderr, "knucklebout: %s\n", run->error().c_str());
+    return 2;
+  }
+  engine::Engine& engine = run->engine();
+  LogStart("replay", run->player().contents().header.seed, setup.dataFolder);
+  // The recorded input drives the game; of the viewer's keys only Esc counts.
+  window->SetEventHandler([&engine](const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) engine.RequestQuit();
+  });
+  ReplayPlayer& player = run->player();
+  bool reported = false;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  double due = 0;  // seconds after `start` when the next frame is shown
+  Uint64 start = SDL_GetPerformanceCounter();
+  while (!engine.quitRequested() && !player.done()) {
+    if (window->paused()) {
+      while (!window->WaitWhilePaused(engine, 100) && !engine.quitRequested()) {
+      }
+      // The time away does not count.
+      start = SDL_GetPerformanceCounter() - static_cast<Uint64>(due * frequency);
+      continue;
+    }
+    due += player.nextDelta();
+    const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+    if (auto divergence = player.Step(); divergence && !reported) {
+      // A viewer's lost focus stops time as it did not in the recording: said once, played on.
+      engine::Log::Warning("replay: the state differs from the recording at second " +
+                           std::to_string(divergence->second) + " (" +
+                           ReplayFile::PartName(divergence->part) + ")");
+      reported = true;
+    }
+    run->AfterFrame();
+  }
+  engine::Log::Info("replay: " + Simulator::ToText(run->Result()));
+  SDL_Event event;
+  while (!engine.quitRequested()) {
+    if (!SDL_WaitEventTimeout(&event, 100)) continue;
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+      engine.RequestQuit();
+  }
+  return 0;
 }
 
 int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
@@ -125,10 +222,35 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   engine.sceneLoaded.Add(
       &engine, [](int index) { engine::Log::Info("scene " + std::to_string(index) + " loaded"); });
 
-  RegisterScenes(engine);
-  engine.LoadSceneNow(0);
-  if (options.scene > 0) engine.LoadSceneNow(options.scene);
+  // Every frame is recorded from the start (a few bytes each), so F9 can save the whole match
+  // at any moment; added last, so it sees each frame's input after the window pumped it.
+  auto& recorder =
+      engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, seed));
+  recorder.header().startScene = options.scene;
+  window->focusChanged.Add(&recorder,
+                           [&recorder](bool focused) { recorder.FocusChanged(focused); });
+  recorder.onToggled = [&recorder](const std::string& error) { ToastRecording(error, recorder); };
+  window->beforePresent.Add(&recorder, [&recorder, input, &dataFolder] {
+    if (input->GetKeyDown(engine::Key::F9))
+      recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file() : NextRecording(dataFolder));
+  });
+
+  ReplayPlayer::EnterScenes(engine, recorder.header(), true);
+  if (!options.record.empty()) {
+    if (const std::string error = recorder.Start(options.record); !error.empty()) {
+      std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+      return 1;
+    }
+    engine::Log::Info("recording the match into " + options.record);
+  }
   window->RunUntilQuit(engine);
+  if (recorder.recording()) {
+    if (const std::string error = recorder.Stop(); !error.empty()) {
+      std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+      return 1;
+    }
+    engine::Log::Info("wrote the replay " + recorder.file().string());
+  }
   // The preferences are saved as the engine ends, below (the storage service sees to it).
   engine::Log::Info("quit after " + std::to_string(engine.time().frameCount) + " frames");
   return 0;
@@ -212,6 +334,11 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    if (options.headless && !options.replay.empty()) {
+      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+      return ReplayRun::RunHeadless(options, setup);
+    }
+    if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
     if (options.headless) {
       LogStart("headless", options.seed.value_or(0), dataFolder);
       return RunHeadless(options, RegisterScenes, setup);

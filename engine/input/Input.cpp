@@ -151,6 +151,7 @@ bool Input::GetGamepadButtonDown(GamepadButton button) const {
 // ---------------------------------------------------------------- queueing
 
 void Input::Queue(Queued event) {
+  if (tap_) tap_(event);
   queue_.push_back(std::move(event));
 }
 

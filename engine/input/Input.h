@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/input/Finger.h"
 #include "engine/input/Gamepad.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/Key.h"
 #include "engine/input/PointerOverUi.h"
 #include "engine/input/Touch.h"
@@ -124,33 +126,16 @@ class Input final : public EngineSystem {
   void ClearAxisOverride(std::string name);
   // Lifts every finger (as canceled) and releases every key and mouse button: focus was lost.
   void CancelAll();
+  // Any event as recorded (see InputEvent); for replays.
+  void Enqueue(InputEvent event) { Queue(std::move(event)); }
+  // Sees every event as it is queued, before it takes effect (a replay recorder). Empty: none.
+  void SetEventTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
 
   void BeginFrame(Engine& engine) override;
 
  private:
-  enum class Kind : uint8_t {
-    Press,
-    Move,
-    Release,
-    MouseDown,
-    MouseUp,
-    KeyDown,
-    KeyUp,
-    PadAxis,
-    PadButton,
-    PadRemove,
-    Override,
-    ClearOverride,
-    CancelAll,
-  };
-  struct Queued {
-    Kind kind;
-    int id = 0;    // finger, mouse button or pad
-    int code = 0;  // key, pad axis or pad button
-    Vec2 position;
-    float value = 0;
-    std::string name;
-  };
+  using Kind = InputEvent::Kind;
+  using Queued = InputEvent;
   struct Pad {
     int id = 0;
     float x = 0;
@@ -182,6 +167,7 @@ class Input final : public EngineSystem {
   bool OverUi(Vec2 position, int id) const;
   void Raise(Engine& engine, Event<const Finger&>& notice, const char* where, const Finger& f);
 
+  std::function<void(const InputEvent&)> tap_;
   std::vector<Queued> queue_;
   std::vector<Subject> blocked_;  // this frame's held-back subjects; kept to reuse its memory
   std::vector<Finger> fingers_;

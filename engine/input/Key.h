@@ -59,6 +59,7 @@ enum class Key : uint8_t {
   DownArrow,
   LeftArrow,
   RightArrow,
+  F9,
   F12,
   Count
 };

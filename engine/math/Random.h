@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/math/Vec2.h"
@@ -26,6 +27,9 @@ class Random {
   // Uniform over the disc / ball of radius 1.
   Vec2 InsideUnitCircle();
   Vec3 InsideUnitSphere();
+
+  // The generator's whole state (for replay checks): equal states give equal sequences.
+  std::array<uint32_t, 4> state() const { return {state_[0], state_[1], state_[2], state_[3]}; }
 
  private:
   uint32_t state_[4] = {};

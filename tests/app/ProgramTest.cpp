@@ -11,58 +11,15 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "tests/app/RunProgram.h"
 #include "tests/app/ScopedEnvironment.h"
 #include "tests/app/TempFolder.h"
 
-extern char** environ;
-
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the built program with `args`, its output captured in files under `folder`.
-Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
-  const std::string outPath = (folder / "stdout.txt").string();
-  const std::string errPath = (folder / "stderr.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-
-  std::vector<std::string> argvText = {KB_PROGRAM};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  Outcome outcome;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, KB_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << KB_PROGRAM << ": " << spawned;
-    return outcome;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = ReadAll(outPath);
-  outcome.err = ReadAll(errPath);
-  return outcome;
-}
+using apptest::Outcome;
+using apptest::ReadAll;
+using apptest::RunProgram;
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -52,6 +52,8 @@ Key FromScancode(SDL_Scancode code) {
       return Key::LeftArrow;
     case SDL_SCANCODE_RIGHT:
       return Key::RightArrow;
+    case SDL_SCANCODE_F9:
+      return Key::F9;
     case SDL_SCANCODE_F12:
       return Key::F12;
     default:

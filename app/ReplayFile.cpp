@@ -1,0 +1,298 @@
+#include "app/ReplayFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/storage/ByteReader.h"
+#include "engine/storage/ByteWriter.h"
+#include "engine/storage/Crc32.h"
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'K', 'B', 'R', 'P'};
+// Frame flags: the time is the previous frame's; input events follow; focus changes follow.
+constexpr uint8_t kSameDelta = 1;
+constexpr uint8_t kHasEvents = 2;
+constexpr uint8_t kHasFocus = 4;
+// More than this many events or focus changes in one frame is taken for corruption.
+constexpr uint32_t kMaxPerFrame = 1u << 16;
+
+using Kind = engine::InputEvent::Kind;
+
+void AppendChunk(std::vector<uint8_t>& out, ReplayFile::ChunkType type,
+                 const std::vector<uint8_t>& payload) {
+  engine::ByteWriter head;
+  head.WriteUInt8(static_cast<uint8_t>(type));
+  head.WriteUInt32(static_cast<uint32_t>(payload.size()));
+  uint32_t crc = engine::Crc32(head.bytes());
+  crc = engine::Crc32(payload, crc);
+  out.insert(out.end(), head.bytes().begin(), head.bytes().end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  engine::ByteWriter tail;
+  tail.WriteUInt32(crc);
+  out.insert(out.end(), tail.bytes().begin(), tail.bytes().end());
+}
+
+bool UsesPosition(Kind kind) {
+  return kind == Kind::Press || kind == Kind::Move || kind == Kind::MouseDown;
+}
+bool UsesCode(Kind kind) {
+  return kind == Kind::KeyDown || kind == Kind::KeyUp || kind == Kind::PadAxis ||
+         kind == Kind::PadButton;
+}
+bool UsesId(Kind kind) {
+  return kind != Kind::KeyDown && kind != Kind::KeyUp && kind != Kind::Override &&
+         kind != Kind::ClearOverride && kind != Kind::CancelAll;
+}
+bool UsesValue(Kind kind) {
+  return kind == Kind::PadAxis || kind == Kind::PadButton || kind == Kind::Override;
+}
+bool UsesName(Kind kind) {
+  return kind == Kind::Override || kind == Kind::ClearOverride;
+}
+
+void WriteEvent(engine::ByteWriter& w, const engine::InputEvent& e) {
+  w.WriteUInt8(static_cast<uint8_t>(e.kind));
+  if (UsesId(e.kind)) w.WriteInt32(e.id);
+  if (UsesCode(e.kind)) w.WriteInt32(e.code);
+  if (UsesPosition(e.kind)) {
+    w.WriteFloat(e.position.x);
+    w.WriteFloat(e.position.y);
+  }
+  if (UsesValue(e.kind)) w.WriteFloat(e.value);
+  if (UsesName(e.kind)) w.WriteString(e.name);
+}
+
+bool ReadEvent(engine::ByteReader& r, engine::InputEvent& e) {
+  const uint8_t kind = r.ReadUInt8();
+  if (kind >= engine::InputEvent::kKindCount) return false;
+  e.kind = static_cast<Kind>(kind);
+  if (UsesId(e.kind)) e.id = r.ReadInt32();
+  if (UsesCode(e.kind)) e.code = r.ReadInt32();
+  if (UsesPosition(e.kind)) {
+    e.position.x = r.ReadFloat();
+    e.position.y = r.ReadFloat();
+  }
+  if (UsesValue(e.kind)) e.value = r.ReadFloat();
+  if (UsesName(e.kind)) e.name = r.ReadString();
+  return r.ok();
+}
+
+bool ReadHeader(std::span<const uint8_t> payload, ReplayFile::Header& h) {
+  engine::ByteReader r(payload);
+  h.gameVersion = r.ReadString();
+  h.seed = r.ReadUInt64();
+  h.constants = r.ReadString();
+  h.prefs = r.ReadString();
+  h.startScene = r.ReadInt32();
+  h.vsAI = r.ReadBool();
+  h.arena = r.ReadInt32();
+  h.difficulty = r.ReadString();
+  h.humanSide = r.ReadString();
+  return r.ok() && r.AtEnd();
+}
+
+bool ReadFrames(std::span<const uint8_t> payload, ReplayFile::Contents& c) {
+  engine::ByteReader r(payload);
+  const uint32_t count = r.ReadUInt32();
+  if (!r.ok() || count > payload.size()) return false;
+  float delta = c.frames.empty() ? 0.0f : c.frames.back().delta;
+  for (uint32_t i = 0; i < count; ++i) {
+    ReplayFile::Frame frame;
+    const uint8_t flags = r.ReadUInt8();
+    if (flags & ~(kSameDelta | kHasEvents | kHasFocus)) return false;
+    if (!(flags & kSameDelta)) delta = r.ReadFloat();
+    if (!(delta >= 0.0f && delta <= 3600.0f)) return false;  // NaN is refused too
+    frame.delta = delta;
+    if (flags & kHasEvents) {
+      const uint32_t events = r.ReadUInt32();
+      if (events > kMaxPerFrame || events > r.remaining()) return false;
+      frame.events.resize(events);
+      for (auto& e : frame.events)
+        if (!ReadEvent(r, e)) return false;
+    }
+    if (flags & kHasFocus) {
+      const uint32_t changes = r.ReadUInt32();
+      if (changes > kMaxPerFrame || changes > r.remaining()) return false;
+      frame.focus.resize(changes);
+      for (auto& f : frame.focus) {
+        f.focused = r.ReadBool();
+        f.inFrame = r.ReadBool();
+      }
+    }
+    if (!r.ok()) return false;
+    c.frames.push_back(std::move(frame));
+  }
+  ReplayFile::Checkpoint point;
+  point.frame = r.ReadInt64();
+  for (auto& part : point.parts) part = r.ReadUInt64();
+  if (!r.ok() || !r.AtEnd()) return false;
+  if (point.frame != static_cast<int64_t>(c.frames.size())) return false;
+  c.checkpoints.push_back(point);
+  return true;
+}
+
+}  // namespace
+
+const char* ReplayFile::PartName(int part) {
+  static constexpr const char* kNames[Checkpoint::kParts] = {"the fighters (places and health)",
+                                                             "the bullets", "the scores",
+                                                             "the clock", "the random generator"};
+  return part >= 0 && part < Checkpoint::kParts ? kNames[part] : "?";
+}
+
+std::vector<uint8_t> ReplayFile::EncodeStart(const Header& h) {
+  engine::ByteWriter pre;
+  pre.WriteRaw(kMagic);
+  pre.WriteUInt16(kFormatVersion);
+  std::vector<uint8_t> out = pre.Take();
+  engine::ByteWriter w;
+  w.WriteString(h.gameVersion);
+  w.WriteUInt64(h.seed);
+  w.WriteString(h.constants);
+  w.WriteString(h.prefs);
+  w.WriteInt32(h.startScene);
+  w.WriteBool(h.vsAI);
+  w.WriteInt32(h.arena);
+  w.WriteString(h.difficulty);
+  w.WriteString(h.humanSide);
+  AppendChunk(out, ChunkType::Header, w.bytes());
+  return out;
+}
+
+std::vector<uint8_t> ReplayFile::EncodeFrames(std::span<const Frame> frames,
+                                              const Checkpoint& checkpoint) {
+  engine::ByteWriter w;
+  w.WriteUInt32(static_cast<uint32_t>(frames.size()));
+  // The first frame of a chunk always carries its time, so a chunk reads on its own.
+  bool first = true;
+  float delta = 0;
+  for (const Frame& f : frames) {
+    uint8_t flags = 0;
+    const bool same = !first && std::memcmp(&f.delta, &delta, sizeof delta) == 0;
+    if (same) flags |= kSameDelta;
+    if (!f.events.empty()) flags |= kHasEvents;
+    if (!f.focus.empty()) flags |= kHasFocus;
+    w.WriteUInt8(flags);
+    if (!same) w.WriteFloat(f.delta);
+    if (!f.events.empty()) {
+      w.WriteUInt32(static_cast<uint32_t>(f.events.size()));
+      for (const auto& e : f.events) WriteEvent(w, e);
+    }
+    if (!f.focus.empty()) {
+      w.WriteUInt32(static_cast<uint32_t>(f.focus.size()));
+      for (const auto& c : f.focus) {
+        w.WriteBool(c.focused);
+        w.WriteBool(c.inFrame);
+      }
+    }
+    delta = f.delta;
+    first = false;
+  }
+  w.WriteInt64(checkpoint.frame);
+  for (uint64_t part : checkpoint.parts) w.WriteUInt64(part);
+  std::vector<uint8_t> out;
+  AppendChunk(out, ChunkType::Frames, w.bytes());
+  return out;
+}
+
+std::vector<uint8_t> ReplayFile::EncodeEnd(int64_t frameCount) {
+  engine::ByteWriter w;
+  w.WriteInt64(frameCount);
+  std::vector<uint8_t> out;
+  AppendChunk(out, ChunkType::End, w.bytes());
+  return out;
+}
+
+ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
+                                          const std::string& gameVersion) {
+  ParseResult result;
+  if (bytes.size() < kPreambleSize || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+    result.error = bytes.size() < kPreambleSize && bytes.size() > 0 &&
+                           std::memcmp(bytes.data(), kMagic, std::min<size_t>(bytes.size(), 4)) == 0
+                       ? "truncated: the file ends inside its preamble"
+                       : "not a replay file";
+    return result;
+  }
+  const uint16_t version = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  if (version != kFormatVersion) {
+    result.error = "replay format version " + std::to_string(version) + ", this build reads only " +
+                   std::to_string(kFormatVersion);
+    return result;
+  }
+  size_t at = kPreambleSize;
+  bool header = false;
+  bool ended = false;
+  const auto seconds = [&] { return std::to_string(result.contents.checkpoints.size()); };
+  while (at < bytes.size()) {
+    if (ended) {
+      result.error = "corrupted: data after the end of the recording";
+      return result;
+    }
+    if (bytes.size() - at < 9) {
+      result.error = "truncated: the file ends inside a chunk after second " + seconds();
+      return result;
+    }
+    engine::ByteReader head(bytes.subspan(at, 5));
+    const uint8_t type = head.ReadUInt8();
+    const uint32_t length = head.ReadUInt32();
+    if (length > kMaxChunk) {
+      result.error = "corrupted: a chunk claims " + std::to_string(length) + " bytes";
+      return result;
+    }
+    if (bytes.size() - at - 9 < length) {
+      result.error = "truncated: the file ends inside a chunk after second " + seconds();
+      return result;
+    }
+    const auto payload = bytes.subspan(at + 5, length);
+    engine::ByteReader tail(bytes.subspan(at + 5 + length, 4));
+    const uint32_t stored = tail.ReadUInt32();
+    if (engine::Crc32(payload, engine::Crc32(bytes.subspan(at, 5))) != stored) {
+      result.error = "bad checksum in the chunk at byte " + std::to_string(at);
+      return result;
+    }
+    at += 9 + length;
+    switch (static_cast<ChunkType>(type)) {
+      case ChunkType::Header: {
+        if (header || !ReadHeader(payload, result.contents.header)) {
+          result.error = "corrupted: a bad header chunk";
+          return result;
+        }
+        header = true;
+        if (result.contents.header.gameVersion != gameVersion) {
+          result.error = "recorded by knucklebout " + result.contents.header.gameVersion +
+                         ", this is " + gameVersion;
+          return result;
+        }
+        break;
+      }
+      case ChunkType::Frames:
+        if (!header || !ReadFrames(payload, result.contents)) {
+          result.error = "corrupted: a bad frames chunk after second " + seconds();
+          return result;
+        }
+        break;
+      case ChunkType::End: {
+        engine::ByteReader r(payload);
+        const int64_t frames = r.ReadInt64();
+        if (!header || !r.ok() || !r.AtEnd() ||
+            frames != static_cast<int64_t>(result.contents.frames.size())) {
+          result.error = "corrupted: the end chunk does not match the frames";
+          return result;
+        }
+        ended = true;
+        break;
+      }
+      default:
+        result.error = "corrupted: unknown chunk type " + std::to_string(type);
+        return result;
+    }
+  }
+  if (!header) {
+    result.error = "truncated: no header";
+  } else if (!ended) {
+    result.error = "truncated: the recording stops after second " + seconds() +
+                   " without its end (the recorder did not finish)";
+  }
+  return result;
+}

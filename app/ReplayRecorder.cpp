@@ -1,0 +1,130 @@
+#include "app/ReplayRecorder.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <system_error>
+
+#include "app/MatchStateHash.h"
+#include "engine/core/Engine.h"
+#include "engine/core/JsonFieldWriter.h"
+#include "engine/input/Input.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/PrefsStore.h"
+#include "match/Difficulty.h"
+#include "match/GameConstants.h"
+
+namespace {
+
+std::filesystem::path PartOf(const std::filesystem::path& file) {
+  std::filesystem::path part = file;
+  part += ".part";
+  return part;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(engine::Engine& engine, ReplayFile::Header header)
+    : engine_(engine), header_(std::move(header)) {
+  engine.GetSystem<engine::Input>()->SetEventTap(
+      [this](const engine::InputEvent& event) { pending_.events.push_back(event); });
+}
+
+ReplayRecorder::~ReplayRecorder() {
+  if (auto* input = engine_.GetSystem<engine::Input>()) input->SetEventTap({});
+  if (part_) std::fclose(part_);  // the part file stays, as after a crash
+}
+
+ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine&, uint64_t seed) {
+  ReplayFile::Header header;
+  header.gameVersion = KB_VERSION;
+  header.seed = seed;
+  if (auto constants = GameConstants::Instance()) {
+    engine::JsonFieldWriter writer;
+    constants->Fields(writer);
+    header.constants = writer.result().dump();
+  }
+  // Saved first, so the file holds what the game reads.
+  engine::Prefs::Save();
+  const auto prefs = engine::AtomicFile::Read(engine::Prefs::Store().file(), 1u << 20);
+  if (prefs.ok()) header.prefs.assign(prefs.bytes.begin(), prefs.bytes.end());
+  header.difficulty = Difficulty::Caption(Difficulty::Stored());
+  return header;
+}
+
+void ReplayRecorder::FocusChanged(bool focused) {
+  // A frame that has begun but whose input is not taken yet: the window is pumping its events.
+  const bool inFrame = engine_.time().frameCount > takenFrame_;
+  pending_.focus.push_back({focused, inFrame});
+}
+
+void ReplayRecorder::BeginFrame(engine::Engine& engine) {
+  takenFrame_ = engine.time().frameCount;
+  pending_.delta = engine.time().unscaledDeltaTime;
+  open_.push_back(std::move(pending_));
+  pending_ = {};
+}
+
+void ReplayRecorder::CloseSecond(engine::Engine& engine) {
+  const auto second = static_cast<int64_t>(std::floor(engine.time().unscaledTime));
+  if (second <= lastSecond_) return;
+  lastSecond_ = second;
+  const auto chunk = ReplayFile::EncodeFrames(open_, MatchStateHash::Take(engine));
+  open_.clear();
+  chunks_.insert(chunks_.end(), chunk.begin(), chunk.end());
+  if (part_) AppendToPart(chunk);
+}
+
+void ReplayRecorder::EndFrame(engine::Engine& engine) {
+  CloseSecond(engine);
+  if (!toggle_) return;
+  toggle_ = false;
+  const std::string error = part_ ? Stop() : Start(toggleFile_);
+  if (onToggled) onToggled(error);
+}
+
+bool ReplayRecorder::AppendToPart(const std::vector<uint8_t>& bytes) {
+  if (!part_ || !partError_.empty()) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), part_) != bytes.size() ||
+      std::fflush(part_) != 0 || ::fsync(::fileno(part_)) != 0) {
+    partError_ = "cannot write " + PartOf(file_).string();
+    return false;
+  }
+  return true;
+}
+
+std::string ReplayRecorder::Start(const std::filesystem::path& file) {
+  if (part_) return "already recording to " + file_.string();
+  file_ = file;
+  partError_.clear();
+  std::error_code error;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+  part_ = std::fopen(PartOf(file).c_str(), "wb");
+  if (!part_) return "cannot write " + PartOf(file).string();
+  std::vector<uint8_t> start = ReplayFile::EncodeStart(header_);
+  start.insert(start.end(), chunks_.begin(), chunks_.end());
+  if (!AppendToPart(start)) return partError_;
+  return {};
+}
+
+std::string ReplayRecorder::Stop() {
+  if (!part_) return "not recording";
+  std::vector<uint8_t> whole = ReplayFile::EncodeStart(header_);
+  whole.insert(whole.end(), chunks_.begin(), chunks_.end());
+  // The frames since the last whole second, checked against the state as it is now. Only the
+  // file gets this chunk: the history goes on to its next second.
+  if (!open_.empty()) {
+    const auto last = ReplayFile::EncodeFrames(open_, MatchStateHash::Take(engine_));
+    whole.insert(whole.end(), last.begin(), last.end());
+  }
+  const auto end = ReplayFile::EncodeEnd(engine_.time().frameCount);
+  whole.insert(whole.end(), end.begin(), end.end());
+  std::fclose(part_);
+  part_ = nullptr;
+  std::string error = engine::AtomicFile::Write(file_, whole);
+  if (!error.empty()) return error;
+  std::error_code ignored;
+  std::filesystem::remove(PartOf(file_), ignored);
+  return partError_;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ReplayFile.h"
+#include "engine/core/EngineSystem.h"
+
+namespace engine {
+class Engine;
+}
+
+// Records every frame of an engine from its first: the frame's time, the input queued for it
+// and the window's focus changes, with a state checkpoint at the end of each frame that crosses
+// a whole second of unscaled time. The history is kept in memory (a few bytes a frame) so that a
+// recording started later still holds the whole match from the start.
+//
+// While a file is being written, each second's chunk is appended to "<file>.part" and flushed to
+// the disk, so a crash keeps all but the last second; Stop writes the whole file atomically and
+// removes the part file.
+//
+// Add it after the window and the input service: it takes a frame's input in its BeginFrame,
+// after the window has pumped the frame's events, and hashes the state in its EndFrame.
+class ReplayRecorder final : public engine::EngineSystem {
+ public:
+  // Taps `engine`'s input service (which must exist) until destroyed.
+  ReplayRecorder(engine::Engine& engine, ReplayFile::Header header);
+  ~ReplayRecorder() override;
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+  // The header of a match about to start in `engine` (game types installed): its seed, every
+  // GameConstants value and the preferences as they are now saved. The caller sets the choices.
+  static ReplayFile::Header HeaderFor(engine::Engine& engine, uint64_t seed);
+
+  // The window's focus changed (SdlWindow::focusChanged).
+  void FocusChanged(bool focused);
+
+  // Begins writing `file` (everything so far, then each second as it closes). "" or the error.
+  std::string Start(const std::filesystem::path& file);
+  // Finishes the file with a checkpoint of the state now. "" or the error.
+  std::string Stop();
+  // Starts (to `file`) or stops the recording at the end of this frame, once the frame's state
+  // is final; `onToggled` is then told the error, or "".
+  void ToggleAtFrameEnd(const std::filesystem::path& file) {
+    toggle_ = true;
+    toggleFile_ = file;
+  }
+  std::function<void(const std::string& error)> onToggled;
+  bool recording() const { return part_ != nullptr; }
+  const std::filesystem::path& file() const { return file_; }
+
+  // Written into each file as it starts; the choices may be filled in until then.
+  ReplayFile::Header& header() { return header_; }
+
+  void BeginFrame(engine::Engine& engine) override;
+  void EndFrame(engine::Engine& engine) override;
+
+ private:
+  // Hashes the state and closes the chunk when this frame crossed a whole second.
+  void CloseSecond(engine::Engine& engine);
+  // Appends to the part file and syncs it; false (and the error kept) when that fails.
+  bool AppendToPart(const std::vector<uint8_t>& bytes);
+
+  engine::Engine& engine_;
+  ReplayFile::Header header_;
+  ReplayFile::Frame pending_;            // input for the frame that begins next
+  int64_t takenFrame_ = 0;               // the last frame whose input was taken
+  std::vector<ReplayFile::Frame> open_;  // frames since the last checkpoint
+  std::vector<uint8_t> chunks_;          // every closed chunk so far, encoded
+  int64_t lastSecond_ = 0;
+  std::filesystem::path file_;
+  std::FILE* part_ = nullptr;
+  std::string partError_;
+  bool toggle_ = false;
+  std::filesystem::path toggleFile_;
+};

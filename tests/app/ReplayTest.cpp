@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/HumanLikePlayer.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayRun.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/storage/AtomicFile.h"
+#include "match/GamePlayController.h"
+#include "scenes/GameSetup.h"
+#include "tests/app/RunProgram.h"
+#include "tests/app/TempFolder.h"
+
+namespace {
+
+constexpr uint64_t kSeed = 20261224;
+
+// The frame time of frame `n` (1 = the first).
+using FrameTimes = std::function<float(int64_t n)>;
+
+struct Recording {
+  std::filesystem::path file;
+  int64_t frames = 0;
+  int fingerScore = 0;
+  int footScore = 0;
+};
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  GameSetupOptions Setup(const std::string& data) const {
+    GameSetupOptions setup;
+    setup.decodeVideo = false;
+    setup.assetsFolder = ShippedAssetsFolder();
+    setup.dataFolder = temp_.path() / data;
+    return setup;
+  }
+
+  // A match in the game scene, the human-like player on the finger against the computer, for
+  // `seconds` of recorded time; the file is finished at the end.
+  Recording Record(const std::string& name, double seconds, const FrameTimes& frameTime) {
+    Recording out;
+    out.file = temp_.path() / name;
+    engine::Engine engine(std::make_unique<engine::ManualClock>(), kSeed);
+    InstallGameServices(engine, Setup("record-data"));
+    auto& recorder =
+        engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, kSeed));
+    recorder.header().startScene = 1;
+    recorder.header().humanSide = "finger";
+    ReplayPlayer::EnterScenes(engine, recorder.header(), true);
+    EXPECT_EQ(recorder.Start(out.file), "");
+    HumanLikePlayer human(engine, HumanLikePlayer::Side::Finger, kSeed);
+    auto& clock = static_cast<engine::ManualClock&>(engine.clock());
+    while (engine.time().unscaledTime < seconds) {
+      clock.SetFrameSeconds(frameTime(engine.time().frameCount + 1));
+      human.BeforeFrame();
+      engine.RunFrame();
+    }
+    EXPECT_EQ(recorder.Stop(), "");
+    out.frames = engine.time().frameCount;
+    auto* match = engine.FindObjectOfType<GamePlayController>();
+    out.fingerScore = match->FingerPlayerScore();
+    out.footScore = match->FootPlayerScore();
+    return out;
+  }
+
+  std::vector<uint8_t> Bytes(const std::filesystem::path& file) {
+    auto read = engine::AtomicFile::Read(file);
+    EXPECT_TRUE(read.ok()) << read.error;
+    return read.bytes;
+  }
+
+  apptest::TempFolder temp_;
+};
+
+TEST_F(ReplayTest, PlaysBackHashForHashAtAnyFrameTimes) {
+  struct Case {
+    const char* name;
+    double seconds;
+    FrameTimes frameTime;
+  };
+  const std::vector<Case> cases = {
+      {"sixtieths", 20, [](int64_t) { return 1.0f / 60; }},
+      // A stall of a tenth of a second every few seconds among ordinary frames.
+      {"stalls", 12, [](int64_t n) { return n % 200 == 0 ? 0.1f : 1.0f / 60; }},
+      {"milliseconds", 4, [](int64_t) { return 0.001f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording recorded = Record(std::string(c.name) + ".kbr", c.seconds, c.frameTime);
+    auto loaded = ReplayPlayer::Load(recorded.file);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(static_cast<int64_t>(loaded.contents.frames.size()), recorded.frames);
+    // One checkpoint per whole second, and one for the frames after the last.
+    EXPECT_GE(loaded.contents.checkpoints.size(), static_cast<size_t>(c.seconds));
+
+    CommandLine options;
+    ReplayRun run(std::move(loaded.contents), options, Setup("replay-data"));
+    ASSERT_EQ(run.error(), "");
+    const auto divergence = run.player().PlayToEnd();
+    EXPECT_FALSE(divergence.has_value())
+        << "second " << divergence->second << ": " << ReplayFile::PartName(divergence->part);
+    const auto result = run.Result();
+    EXPECT_EQ(result.frames, recorded.frames);
+    EXPECT_EQ(result.fingerScore, recorded.fingerScore);
+    EXPECT_EQ(result.footScore, recorded.footScore);
+  }
+}
+
+TEST_F(ReplayTest, ProgramChecksTheFileAndReportsTheFirstDivergingSecond) {
+  const Recording recorded = Record("match.kbr", 15, [](int64_t) { return 1.0f / 60; });
+  const std::string data = (temp_.path() / "program-data").string();
+
+  const auto same = apptest::RunProgram(
+      {"--headless", "--replay", recorded.file.string(), "--data-dir", data}, temp_.path());
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_NE(same.out.find("match 0 (seed " + std::to_string(kSeed) + "): finger " +
+                          std::to_string(recorded.fingerScore) + ", foot " +
+                          std::to_string(recorded.footScore)),
+            std::string::npos)
+      << same.out;
+  EXPECT_NE(same.out.find(std::to_string(recorded.frames) + " frames"), std::string::npos)
+      << same.out;
+
+  // The finger runs faster: its place differs from the first second it moves.
+  const auto faster =
+      apptest::RunProgram({"--headless", "--replay", recorded.file.string(), "--set",
+                           "fingerPlayerMovementSpeed=4.5", "--json", "--data-dir", data},
+                          temp_.path());
+  EXPECT_EQ(faster.exitCode, 1) << faster.err;
+  EXPECT_NE(faster.out.find("\"diverged\":true"), std::string::npos) << faster.out;
+  EXPECT_NE(faster.out.find("\"part\":\"the fighters (places and health)\""), std::string::npos)
+      << faster.out;
+  EXPECT_EQ(faster.out.find("\"second\":1,"), std::string::npos)
+      << "the countdown runs before anyone moves: " << faster.out;
+}
+
+TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
+  const Recording recorded = Record("good.kbr", 3, [](int64_t) { return 1.0f / 60; });
+  const std::vector<uint8_t> good = Bytes(recorded.file);
+  ASSERT_GT(good.size(), 200u);
+
+  ReplayFile::Header otherGame;
+  otherGame.gameVersion = "0.0.1";
+  std::vector<uint8_t> older = ReplayFile::EncodeStart(otherGame);
+  const auto end = ReplayFile::EncodeEnd(0);
+  older.insert(older.end(), end.begin(), end.end());
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  std::vector<uint8_t> flipped = good;
+  flipped[flipped.size() / 2] ^= 0x10;
+  std::vector<uint8_t> format = good;
+  format[4] = 9;
+  std::vector<uint8_t> cutInChunk(good.begin(), good.begin() + good.size() / 2);
+  std::vector<uint8_t> noEnd(good.begin(), good.end() - 17);  // the end chunk is 17 bytes
+  const std::vector<Case> cases = {
+      {"truncated", cutInChunk, "truncated: the file ends inside a chunk"},
+      {"unfinished", noEnd, "truncated: the recording stops after second 3"},
+      {"bit-flipped", flipped, "bad checksum in the chunk at byte"},
+      {"format", format, "replay format version 9, this build reads only 1"},
+      {"game", older, "recorded by knucklebout 0.0.1, this is"},
+      {"empty", {}, "not a replay file"},
+      {"stranger", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = temp_.path() / (std::string(c.name) + ".kbr");
+    ASSERT_EQ(engine::AtomicFile::Write(file, c.bytes), "");
+    const auto run = apptest::RunProgram(
+        {"--headless", "--replay", file.string(), "--data-dir", (temp_.path() / "d").string()},
+        temp_.path());
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(file.string() + ": " + c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+TEST_F(ReplayTest, AMinuteOfPlayIsSmallAndACrashKeepsTheWholeSeconds) {
+  // No Stop: the recorder goes as a crashed program's would, leaving the part file.
+  const auto file = temp_.path() / "crash.kbr";
+  {
+    engine::Engine engine(std::make_unique<engine::ManualClock>(), kSeed);
+    InstallGameServices(engine, Setup("crash-data"));
+    auto& recorder =
+        engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, kSeed));
+    recorder.header().startScene = 1;
+    ReplayPlayer::EnterScenes(engine, recorder.header(), true);
+    ASSERT_EQ(recorder.Start(file), "");
+    HumanLikePlayer human(engine, HumanLikePlayer::Side::Finger, kSeed);
+    for (int i = 0; i < 60 * 60 + 30; ++i) {
+      human.BeforeFrame();
+      engine.RunFrame();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  auto part = file;
+  part += ".part";
+  const auto bytes = Bytes(part);
+  EXPECT_LT(bytes.size(), 100u * 1024) << "a minute of play";
+  const auto parsed = ReplayFile::Parse(bytes, KB_VERSION);
+  EXPECT_EQ(parsed.error,
+            "truncated: the recording stops after second 60 without its end (the recorder did "
+            "not finish)");
+  EXPECT_EQ(parsed.contents.frames.size(), 60u * 60);
+  RecordProperty("bytesPerMinute", std::to_string(bytes.size()));
+}
+
+}  // namespace
