@@ -186,8 +186,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");
   if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0 &&
-      balance->count() == 0)
-    return UsageFault("--set changes the simulator's matches: it needs --matches or --replay-seed");
+      balance->count() == 0 && replayFile->count() == 0)
+    return UsageFault(
+        "--set changes the simulator's matches: it needs --matches, --replay-seed, --balance or "
+        "--replay");
   if (screenshot->count() > 0 && (matches->count() > 0 || replayOption->count() > 0))
     return UsageFault("--screenshot cannot be combined with --matches or --replay-seed");
   for (const std::string& set : sets) {
