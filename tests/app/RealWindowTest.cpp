@@ -368,4 +368,51 @@ TEST_F(RealWindowGameTest, TheShowcasesPopupAndFrameButtonsAnswerTheMouse) {
   EXPECT_EQ(Log().find("[error]"), std::string::npos) << Log();
 }
 
+// Real input in the window, recorded from the start, plays back headless hash for hash.
+TEST_F(RealWindowGameTest, RealInputRecordedInTheWindowReplaysHeadlessHashForHash) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const auto file = temp_.path() / "real.kbr";
+  Child game(KB_PROGRAM, {"--data-dir", data().string(), "--seed", "7", "--record", file.string()},
+             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
+             temp_.path() / "game");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(WaitUntil([&] { return Logged("scene 0 loaded"); })) << Log() << game.err();
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] {
+    Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
+                 temp_.path() / "search");
+    search.Wait();
+    window = search.out();
+    return !window.empty();
+  }));
+  window = window.substr(0, window.find('\n'));
+  // 1 PLAYER, then the finger's side by its key, then a run to the right and up with the keys
+  // while the pointer wanders.
+  Click(window, 253, 431);
+  ASSERT_TRUE(WaitUntil([&] { return Logged("scene 1 loaded"); })) << Log();
+  Xdotool({"mousemove", "--window", window, "100", "700", "key", "--delay", "300", "f", "f"});
+  Xdotool({"keydown", "d", "sleep", "0.6", "keydown", "w", "mousemove", "--window", window, "300",
+           "650", "sleep", "0.6", "keyup", "d", "keyup", "w", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] {
+    auto part = file;
+    part += ".part";
+    return std::filesystem::exists(part) && std::filesystem::file_size(part) > 2000;
+  })) << "a few seconds recorded";
+
+  kill(game.pid(), SIGTERM);
+  EXPECT_EQ(game.Wait(), 0) << game.err();
+  EXPECT_TRUE(Logged("wrote the replay " + file.string())) << Log();
+  auto part = file;
+  part += ".part";
+  EXPECT_FALSE(std::filesystem::exists(part));
+
+  Child replay(KB_PROGRAM,
+               {"--headless", "--replay", file.string(), "--data-dir",
+                (temp_.path() / "replay-data").string()},
+               {}, temp_.path() / "replay");
+  EXPECT_EQ(replay.Wait(), 0) << replay.out() << replay.err();
+  EXPECT_NE(replay.out().find("match 0 (seed 7)"), std::string::npos) << replay.out();
+}
+
 }  // namespace
