@@ -26,13 +26,16 @@ std::filesystem::path PartOf(const std::filesystem::path& file) {
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(engine::Engine& engine, ReplayFile::Header header)
-    : engine_(engine), header_(std::move(header)) {
+    : engine_(engine),
+      header_(std::move(header)),
+      tapped_(std::make_shared<std::vector<engine::InputEvent>>()) {
+  // The tap shares the buffer rather than pointing at this recorder: the engine's teardown
+  // destroys its services in an order this recorder cannot rely on.
   engine.GetSystem<engine::Input>()->SetEventTap(
-      [this](const engine::InputEvent& event) { pending_.events.push_back(event); });
+      [tapped = tapped_](const engine::InputEvent& event) { tapped->push_back(event); });
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  if (auto* input = engine_.GetSystem<engine::Input>()) input->SetEventTap({});
   if (part_) std::fclose(part_);  // the part file stays, as after a crash
 }
 
@@ -62,6 +65,7 @@ void ReplayRecorder::FocusChanged(bool focused) {
 void ReplayRecorder::BeginFrame(engine::Engine& engine) {
   takenFrame_ = engine.time().frameCount;
   pending_.delta = engine.time().unscaledDeltaTime;
+  pending_.events.swap(*tapped_);
   open_.push_back(std::move(pending_));
   pending_ = {};
 }

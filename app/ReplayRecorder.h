@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class Engine;
 // after the window has pumped the frame's events, and hashes the state in its EndFrame.
 class ReplayRecorder final : public engine::EngineSystem {
  public:
-  // Taps `engine`'s input service (which must exist) until destroyed.
+  // Taps `engine`'s input service, which must exist.
   ReplayRecorder(engine::Engine& engine, ReplayFile::Header header);
   ~ReplayRecorder() override;
   ReplayRecorder(const ReplayRecorder&) = delete;
@@ -68,10 +69,11 @@ class ReplayRecorder final : public engine::EngineSystem {
 
   engine::Engine& engine_;
   ReplayFile::Header header_;
-  ReplayFile::Frame pending_;            // input for the frame that begins next
-  int64_t takenFrame_ = 0;               // the last frame whose input was taken
-  std::vector<ReplayFile::Frame> open_;  // frames since the last checkpoint
-  std::vector<uint8_t> chunks_;          // every closed chunk so far, encoded
+  ReplayFile::Frame pending_;  // focus changes for the frame that begins next
+  std::shared_ptr<std::vector<engine::InputEvent>> tapped_;  // its input, from the tap
+  int64_t takenFrame_ = 0;                                   // the last frame whose input was taken
+  std::vector<ReplayFile::Frame> open_;                      // frames since the last checkpoint
+  std::vector<uint8_t> chunks_;                              // every closed chunk so far, encoded
   int64_t lastSecond_ = 0;
   std::filesystem::path file_;
   std::FILE* part_ = nullptr;
