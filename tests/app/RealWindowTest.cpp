@@ -204,6 +204,31 @@ void ExpectSame(const engine::Texture& window, const engine::Texture& headless,
 
 class RealWindowGameTest : public RealWindowTest {
  protected:
+  // The real program on the virtual display with `args` after its data folder. The X and GL
+  // libraries behind a real window keep a few blocks to the end (libdbus, the Mesa driver), which
+  // the leak checker of the sanitizer build would count against the game; the headless runs keep
+  // it on.
+  Child StartGame(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--data-dir", data().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return Child(KB_PROGRAM, all,
+                 {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                  "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
+                 temp_.path() / "game");
+  }
+  // The game window's id once it is mapped, or empty.
+  std::string FindWindow() {
+    std::string window;
+    WaitUntil([&] {
+      Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
+                   temp_.path() / "search");
+      search.Wait();
+      window = search.out();
+      return !window.empty();
+    });
+    return window.substr(0, window.find('\n'));
+  }
   // The window's next picture, taken by the program's F12 key.
   std::shared_ptr<engine::Texture> Shoot() {
     const auto file = data() / ("screenshot-" + std::to_string(++shots_) + ".png");
@@ -242,27 +267,13 @@ class RealWindowGameTest : public RealWindowTest {
 // Window pixels of a 506 × 900 window (the field fills 506 × 899 of it): a reference point
 // (x, y from the top left of 1080 × 1920) is at (x, y) × 506 / 1080.
 TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowShowsIt) {
-  // The X and GL libraries behind a real window keep a few blocks to the end (libdbus, the
-  // Mesa driver), which the leak checker of the sanitizer build would count against the game;
-  // the headless runs keep it on.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  Child game(KB_PROGRAM, {"--data-dir", data().string(), "--seed", "5"},
-             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
-              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
-             temp_.path() / "game");
+  Child game = StartGame({"--seed", "5"});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(WaitUntil([&] { return Logged("scene 0 loaded"); })) << Log() << game.err();
   EXPECT_TRUE(Logged("window 506x900 on x11")) << "fitted to the display: " << Log();
 
-  std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
-                 temp_.path() / "search");
-    search.Wait();
-    window = search.out();
-    return !window.empty();
-  }));
-  window = window.substr(0, window.find('\n'));
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty()) << "the game window never showed";
   const std::string geometry = Xdotool({"getwindowgeometry", "--shell", window});
   EXPECT_NE(geometry.find("WIDTH=506"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=900"), std::string::npos) << geometry;
@@ -319,22 +330,11 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
 // The toolkit's showcase (scene 2) in the window: the popup's buttons and the frame stack's
 // buttons answer the mouse.
 TEST_F(RealWindowGameTest, TheShowcasesPopupAndFrameButtonsAnswerTheMouse) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  Child game(KB_PROGRAM, {"--data-dir", data().string(), "--scene", "2"},
-             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
-              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
-             temp_.path() / "game");
+  Child game = StartGame({"--scene", "2"});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(WaitUntil([&] { return Logged("scene 2 loaded"); })) << Log() << game.err();
-  std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
-                 temp_.path() / "search");
-    search.Wait();
-    window = search.out();
-    return !window.empty();
-  }));
-  window = window.substr(0, window.find('\n'));
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty()) << "the game window never showed";
   Xdotool({"mousemove", "--window", window, "5", "5"});
 
   const engine::Color32 accent{255, 158, 51};
@@ -370,23 +370,12 @@ TEST_F(RealWindowGameTest, TheShowcasesPopupAndFrameButtonsAnswerTheMouse) {
 
 // Real input in the window, recorded from the start, plays back headless hash for hash.
 TEST_F(RealWindowGameTest, RealInputRecordedInTheWindowReplaysHeadlessHashForHash) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
   const auto file = temp_.path() / "real.kbr";
-  Child game(KB_PROGRAM, {"--data-dir", data().string(), "--seed", "7", "--record", file.string()},
-             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
-              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
-             temp_.path() / "game");
+  Child game = StartGame({"--seed", "7", "--record", file.string()});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(WaitUntil([&] { return Logged("scene 0 loaded"); })) << Log() << game.err();
-  std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    Child search(*xdotool_, {"search", "--name", "^Knucklebout$"}, {"DISPLAY=" + display_},
-                 temp_.path() / "search");
-    search.Wait();
-    window = search.out();
-    return !window.empty();
-  }));
-  window = window.substr(0, window.find('\n'));
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty()) << "the game window never showed";
   // 1 PLAYER, then the finger's side by its key, then a run to the right and up with the keys
   // while the pointer wanders.
   Click(window, 253, 431);
