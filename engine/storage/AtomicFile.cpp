@@ -52,6 +52,23 @@ bool ResolveLinks(fs::path& path, std::string& problem) {
   return false;
 }
 
+// Removes ".<target>.tmp-XXXXXX" in `folder` for every target name `wanted` accepts.
+template <class Wanted>
+void RemoveTemporariesWhere(const fs::path& folder, Wanted wanted) {
+  constexpr std::string_view kMarker = ".tmp-";
+  constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 1 + kMarker.size() + kRandomPart || name[0] != '.') continue;
+    const size_t marker = name.size() - kRandomPart - kMarker.size();
+    if (std::string_view(name).substr(marker, kMarker.size()) != kMarker) continue;
+    if (!wanted(std::string_view(name).substr(1, marker - 1))) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
 
 std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes) {
@@ -131,15 +148,14 @@ AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, uint64_t maxBytes)
 
 void AtomicFile::RemoveStaleTemporaries(const fs::path& path) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string prefix = TemporaryPrefix(path);
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
+  const std::string target = path.filename().string();
+  RemoveTemporariesWhere(folder, [&target](std::string_view name) { return name == target; });
+}
+
+void AtomicFile::RemoveStaleTemporariesIn(const fs::path& folder, std::string_view suffix) {
+  RemoveTemporariesWhere(folder, [suffix](std::string_view name) {
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+  });
 }
 
 AtomicFile::MoveAsideResult AtomicFile::MoveAside(const fs::path& path) {

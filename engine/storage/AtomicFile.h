@@ -36,6 +36,10 @@ class AtomicFile {
   // Removes the temporaries a killed writer of `path` left behind. Call only where no other
   // process writes the same file.
   static void RemoveStaleTemporaries(const std::filesystem::path& path);
+  // The same for every file in `folder` whose name ends in `suffix` (".bundle"): for a folder of
+  // files written by one process only.
+  static void RemoveStaleTemporariesIn(const std::filesystem::path& folder,
+                                       std::string_view suffix);
 
   struct MoveAsideResult {
     std::filesystem::path aside;  // where the file went

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AssetBundle.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/BundleFetcher.h"
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
@@ -132,12 +135,28 @@ size_t BundleDownload::Step(size_t) {
 // ---------------------------------------------------------------- BundleCache
 
 BundleCache::BundleCache(fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
-    : folder_(std::move(folder)), fetcher_(std::move(fetcher)) {}
+    : folder_(std::move(folder)), fetcher_(std::move(fetcher)) {
+  // What saves a crash cut short left behind (each cached file itself is whole). One game
+  // writes its cache, so none of these is in progress.
+  AtomicFile::RemoveStaleTemporariesIn(folder_, kExtension);
+}
 
 bool BundleCache::ready() {
   std::error_code error;
   fs::create_directories(folder_, error);
-  return !error && fs::is_directory(folder_, error) && ::access(folder_.c_str(), W_OK) == 0;
+  std::string problem = error ? error.message() : "";
+  if (problem.empty() && !fs::is_directory(folder_, error)) problem = "it is not a folder";
+  if (problem.empty() && ::access(folder_.c_str(), W_OK) != 0) problem = std::strerror(errno);
+  if (problem.empty()) {
+    unusableReported_ = false;
+    return true;
+  }
+  // Once per spell, not on every load: loads still work, they just download every time.
+  if (!unusableReported_)
+    Log::Warning("Bundle cache: the folder " + folder_.string() + " cannot be used (" + problem +
+                 "); bundles are downloaded every time");
+  unusableReported_ = true;
+  return false;
 }
 
 fs::path BundleCache::FileFor(std::string_view url) const {

@@ -48,7 +48,10 @@ class BundleDownload final : public AsyncOperation {
 // a load at a version the cache holds needs no download; a load at another version downloads,
 // and on success replaces the cached one. File names are a hash of the address ("<16 hex>.bundle"),
 // never the address itself; each file also records its address, so a hash collision is a miss,
-// not a wrong bundle. Files are record files (checksummed, written atomically).
+// not a wrong bundle. Files are record files (checksummed, written atomically); there is no
+// separate index. A file that cannot be read is warned about and downloaded again, the download
+// replacing it (it held only a copy of what the server serves); a file that cannot be written is
+// warned about and the bundle is used uncached, the older file kept.
 class BundleCache {
  public:
   explicit BundleCache(std::filesystem::path folder,
@@ -56,7 +59,7 @@ class BundleCache {
 
   void SetFetcher(std::shared_ptr<BundleFetcher> fetcher) { fetcher_ = std::move(fetcher); }
   // True once the cache folder exists and can be written to. Without it loads still work, but
-  // every one downloads.
+  // every one downloads (warned about once).
   bool ready();
 
   std::shared_ptr<BundleDownload> LoadFromCacheOrDownload(const std::string& url, int32_t version);
@@ -70,6 +73,7 @@ class BundleCache {
  private:
   std::filesystem::path folder_;
   std::shared_ptr<BundleFetcher> fetcher_;
+  bool unusableReported_ = false;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ namespace {
 // Where the running engine keeps its shared record.
 struct ServerDataSlot {
   std::unique_ptr<ServerData> record;
+  bool writeFailureReported = false;
 };
 
 ServerDataSlot& Slot() {
@@ -33,13 +34,20 @@ bool NamesAFile(const fs::path& file) {
   return !name.empty() && name != "." && name != "..";
 }
 
-void Write(const ServerData& record, const fs::path& file) {
+void Write(ServerDataSlot& slot, const fs::path& file) {
   if (!NamesAFile(file)) {
     CDebug::Warn("ServerData is not saved: RData fileName does not name a file : ", file.string());
     return;
   }
-  if (std::string error = engine::RecordFile::Write(file, record.Serialize()); !error.empty())
-    CDebug::Warn("ServerData could not be saved to ", file.string(), " : ", error);
+  if (std::string error = engine::RecordFile::Write(file, slot.record->Serialize());
+      !error.empty()) {
+    // Once per failing spell (a full disk fails every save): the old file is intact either way.
+    if (!slot.writeFailureReported)
+      CDebug::Warn("ServerData could not be saved to ", file.string(), " : ", error);
+    slot.writeFailureReported = true;
+    return;
+  }
+  slot.writeFailureReported = false;
 }
 
 }  // namespace
@@ -77,6 +85,8 @@ void ServerData::LoadData() {
   ServerDataSlot& slot = Slot();
   const fs::path file = filePath();
   auto record = std::make_unique<ServerData>();
+  // What a save cut short by a crash left beside the file (the file itself is whole).
+  if (NamesAFile(file)) engine::AtomicFile::RemoveStaleTemporaries(file);
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (fs::exists(status)) {
@@ -104,13 +114,13 @@ void ServerData::LoadData() {
                  "); moved aside to ", moved.aside.string(), ", a fresh record is written");
   }
   slot.record = std::move(record);
-  Write(*slot.record, file);
+  Write(slot, file);
 }
 
 void ServerData::SaveData() const {
   ServerDataSlot& slot = Slot();
   if (!slot.record) return;
-  Write(*slot.record, filePath());
+  Write(slot, filePath());
 }
 
 }  // namespace DIvade

@@ -14,7 +14,9 @@ namespace DIvade {
 // the new one) whose payload is the tag "ServerData" and a format version. It holds plain data
 // only: reading it never builds objects of a type named in the file. A file that cannot be read
 // is moved aside to "<file>.corrupt" (numbered when that exists), reported once, and a fresh
-// record is written in its place. Main thread only.
+// record is written in its place. A save that fails leaves the old file and is reported once
+// while saves keep failing. Loading removes the temporaries of a save a crash cut short. Main
+// thread only.
 class ServerData {
  public:
   static constexpr const char* kFormatTag = "ServerData";

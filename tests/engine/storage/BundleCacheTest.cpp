@@ -214,6 +214,31 @@ TEST_F(BundleCacheTest, WithoutAUsableFolderEveryLoadDownloads) {
   EXPECT_EQ(MessageOf(first), "uncached");
   RunUntilDone(cache.LoadFromCacheOrDownload(url, 3));
   EXPECT_EQ(fetcher->fetches[url], 2);
+  // Said once, not on every load.
+  EXPECT_EQ(log().Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log().Count(LogLevel::Warning, "bundles are downloaded every time"), 1);
+}
+
+TEST_F(BundleCacheTest, LeftoversOfAnInterruptedSaveAreRemovedAndOthersKept) {
+  fetcher->answers[url] = {BundleWithText("kept"), ""};
+  {
+    BundleCache cache(folder(), fetcher);
+    RunUntilDone(cache.LoadFromCacheOrDownload(url, 3));
+  }
+  const fs::path cached = BundleCache(folder()).FileFor(url);
+  const fs::path leftover = folder() / ("." + cached.filename().string() + ".tmp-Ab12Cd");
+  const fs::path foreign = folder() / ".notes.txt.tmp-Ab12Cd";  // not a cache file's
+  WriteFile(leftover, "KBRC half a bundle");
+  WriteFile(foreign, "someone else's");
+
+  BundleCache cache(folder(), fetcher);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(foreign));
+  auto download = cache.LoadFromCacheOrDownload(url, 3);
+  RunUntilDone(download);
+  EXPECT_TRUE(download->fromCache());
+  EXPECT_EQ(MessageOf(download), "kept");
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
 TEST_F(BundleCacheTest, WithoutAFetcherADownloadFails) {

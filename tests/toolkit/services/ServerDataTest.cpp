@@ -59,6 +59,19 @@ TEST_F(ServerDataTest, AGoodFileIsReadAndLeftAsItIs) {
   EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
 }
 
+TEST_F(ServerDataTest, LeftoversOfAnInterruptedSaveAreRemovedOnLoad) {
+  ASSERT_EQ(RecordFile::Write(file(), Payload("ServerData", 1)), "");
+  const fs::path leftover = temp() / "data" / ".VarnelData.tmp-Ab12Cd";
+  const fs::path other = temp() / "data" / ".prefs.json.tmp-Ab12Cd";  // not ServerData's
+  WriteFile(leftover, "KBRC");
+  WriteFile(other, "{");
+  ServerData::Instance();
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(HoldsARecord(file()));
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
+}
+
 TEST_F(ServerDataTest, AnUnreadableFileIsMovedAsideAndAFreshRecordWritten) {
   std::vector<uint8_t> valid = RecordFile::Encode(Payload("ServerData", 1));
   struct Case {
