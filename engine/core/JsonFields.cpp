@@ -1,9 +1,33 @@
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/JsonFieldWriter.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace engine {
 
 using nlohmann::json;
+
+namespace {
+
+// An integer JSON number that fits an int32_t. Large unsigned numbers are checked as unsigned:
+// read as int64_t, 18446744073709551615 would pass as -1.
+bool FitsInt32(const json& j) {
+  if (j.is_number_unsigned())
+    return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+  return j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+         j.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+}
+
+// A number a float holds without turning into infinity (1e39 would; converting it is
+// undefined besides).
+bool FitsFloat(const json& j) {
+  return j.is_number() &&
+         std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+}  // namespace
 
 JsonFieldWriter::JsonFieldWriter(LinkWriter writeLink, AssetWriter writeAsset)
     : writeLink_(std::move(writeLink)), writeAsset_(std::move(writeAsset)) {
@@ -90,7 +114,7 @@ void JsonFieldReader::Visit(const char* name, bool& value) {
 
 void JsonFieldReader::Visit(const char* name, int32_t& value) {
   if (const json* j = Find(name)) {
-    if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX)
+    if (FitsInt32(*j))
       value = j->get<int32_t>();
     else
       Problem(name, "a 32-bit integer");
@@ -99,19 +123,19 @@ void JsonFieldReader::Visit(const char* name, int32_t& value) {
 
 void JsonFieldReader::Visit(const char* name, float& value) {
   if (const json* j = Find(name)) {
-    if (j->is_number())
-      value = j->get<float>();
+    if (FitsFloat(*j))
+      value = static_cast<float>(j->get<double>());
     else
-      Problem(name, "a number");
+      Problem(name, "a number within the 32-bit float range");
   }
 }
 
 void JsonFieldReader::Visit(const char* name, double& value) {
   if (const json* j = Find(name)) {
-    if (j->is_number())
+    if (j->is_number() && std::isfinite(j->get<double>()))
       value = j->get<double>();
     else
-      Problem(name, "a number");
+      Problem(name, "a finite number");
   }
 }
 
@@ -135,11 +159,11 @@ bool JsonFieldReader::ReadFloats(const char* name, float* out, size_t count) {
   }
   float tmp[4];
   for (size_t i = 0; i < count; ++i) {
-    if (!(*j)[i].is_number()) {
-      Problem(name, "an array of numbers");
+    if (!FitsFloat((*j)[i])) {
+      Problem(name, "an array of numbers within the 32-bit float range");
       return false;
     }
-    tmp[i] = (*j)[i].get<float>();
+    tmp[i] = static_cast<float>((*j)[i].get<double>());
   }
   for (size_t i = 0; i < count; ++i) out[i] = tmp[i];
   return true;

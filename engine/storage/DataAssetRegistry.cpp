@@ -63,6 +63,9 @@ std::shared_ptr<DataAsset> DataAssetRegistry::Parse(std::span<const uint8_t> byt
   } catch (const json::parse_error& e) {
     // e.what() carries the byte position, which is what one needs to find the fault.
     return refuse(std::string("it is not valid JSON (") + e.what() + ")");
+  } catch (const json::exception& e) {
+    // A number beyond a double's range ("1e400") is thrown as out_of_range, not as a parse error.
+    return refuse(std::string("it cannot be read as JSON (") + e.what() + ")");
   }
   if (!root.is_object()) return refuse("it is not a JSON object");
   auto type = root.find("type");

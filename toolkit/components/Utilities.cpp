@@ -1,8 +1,8 @@
 #include "toolkit/components/Utilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <regex>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -49,16 +49,32 @@ float Utilities::FloorAccToGridUnitSize(float val, float gridUnitSize) {
   return f + std::trunc((val - f) / gridUnitSize) * gridUnitSize;
 }
 
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// The rules are the patterns "^-?[0-9]*(?:\.[0-9]*)?$" and "([-+]?[0-9]+)", scanned by hand:
+// std::regex recurses once a character and overflows the stack on long input.
 std::string Utilities::CleanStringForFloat(const std::string& input) {
-  static const std::regex kFloat(R"(^-?[0-9]*(?:\.[0-9]*)?$)");
-  if (std::regex_match(input, kFloat)) return input;
+  size_t i = 0;
+  if (i < input.size() && input[i] == '-') ++i;
+  while (i < input.size() && IsDigit(input[i])) ++i;
+  if (i < input.size() && input[i] == '.') {
+    ++i;
+    while (i < input.size() && IsDigit(input[i])) ++i;
+  }
+  if (i == input.size()) return input;
   engine::Log::Info("Error, Bad Float: " + input);
   return "0";
 }
 
 std::string Utilities::CleanStringForInt(const std::string& input) {
-  static const std::regex kInt("([-+]?[0-9]+)");
-  if (std::regex_search(input, kInt)) return input;
+  // The sign is optional, so the pattern is found wherever a digit is.
+  if (std::any_of(input.begin(), input.end(), IsDigit)) return input;
   engine::Log::Info("Error, Bad Int: " + input);
   return "0";
 }

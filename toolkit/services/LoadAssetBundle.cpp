@@ -1,12 +1,7 @@
 #include "toolkit/services/LoadAssetBundle.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <functional>
-#include <limits>
-#include <system_error>
 #include <vector>
 
 #include "Scripts/Data/RData.h"
@@ -26,45 +21,6 @@ namespace {
 
 bool IsRemote(std::string_view url) {
   return url.find(LoadAssetBundle::SERVER_URL_FLAG) != std::string_view::npos;
-}
-
-// First position of `key` in `text`, ASCII letters compared without case.
-size_t FindIgnoringCase(std::string_view text, std::string_view key) {
-  auto it = std::search(text.begin(), text.end(), key.begin(), key.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
-  return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
-}
-
-// A decimal integer with optional blanks around it and an optional sign. Returns the problem,
-// or "" with `value` set.
-std::string ParseDecimal(std::string_view text, int& value) {
-  std::string_view digits = text;
-  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
-    digits.remove_prefix(1);
-  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
-    digits.remove_suffix(1);
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  const std::string quoted = "'" + std::string(text) + "'";
-  if (!allDigits) return quoted + " is not a decimal integer";
-  int64_t magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  const int64_t signedValue = negative ? -magnitude : magnitude;
-  if (error != std::errc() || end != digits.data() + digits.size() ||
-      signedValue > std::numeric_limits<int32_t>::max() ||
-      signedValue < std::numeric_limits<int32_t>::min())
-    return quoted + " is outside the 32-bit integer range";
-  value = static_cast<int>(signedValue);
-  return {};
 }
 
 engine::StorageSystem& Storage() {
@@ -134,33 +90,6 @@ std::string LoadAssetBundle::KeyOf(std::string_view url, int version) {
 
 int LoadAssetBundle::VersionOf(std::string_view url) const {
   return IsRemote(url) ? getVersion(url) : 0;
-}
-
-int LoadAssetBundle::getVersion(std::string_view url) const {
-  const std::string address(url);
-  const size_t keyAt = FindIgnoringCase(url, VERSION_KEY);
-  if (keyAt == std::string_view::npos) {
-    CDebug::Warn("ver Key not find in url :- ", address);
-    return 0;
-  }
-  const size_t slash = url.find('/', keyAt);
-  if (slash == std::string_view::npos) {
-    CDebug::Warn("/ Key not find in url :- ", address);
-    return 0;
-  }
-  const size_t numberAt = keyAt + std::string_view(VERSION_KEY).size();
-  // A "/" inside "ver" itself cannot be, so the slash is at or after the number's start.
-  const std::string_view number = url.substr(numberAt, slash - numberAt);
-  if (number.empty()) {
-    CDebug::Warn("Version number is not present ", address);
-    return 0;
-  }
-  int version = 0;
-  if (std::string problem = ParseDecimal(number, version); !problem.empty()) {
-    CDebug::Warn("Version Number error ", problem);
-    return 0;
-  }
-  return version;
 }
 
 LoadAssetBundle::BundlePtr LoadAssetBundle::getAssetBundle(std::string_view url) const {

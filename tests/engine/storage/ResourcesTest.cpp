@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ TEST_F(ResourcesTest, AMalformedDataAssetWarnsNamingTheFileAndYieldsNothing) {
       {R"({"gameTime": 5})", "no \"type\""},
       {R"({"type": 5})", "no \"type\""},
       {R"({"type": "Nonesuch"})", "no data-asset class is registered as \"Nonesuch\""},
+      // A number no double holds is a fault of the file, not of the program.
+      {R"({"type": "Tuning", "bulletDamage": 1e400})", "number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.contents);
@@ -150,6 +153,44 @@ TEST_F(ResourcesTest, FieldsOfTheWrongJsonTypeWarnAndKeepTheirDefaults) {
   const std::string line = log().Lines(LogLevel::Warning)[0].message;
   EXPECT_NE(line.find("GameConstants.json"), std::string::npos) << line;
   EXPECT_NE(line.find("gameTime"), std::string::npos) << line;
+}
+
+TEST_F(ResourcesTest, NumbersThatDoNotFitTheirFieldWarnAndKeepTheirDefaults) {
+  struct Case {
+    const char* fields;
+    int32_t gameTime;
+    float bulletDamage;
+    const char* problem;  // empty: no warning
+  };
+  const std::vector<Case> cases = {
+      {R"("gameTime": 2147483647, "bulletDamage": 3.4e38)", 2147483647, 3.4e38f, ""},
+      {R"("gameTime": -2147483648, "bulletDamage": -3.4e38)", INT32_MIN, -3.4e38f, ""},
+      {R"("gameTime": 18446744073709551615)", 60, 0.1f, "'gameTime' should be a 32-bit integer"},
+      {R"("gameTime": 2147483648)", 60, 0.1f, "'gameTime' should be a 32-bit integer"},
+      {R"("gameTime": -2147483649)", 60, 0.1f, "'gameTime' should be a 32-bit integer"},
+      {R"("bulletDamage": 1e39)", 60, 0.1f,
+       "'bulletDamage' should be a number within the 32-bit float range"},
+      {R"("bulletDamage": -1e39)", 60, 0.1f,
+       "'bulletDamage' should be a number within the 32-bit float range"},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    log_.Clear();
+    // A name per case: a loaded asset is kept.
+    const std::string name = "Numbers" + std::to_string(file++);
+    Put(name + ".json", std::string(R"({"type": "Tuning", )") + c.fields + "}");
+    auto tuning = Resources::Load<Tuning>(name);
+    ASSERT_TRUE(tuning);
+    EXPECT_EQ(tuning->gameTime, c.gameTime);
+    EXPECT_EQ(tuning->bulletDamage, c.bulletDamage);
+    if (*c.problem) {
+      ASSERT_EQ(log().Count(LogLevel::Warning), 1);
+      EXPECT_TRUE(log().Contains(c.problem)) << log().Lines(LogLevel::Warning)[0].message;
+    } else {
+      EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+    }
+  }
 }
 
 TEST_F(ResourcesTest, AssetFieldsNameResourcesLoadedByType) {

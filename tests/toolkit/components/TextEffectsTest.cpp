@@ -233,6 +233,18 @@ TEST_F(UtilitiesTest, CleaningPassesGoodInputAndLogsBadInput) {
   EXPECT_EQ(log().Count(engine::LogLevel::Info, "Error, Bad Int: abc"), 1);
 }
 
+// A pasted megabyte is cleaned like a short text (a regular-expression matcher that recurses
+// once a character overflows the stack on it).
+TEST_F(UtilitiesTest, CleaningTakesLongInput) {
+  const std::string digits(1 << 20, '7');
+  EXPECT_EQ(Utilities::CleanStringForFloat("-" + digits + "." + digits),
+            "-" + digits + "." + digits);
+  EXPECT_EQ(Utilities::CleanStringForFloat(digits + "x"), "0");
+  const std::string letters(1 << 20, 'a');
+  EXPECT_EQ(Utilities::CleanStringForInt(letters + "5"), letters + "5");
+  EXPECT_EQ(Utilities::CleanStringForInt(letters), "0");
+}
+
 TEST_F(UtilitiesTest, CopiesGoUnderTheParentAtItsOriginActiveAsAsked) {
   engine::GameObject& original = engine().CreateObject("Card");
   original.transform().SetPosition({4, 5, 6});
