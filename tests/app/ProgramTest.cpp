@@ -158,6 +158,8 @@ TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
       {"GameData.json", "[1, 2]"},
       {"GameData.json", R"({"gameArenas": []})"},
       {"GameConstants.json", R"({"type": "GameConstants", "gameTime": )"},
+      // A number beyond a double's range.
+      {"GameConstants.json", R"({"type": "GameConstants", "bulletDamage": 1e400})"},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& mode :
