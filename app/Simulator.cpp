@@ -124,11 +124,24 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     lastHealth = health;
   });
 
-  auto constants = GameConstants::Instance();
-  const int64_t budget = static_cast<int64_t>(constants->gameTime + 120) * kFramesPerSecond;
+  // The match clock stops for each point's round-over and countdown (about 6 s), so a long
+  // match with many points runs far past its length: it is given up only when its clock has
+  // stood still for two minutes, or after twenty times its length in all.
+  const int64_t budget =
+      static_cast<int64_t>(GameConstants::Instance()->gameTime * 20 + 120) * kFramesPerSecond;
+  int64_t lastTick = 0;
+  int32_t lastSecondsLeft = match->secondsLeft();
+  auto inBudget = [&] {
+    const int64_t frame = engine.time().frameCount;
+    if (match->secondsLeft() != lastSecondsLeft) {
+      lastSecondsLeft = match->secondsLeft();
+      lastTick = frame;
+    }
+    return frame < budget && frame - lastTick < 120 * kFramesPerSecond;
+  };
   // The ready overlay, then the character-select panel.
   auto ui = UIManager::Instance();
-  while (engine.time().frameCount < budget &&
+  while (inBudget() &&
          !ui->gameScreens[static_cast<size_t>(UIScreen::CharacterSelect)]->activeSelf())
     engine.RunFrame();
   // The run's difficulty, whatever the preferences hold.
@@ -145,7 +158,7 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     match->StartPlaying();
   }
 
-  while (engine.time().frameCount < budget && !match->isGameOver()) {
+  while (inBudget() && !match->isGameOver()) {
     if (human) human->BeforeFrame();
     engine.RunFrame();
   }

@@ -85,4 +85,15 @@ TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {
   EXPECT_FLOAT_EQ(GameConstants::Instance()->bulletDamage, 1.0f);
 }
 
+// Each point stops the match clock for its round-over and countdown, so five minutes of play
+// with some thirty points take about eight: still a finished match, not a runaway one.
+TEST_F(SimulatorTest, ALongMatchWithManyPointsIsPlayedToTheEnd) {
+  options_.settings = {{"gameTime", "300"}};
+  const auto r = Simulator::PlayMatch(0, Simulator::MatchSeed(0, 0), options_);
+  EXPECT_TRUE(r.finished);
+  EXPECT_GT(r.fingerScore + r.footScore, 20);
+  EXPECT_GT(r.frames, (300 + 120) * 60);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace
