@@ -1,0 +1,340 @@
+#include "tools/soak/MatchSoak.h"
+
+#include <stdlib.h>
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Simulator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/JsonFieldWriter.h"
+#include "engine/core/Log.h"
+#include "engine/math/FloatText.h"
+#include "engine/storage/Folders.h"
+#include "match/GameConstants.h"
+#include "scenes/GameSetup.h"
+#include "tools/soak/ProcessMemory.h"
+
+namespace {
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// FNV-1a, 64 bits.
+void Fold(uint64_t& hash, const std::string& text) {
+  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
+}
+
+constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+
+double Mb(int64_t kb) {
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// Counts the log's error lines and keeps the first one of each match, told apart by the
+// thread's current match.
+class ErrorCounter final : public engine::LogSink {
+ public:
+  explicit ErrorCounter(int matches) : firstError_(static_cast<size_t>(matches)) {
+    engine::Log::AddSink(this);
+  }
+  ~ErrorCounter() override { engine::Log::RemoveSink(this); }
+  ErrorCounter(const ErrorCounter&) = delete;
+  ErrorCounter& operator=(const ErrorCounter&) = delete;
+
+  // The log calls sinks under one lock, so no lock of our own is needed for the fields.
+  void Write(engine::LogLevel level, std::string_view message) override {
+    if (level < engine::LogLevel::Error) return;
+    ++errors_;
+    if (currentMatch >= 0 && firstError_[static_cast<size_t>(currentMatch)].empty())
+      firstError_[static_cast<size_t>(currentMatch)] = message.empty() ? "(empty)" : message;
+  }
+
+  int64_t errors() const { return errors_; }
+  // Read only between matches of that thread, or after the workers ended.
+  const std::string& FirstError(int match) const { return firstError_[static_cast<size_t>(match)]; }
+
+  static thread_local int currentMatch;
+
+ private:
+  std::atomic<int64_t> errors_{0};
+  std::vector<std::string> firstError_;
+};
+
+thread_local int ErrorCounter::currentMatch = -1;
+
+// A fresh folder for whatever the matches might write, removed at the end: the soak never
+// touches the user's own data.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "knucklebout-soak-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+      throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string SettingsText(const MatchSoak::Settings& settings) {
+  std::string text;
+  for (const auto& [name, value] : settings) text += " --set " + name + "=" + value;
+  return text;
+}
+
+}  // namespace
+
+MatchSoak::Settings MatchSoak::DrawSettings(uint64_t seed, int index,
+                                            std::optional<int> maxGameTime) {
+  // A stream of its own, so the tuning and the match's own random numbers are independent.
+  uint64_t state = Simulator::MatchSeed(seed ^ 0x5DEECE66Dull, index);
+  GameConstants defaults;
+  engine::JsonFieldWriter writer;
+  defaults.Fields(writer);
+  Settings settings;
+  // Field order, so a seed always draws the same values.
+  for (const auto& [name, value] : writer.result().items()) {
+    if (value.is_boolean()) {
+      settings.emplace_back(name, (SplitMix(state) & 1) ? "true" : "false");
+      continue;
+    }
+    const GameConstants::Range* range = GameConstants::RangeOf(name);
+    if (!range || !value.is_number()) continue;
+    double high = range->high;
+    if (name == "gameTime" && maxGameTime)
+      high = std::clamp<double>(*maxGameTime, range->low, high);
+    if (value.is_number_integer()) {
+      const auto low = static_cast<int64_t>(std::ceil(range->low));
+      const auto span = static_cast<uint64_t>(static_cast<int64_t>(std::floor(high)) - low + 1);
+      settings.emplace_back(name,
+                            std::to_string(low + static_cast<int64_t>(SplitMix(state) % span)));
+    } else {
+      // 53 random bits to [0, 1], then to the range; its float's shortest text.
+      const double unit = static_cast<double>(SplitMix(state) >> 11) * 0x1.0p-53;
+      float drawn = static_cast<float>(range->low + unit * (high - range->low));
+      drawn = std::clamp(drawn, static_cast<float>(range->low), static_cast<float>(high));
+      settings.emplace_back(name, engine::FloatToText(drawn));
+    }
+  }
+  return settings;
+}
+
+MatchSoak::Report MatchSoak::Run(const Options& options, std::FILE* out) {
+  Report report;
+  const int total = std::max(0, options.matches);
+  const int blockSize = std::max(1, options.block);
+  ScratchFolder data;
+  Simulator::Options base;
+  base.assetsFolder = options.assetsFolder.empty() ? ShippedAssetsFolder() : options.assetsFolder;
+  base.dataFolder = data.path();
+
+  ErrorCounter counter(total);
+  std::vector<uint64_t> digests(static_cast<size_t>(total), 0);
+  std::vector<char> faulty(static_cast<size_t>(total), 0);
+  std::atomic<int> next{0};
+  std::mutex mutex;  // guards report, faulty and the block being counted
+  Block block;
+  block.first = 1;
+  report.peakReset = ProcessMemory::ResetPeak();
+
+  auto closeBlock = [&] {
+    block.peakKb = report.peakReset ? ProcessMemory::PeakKb().value_or(0) : block.sampledKb;
+    // The peak is read after the sample, so it can never be below it.
+    block.peakKb = std::max(block.peakKb, block.sampledKb);
+    report.blocks.push_back(block);
+    std::fprintf(out, "matches %5d-%-5d  peak RSS %7.1f MB, highest after a match %7.1f MB\n",
+                 block.first, block.last, Mb(block.peakKb), Mb(block.sampledKb));
+    std::fflush(out);
+    if (report.peakReset) report.peakReset = ProcessMemory::ResetPeak();
+    block = Block{};
+    block.first = block.last = report.played + 1;
+  };
+
+  auto work = [&] {
+    for (int i = next++; i < total; i = next++) {
+      Simulator::Options match = base;
+      match.settings = DrawSettings(options.seed, i, options.maxGameTime);
+      const uint64_t seed = Simulator::MatchSeed(options.seed, i);
+      ErrorCounter::currentMatch = i;
+      Simulator::MatchResult result;
+      std::string thrown;
+      try {
+        result = Simulator::PlayMatch(i, seed, match);
+      } catch (const std::exception& e) {
+        thrown = e.what();
+      } catch (...) {
+        thrown = "an unknown exception";
+      }
+      ErrorCounter::currentMatch = -1;
+      const std::string& error = counter.FirstError(i);
+      uint64_t digest = kFnvStart;
+      Fold(digest, SettingsText(match.settings));
+      Fold(digest, Simulator::ToJson(result));
+      digests[static_cast<size_t>(i)] = digest;
+      const int64_t rss = ProcessMemory::ResidentKb().value_or(0);
+
+      std::lock_guard lock(mutex);
+      ++report.played;
+      const char* fault = !thrown.empty()    ? "threw"
+                          : !error.empty()   ? "logged an error"
+                          : !result.finished ? "did not finish"
+                                             : nullptr;
+      if (!result.finished) ++report.unfinished;
+      if (!thrown.empty() || !error.empty()) ++report.failed;
+      if (fault) {
+        std::fprintf(out, "match %d %s%s%s; again: knucklebout --headless --replay-seed %llu%s\n",
+                     i, fault, thrown.empty() && error.empty() ? "" : ": ",
+                     (thrown.empty() ? error : thrown).c_str(),
+                     static_cast<unsigned long long>(seed), SettingsText(match.settings).c_str());
+        std::fflush(out);
+      }
+      block.sampledKb = std::max(block.sampledKb, rss);
+      block.last = report.played;
+      if (report.played % blockSize == 0 || report.played == total) closeBlock();
+    }
+  };
+
+  const auto started = std::chrono::steady_clock::now();
+  const int threads = std::clamp(options.jobs, 1, std::max(1, total));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  report.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  report.errors = counter.errors();
+  report.digest = kFnvStart;
+  for (uint64_t d : digests) Fold(report.digest, std::to_string(d));
+  if (options.maxGrowthMb && report.blocks.size() >= 2) {
+    const int64_t growth = report.blocks.back().peakKb - report.blocks.front().peakKb;
+    report.memoryFlat = Mb(growth) <= *options.maxGrowthMb;
+  }
+  return report;
+}
+
+int MatchSoak::Main(int argc, const char* const* argv) {
+  Options options;
+  CLI::App app(
+      "Plays many headless computer-against-computer matches, every tuning value drawn at random "
+      "inside its range, and checks that none fails and that resident memory stays flat.",
+      "match_soak");
+  app.add_option("--matches", options.matches, "Matches to play (default 10000)")
+      ->check(CLI::Range(1, 10000000));
+  app.add_option("--seed", options.seed, "Seed of the drawn tuning and of the matches (default 0)")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            // Digits only, at most 2^64 - 1: CLI11 would wrap "-1" and clamp a larger number.
+            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+              return c >= '0' && c <= '9';
+            });
+            const std::string significant =
+                text.substr(std::min(text.find_first_not_of('0'), text.size()));
+            const std::string max = "18446744073709551615";
+            if (!digits) return text + " is not a whole number of 0 or more";
+            if (significant.size() > max.size() ||
+                (significant.size() == max.size() && significant > max))
+              return text + " is larger than " + max;
+            return "";
+          },
+          "N"));
+  options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  app.add_option("--jobs", options.jobs, "Matches played at once (default: the hardware threads)")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--block", options.block, "Matches per memory figure (default 1000)")
+      ->check(CLI::Range(1, 10000000));
+  double growth = *options.maxGrowthMb;
+  auto* growthOption =
+      app.add_option("--max-growth", growth,
+                     "MB the last block's peak resident memory may exceed the first's (default 8)")
+          ->check(CLI::Range(0.0, 1e6));
+  bool noMemoryCheck = false;
+  app.add_flag("--no-memory-check", noMemoryCheck,
+               "Report the memory figures without checking them (a sanitizer's own bookkeeping "
+               "grows by design)")
+      ->excludes(growthOption);
+  int maxGameTime = 0;
+  auto* maxGameTimeOption =
+      app.add_option("--max-game-time", maxGameTime,
+                     "Draw the match length only up to this many seconds (default: its range)")
+          ->check(CLI::Range(1, 100000));
+  std::string assets;
+  app.add_option("--assets", assets, "The game's assets folder (default: the checkout's)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string what = e.what();
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    std::fprintf(stderr, "match_soak: %s; try --help\n", what.c_str());
+    return 2;
+  }
+  if (noMemoryCheck) {
+    options.maxGrowthMb.reset();
+  } else {
+    options.maxGrowthMb = growth;
+  }
+  if (maxGameTimeOption->count() > 0) options.maxGameTime = maxGameTime;
+  options.assetsFolder = assets;
+
+  // Thousands of matches' information and warnings are of no use; errors still show (and count).
+  engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+  {
+    // The data the game cannot do without, checked once in an engine of its own.
+    engine::Engine check;
+    engine::Folders::SetData(options.assetsFolder.empty() ? ShippedAssetsFolder()
+                                                          : options.assetsFolder);
+    RegisterGameTypes();
+    if (const std::string missing = CheckEssentialData(); !missing.empty()) {
+      std::fprintf(stderr, "match_soak: %s\n", missing.c_str());
+      return 1;
+    }
+  }
+  std::printf("match soak: %d matches, seed %llu, %d at once, tuning drawn inside its ranges%s\n",
+              options.matches, static_cast<unsigned long long>(options.seed), options.jobs,
+              options.maxGameTime
+                  ? (", match length up to " + std::to_string(*options.maxGameTime) + " s").c_str()
+                  : "");
+  std::fflush(stdout);
+  const Report report = Run(options, stdout);
+  const Block& first = report.blocks.front();
+  const Block& last = report.blocks.back();
+  std::printf(
+      "%d matches in %.1f s: %d unfinished, %d failed, %lld error lines; peak RSS of the first "
+      "block %.1f MB, of the last %.1f MB (%+.1f MB)%s\n",
+      report.played, report.wallSeconds, report.unfinished, report.failed,
+      static_cast<long long>(report.errors), Mb(first.peakKb), Mb(last.peakKb),
+      Mb(last.peakKb - first.peakKb),
+      report.peakReset ? "" : " (sampled after each match: VmHWM could not be reset)");
+  std::printf("digest %016llx\n", static_cast<unsigned long long>(report.digest));
+  if (!report.memoryFlat)
+    std::printf("resident memory grew by more than %.1f MB\n", *options.maxGrowthMb);
+  std::printf("%s\n", report.ok() ? "soak passed" : "soak FAILED");
+  std::fflush(stdout);
+  return report.ok() ? 0 : 1;
+}

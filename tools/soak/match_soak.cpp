@@ -1,0 +1,5 @@
+#include "tools/soak/MatchSoak.h"
+
+int main(int argc, char** argv) {
+  return MatchSoak::Main(argc, argv);
+}
