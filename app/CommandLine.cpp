@@ -33,19 +33,20 @@ CLI::Validator WholeNumber() {
       "N");
 }
 
-// Each side of a screenshot, in pixels.
-constexpr int kMaxScreenshotSide = 8192;
+// Digits a side of a screenshot may have. How large a picture can be is the renderer's to say,
+// checked when the picture is made; this keeps the number an int.
+constexpr size_t kMaxSideDigits = 5;
 
-// "WxH" with both sides 1..8192; false for anything else.
+// "WxH" with both sides whole numbers of 1 or more; false for anything else.
 bool ParseSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
   auto side = [](const std::string& digits, int& out) {
-    if (digits.empty() || digits.size() > 5 ||
+    if (digits.empty() || digits.size() > kMaxSideDigits ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return false;
     out = std::stoi(digits);
-    return out >= 1 && out <= kMaxScreenshotSide;
+    return out >= 1;
   };
   return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
 }
@@ -55,9 +56,7 @@ CLI::Validator PictureSize() {
       [](const std::string& text) -> std::string {
         int w = 0;
         int h = 0;
-        return ParseSize(text, w, h) ? ""
-                                     : text + " is not a size WxH of 1.." +
-                                           std::to_string(kMaxScreenshotSide) + " pixels";
+        return ParseSize(text, w, h) ? "" : text + " is not a size WxH of whole pixels";
       },
       "WxH");
 }

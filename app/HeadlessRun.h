@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/CommandLine.h"
 #include "scenes/GameSetup.h"
 
@@ -7,10 +9,14 @@ namespace engine {
 class Engine;
 }
 
+// Empty, or why the screenshot options.screenshot asks for is larger than the offscreen renderer
+// draws (its stated maximum texture size, within our own bound).
+std::string ScreenshotSizeProblem(const CommandLine& options);
+
 // A run without a window on the manual clock: scene 0 of the build list that `registerScenes`
 // makes, for options.frames frames. With options.screenshot set, the frames are drawn into an
 // offscreen picture of the asked size, which is written as a PNG at the end.
-// Returns the exit code: 0, or 1 (with one line on standard error) when the picture cannot be
-// made or written.
+// Returns the exit code: 0; 2 (with one line on standard error) for a picture larger than the
+// renderer draws; 1 (with one line) when the picture cannot be made or written.
 int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&),
                 GameSetupOptions setup = {});

@@ -267,6 +267,10 @@ int main(int argc, char** argv) {
     std::fputs(options.message.c_str(), *options.exitCode == 0 ? stdout : stderr);
     return *options.exitCode;
   }
+  if (const std::string problem = ScreenshotSizeProblem(options); !problem.empty()) {
+    std::fprintf(stderr, "knucklebout: %s; try --help\n", problem.c_str());
+    return 2;
+  }
 
   try {
     const std::filesystem::path dataFolder = DataFolder::Resolve(options.dataDir);

@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(*parsed.exitCode == 0 || *parsed.exitCode == 2, "an exit code other than 0 or 2");
     fuzz::Check(!parsed.message.empty(), "a usage answer without a message");
   } else {
-    fuzz::Check(parsed.screenshotWidth >= 1 && parsed.screenshotWidth <= 8192 &&
-                    parsed.screenshotHeight >= 1 && parsed.screenshotHeight <= 8192,
+    // At most five digits a side; the renderer's own limit is checked when the picture is made.
+    fuzz::Check(parsed.screenshotWidth >= 1 && parsed.screenshotWidth <= 99999 &&
+                    parsed.screenshotHeight >= 1 && parsed.screenshotHeight <= 99999,
                 "a screenshot size out of range");
     fuzz::Check(parsed.frames >= 0 && parsed.matches >= 0, "a negative count");
   }

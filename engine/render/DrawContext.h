@@ -48,11 +48,24 @@ class DrawContext {
   // Sends what is collected to the renderer.
   void Flush();
 
-  // Triangles SDL took since the count was last reset (for tests and benchmarks).
+  // Triangles SDL took since the count was last reset (for tests and benchmarks). A triangle
+  // split for the software renderer counts once per piece.
   int64_t triangleCount() const { return triangles_; }
   void ResetTriangleCount() { triangles_ = 0; }
 
+  // Whether SDL's software rasteriser can take the triangle (a, b, c) in output pixels, textured
+  // from a picture of textureWidth × textureHeight texels (0 × 0: plain colour), without its
+  // 32-bit arithmetic wrapping.
+  static bool FitsSoftwareRaster(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
+                                 int textureWidth, int textureHeight);
+
  private:
+  // Fills splitVertices_ and splitIndices_ with what is collected, each triangle too large for
+  // the software rasteriser cut into pieces it can take, and pieces outside the output left out.
+  void SplitForSoftwareRaster();
+  // Cuts (a, b, c) `depth` times into four halves and adds the pieces inside the output.
+  void AddSplitTriangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, int depth);
+
   SDL_Renderer* renderer_;
   GpuTextures& textures_;
   const Camera* camera_ = nullptr;
@@ -64,10 +77,18 @@ class DrawContext {
   uint32_t currentVersion_ = 0;
   void* currentNative_ = nullptr;  // the SDL_Texture of current_
   bool currentUsable_ = true;
+  int currentWidth_ = 0;  // texels of the current texture; 0 for plain colour
+  int currentHeight_ = 0;
+  bool softwareRaster_ = false;  // SDL's software renderer, which needs large triangles split
+  int outputWidth_ = 0;          // pixels, read when splitting
+  int outputHeight_ = 0;
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
+  std::vector<DrawVertex> splitVertices_;
+  std::vector<int> splitIndices_;
   int64_t triangles_ = 0;
   bool warned_ = false;
+  bool warnedDropped_ = false;
 };
 
 }  // namespace engine

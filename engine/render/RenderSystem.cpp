@@ -46,11 +46,31 @@ RenderSystem::RenderSystem(SdlWindow& window) : window_(&window), renderer_(wind
   UpdateField();
 }
 
+RenderSystem::Size RenderSystem::LimitFor(int maxTextureWidth, int maxTextureHeight) {
+  const auto side = [](int stated) {
+    return stated > 0 ? std::min(stated, kMaxOffscreenSide) : kMaxOffscreenSide;
+  };
+  return {side(maxTextureWidth), side(maxTextureHeight)};
+}
+
+RenderSystem::Size RenderSystem::OffscreenLimit() {
+  // Asked of a software renderer like the picture's own, on a surface of one pixel.
+  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = probe ? SDL_CreateSoftwareRenderer(probe) : nullptr;
+  SDL_RendererInfo info{};
+  const bool known = renderer && SDL_GetRendererInfo(renderer, &info) == 0;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (probe) SDL_FreeSurface(probe);
+  return known ? LimitFor(info.max_texture_width, info.max_texture_height) : LimitFor(0, 0);
+}
+
 RenderSystem::RenderSystem(int width, int height) {
-  if (width < 1 || height < 1 || width > Texture::kMaxSize || height > Texture::kMaxSize)
+  const Size limit = OffscreenLimit();
+  if (width < 1 || height < 1 || width > limit.width || height > limit.height)
     throw std::runtime_error("offscreen picture of " + std::to_string(width) + "x" +
-                             std::to_string(height) + " refused: each side must be 1.." +
-                             std::to_string(Texture::kMaxSize) + " pixels");
+                             std::to_string(height) + " refused: at most " +
+                             std::to_string(limit.width) + "x" + std::to_string(limit.height) +
+                             " pixels");
   // The format SDL's software renderer blends into fastest; ReadPixels converts.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_)

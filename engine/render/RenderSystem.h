@@ -46,8 +46,21 @@ class RenderSystem final : public EngineSystem {
 
   // Draws into the window's renderer, inside its letterbox. The window must outlive this.
   explicit RenderSystem(SdlWindow& window);
+  // Our own bound on an offscreen picture's side, pixels: 8192 × 8192 is already 256 MiB, read
+  // back as much again, and the largest picture the PNG loader reads.
+  static constexpr int kMaxOffscreenSide = 8192;
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  // The largest offscreen picture: the maximum texture size SDL's software renderer states
+  // (SDL_GetRendererInfo; it states none, 0), within kMaxOffscreenSide.
+  static Size OffscreenLimit();
+  // The same for a renderer that states `maxTextureWidth` × `maxTextureHeight` (0: no limit).
+  static Size LimitFor(int maxTextureWidth, int maxTextureHeight);
+
   // Draws into an offscreen picture of width × height pixels. Throws std::runtime_error for a
-  // size out of 1..16384 or when SDL cannot make the renderer.
+  // size out of 1..OffscreenLimit() or when SDL cannot make the renderer.
   RenderSystem(int width, int height);
   ~RenderSystem() override;
   RenderSystem(const RenderSystem&) = delete;

@@ -91,7 +91,7 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--headless", "--screenshot", "shot.png", "--frames", "0"},
       {"--headless", "--frames", "1", "--size", "540x960"},
       {"--headless", "--screenshot", "shot.png", "--size", "0x960"},
-      {"--headless", "--screenshot", "shot.png", "--size", "540x8193"},
+      {"--headless", "--screenshot", "shot.png", "--size", "540x123456"},
       {"--headless", "--screenshot", "shot.png", "--size", "540"},
       {"--headless", "--screenshot", "shot.png", "--size", "540x-9"},
       {"--headless", "--screenshot", "shot.png", "--size", "wide"},

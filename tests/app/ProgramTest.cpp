@@ -76,6 +76,38 @@ TEST_F(ProgramTest, HeadlessScreenshotWritesAPngOfTheAskedSizeWithNoDisplay) {
   EXPECT_NE(log.find("wrote the screenshot " + shot.string()), std::string::npos) << log;
 }
 
+// Sizes at which the menu's title once made SDL's software renderer read outside the picture it
+// draws from (its triangle maths wrapped): now they draw. One frame is enough, the title shows
+// from the first. A size past the renderer's limit is refused before anything is made.
+TEST_F(ProgramTest, LargeScreenshotsDrawOrAreRefusedWithOneLine) {
+  struct Case {
+    const char* size;
+    int exitCode;
+    int width, height;
+  };
+  const auto data = temp_.path() / "data";
+  const auto shot = temp_.path() / "shot.png";
+  for (const Case& c : {Case{"2160x3840", 0, 2160, 3840}, Case{"4096x4096", 0, 4096, 4096},
+                        Case{"8193x100", 2, 0, 0}, Case{"100x99999", 2, 0, 0}}) {
+    std::filesystem::remove(shot);
+    const Outcome run = RunProgram({"--headless", "--scene", "0", "--screenshot", shot.string(),
+                                    "--size", c.size, "--data-dir", data.string()},
+                                   temp_.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.size << ": " << run.err;
+    if (c.exitCode == 0) {
+      auto picture = engine::Texture::LoadPng(shot);
+      ASSERT_TRUE(picture) << c.size;
+      EXPECT_EQ(picture->width(), c.width);
+      EXPECT_EQ(picture->height(), c.height);
+    } else {
+      EXPECT_EQ(run.err,
+                std::string("knucklebout: --size ") + c.size +
+                    " is larger than the renderer draws (8192x8192 at most); try --help\n");
+      EXPECT_FALSE(std::filesystem::exists(shot)) << c.size;
+    }
+  }
+}
+
 TEST_F(ProgramTest, ScreenshotFaultsExitWithTheirCodeAndSayWhy) {
   struct Case {
     std::vector<std::string> args;

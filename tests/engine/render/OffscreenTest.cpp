@@ -46,8 +46,28 @@ TEST_F(OffscreenTest, DrawsWithNoDisplayAndWithTheDummyVideoDriver) {
 }
 
 TEST_F(OffscreenTest, RefusesImpossibleSizes) {
-  for (auto [w, h] : {std::pair{0, 100}, std::pair{100, -1}, std::pair{20000, 10}})
+  const int past = RenderSystem::OffscreenLimit().width + 1;
+  for (auto [w, h] :
+       {std::pair{0, 100}, std::pair{100, -1}, std::pair{20000, 10}, std::pair{past, 10}})
     EXPECT_THROW((void)RenderSystem(w, h), std::runtime_error) << w << "x" << h;
+}
+
+TEST_F(OffscreenTest, ThePictureIsAsLargeAsTheRendererStatesWithinOurOwnBound) {
+  constexpr int kOwn = RenderSystem::kMaxOffscreenSide;
+  struct Case {
+    int statedWidth, statedHeight;  // 0: no limit stated
+    int width, height;
+  };
+  for (const Case& c : {Case{0, 0, kOwn, kOwn}, Case{4096, 2048, 4096, 2048},
+                        Case{16384, 16384, kOwn, kOwn}, Case{0, 1024, kOwn, 1024}}) {
+    const RenderSystem::Size limit = RenderSystem::LimitFor(c.statedWidth, c.statedHeight);
+    EXPECT_EQ(limit.width, c.width) << c.statedWidth << "x" << c.statedHeight;
+    EXPECT_EQ(limit.height, c.height) << c.statedWidth << "x" << c.statedHeight;
+  }
+  // SDL's software renderer, which draws every offscreen picture, states no limit of its own.
+  const RenderSystem::Size limit = RenderSystem::OffscreenLimit();
+  EXPECT_EQ(limit.width, kOwn);
+  EXPECT_EQ(limit.height, kOwn);
 }
 
 TEST_F(OffscreenTest, WithoutACameraTheFieldKeepsItsBackground) {
