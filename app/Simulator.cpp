@@ -1,5 +1,7 @@
 #include "app/Simulator.h"
 
+#include "app/MatchStateHash.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +107,7 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
   setup.assetsFolder = options.assetsFolder;
   setup.dataFolder = options.dataFolder;
   setup.readOnlyPreferences = true;
+  setup.presentation = options.presentation;
   InstallGameServices(engine, setup);
   // Run() checks the settings before the first match, so an error here is not expected.
   if (const std::string error = ApplySettings(options); !error.empty())
@@ -158,10 +161,23 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     match->StartPlaying();
   }
 
+  auto fold = [&] {
+    // FNV-1a over the checkpoint's frame and parts.
+    const ReplayFile::Checkpoint point = MatchStateHash::Take(engine);
+    auto add = [&](uint64_t word) {
+      for (int b = 0; b < 8; ++b)
+        result.stateHash = (result.stateHash ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    };
+    add(static_cast<uint64_t>(point.frame));
+    for (uint64_t part : point.parts) add(part);
+  };
+  result.stateHash = 0xCBF29CE484222325ull;
   while (inBudget() && !match->isGameOver()) {
     if (human) human->BeforeFrame();
     engine.RunFrame();
+    if (options.hashEvery > 0 && engine.time().frameCount % options.hashEvery == 0) fold();
   }
+  if (options.hashEvery > 0) fold();
 
   result.finished = match->isGameOver();
   result.frames = engine.time().frameCount;

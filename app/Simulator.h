@@ -33,6 +33,12 @@ class Simulator {
     // Set in each match's engine when not empty (see GameSetupOptions).
     std::filesystem::path assetsFolder;
     std::filesystem::path dataFolder;
+    // Matches are played without presentation (no UI layout, meshes, GUI passes or hover): the
+    // same seed gives the same match either way, which tests check by setting this.
+    bool presentation = false;
+    // Every this many frames (0: never) the match state (MatchStateHash) is folded into
+    // MatchResult::stateHash, so two runs can be compared in more than their scores.
+    int hashEvery = 0;
   };
 
   struct MatchResult {
@@ -47,6 +53,7 @@ class Simulator {
     bool finished = false;  // reached the game-over screen within the frame budget
     std::string human;      // the human-like player's side ("finger" or "toe"), or empty
     bool humanWon = false;
+    uint64_t stateHash = 0;  // see Options::hashEvery
   };
 
   // The seed match `index` of a run seeded `seed` uses.

@@ -71,6 +71,7 @@ void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options
   if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
   if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
   RegisterGameTypes();
+  engine.SetPresentation(options.presentation);
   const std::filesystem::path assets = engine::Folders::Data();
   engine::StorageSystem::Of(engine);
   if (options.readOnlyPreferences) engine::Prefs::Store().SetReadOnly(true);

@@ -27,6 +27,9 @@ struct GameSetupOptions {
   // The user's preferences are read but never written (headless runs and the simulator: a
   // computer match must not change what the player chose).
   bool readOnlyPreferences = false;
+  // Drawing, UI layout and the rest of what only a watcher sees (engine::Engine::SetPresentation);
+  // off in the simulator.
+  bool presentation = true;
 };
 
 // Registers the game's data-asset classes, state behaviours, templates and resource loaders in

@@ -36,8 +36,10 @@ GameSetupOptions Setup() {
 // enough that the match never ends while measuring.
 struct LivePlay {
   engine::Engine engine{std::make_unique<engine::ManualClock>(), 1};
-  LivePlay() {
-    InstallGameServices(engine, Setup());
+  explicit LivePlay(bool presentation = true) {
+    GameSetupOptions setup = Setup();
+    setup.presentation = presentation;
+    InstallGameServices(engine, setup);
     GameConstants::Instance()->gameTime = 1000000;
     RegisterScenes(engine);
     engine.LoadSceneNow(GameMode::kMainMenuScene);
@@ -57,6 +59,14 @@ void BM_LivePlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayFrame);
 
+// The same frame as the simulator plays it: without presentation (UI layout, meshes, GUI
+// passes, hover).
+void BM_LivePlayFrameHeadless(benchmark::State& state) {
+  LivePlay play(false);
+  bench::MeasureAllocations(state, [&] { play.engine.RunFrame(); });
+}
+BENCHMARK(BM_LivePlayFrameHeadless);
+
 // The floor: the same field's Box2D world stepped alone, as many steps as the frames above take.
 void BM_LivePlayBox2DFloor(benchmark::State& state) {
   LivePlay play;
@@ -73,7 +83,8 @@ void BM_LivePlayBox2DFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayBox2DFloor);
 
-// A whole 60-second match headless, ready overlay to game over.
+// A whole 60-second match headless as the simulator plays it (no presentation), ready overlay
+// to game over: about 6,100 frames with the rounds' pauses.
 void BM_WholeMatch(benchmark::State& state) {
   const GameSetupOptions setup = Setup();
   Simulator::Options options;

@@ -109,9 +109,11 @@ void Engine::RunFrame() {
   RunInvokes();
   RunLoop(&Component::LateUpdate, Component::kLateUpdate, "LateUpdate");
   ForEachSystem([&](EngineSystem& s) { s.Draw(*this); });
-  for (guiPass_ = 0; guiPass_ < 2; ++guiPass_)
-    RunLoop(&Component::OnGUI, Component::kOnGUI, "OnGUI");
-  guiPass_ = 0;
+  if (presentation_) {
+    for (guiPass_ = 0; guiPass_ < 2; ++guiPass_)
+      RunLoop(&Component::OnGUI, Component::kOnGUI, "OnGUI");
+    guiPass_ = 0;
+  }
   scheduler_.RunPhase(Scheduler::Phase::EndOfFrame);
   ProcessDestroys(false);
   CompactLoop();

@@ -73,6 +73,12 @@ class Engine {
   int guiPass() const { return guiPass_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Presentation: the work of a frame that only a watcher sees, namely the UI's layout, meshes
+  // and drawing, the GUI passes and the highlight of the control under a resting pointer. On by
+  // default; headless simulations switch it off, since nobody sees those frames. Nothing the
+  // game decides may depend on it: the same seed plays the same match either way.
+  void SetPresentation(bool on) { presentation_ = on; }
+  bool presentation() const { return presentation_; }
 
   // --- services
   template <class S, class... A>
@@ -309,6 +315,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   int guiPass_ = 0;
   bool quitRequested_ = false;
+  bool presentation_ = true;
 
   std::vector<SystemEntry> systems_;
   mutable std::vector<SystemLookup> systemLookups_;  // by TypeSlotOf<S>

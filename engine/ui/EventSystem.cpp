@@ -310,7 +310,10 @@ void EventSystem::BeginFrame(Engine& engine) {
     if (!f.canceled && HandlerFor(ui_.Raycast(f.screenPosition)) == target)
       engine.Guarded(target, "OnPointerClick", [&] { target->OnPointerClick(data); });
   }
-  Selectable* over = HandlerFor(ui_.Raycast(input->mousePosition()));
+  // The control under a resting pointer is only highlighted, which nobody sees without
+  // presentation.
+  Selectable* over =
+      engine.presentation() ? HandlerFor(ui_.Raycast(input->mousePosition())) : nullptr;
   hovered_ = over && over->IsInteractable() ? over : nullptr;
   // A press whose finger is gone without a lift (input reset) ends without a click.
   std::erase_if(presses_, [&](const Press& p) { return !input->FindFinger(p.finger); });

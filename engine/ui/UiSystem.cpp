@@ -186,6 +186,8 @@ Graphic* UiSystem::Raycast(Vec2 screenPoint) {
 }
 
 void UiSystem::Draw(Engine& engine) {
+  // Layout, meshes and tints only show: without presentation the last ones drawn stay.
+  if (!engine.presentation()) return;
   render_ = engine.GetSystem<RenderSystem>();
   if (render_ && !renderAtStart_ && !warnedOrder_) {
     Log::Warning(

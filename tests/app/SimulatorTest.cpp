@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 #include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/storage/Folders.h"
@@ -44,6 +47,42 @@ TEST_F(SimulatorTest, SameSeedPlaysTheSameMatchBitForBit) {
   EXPECT_TRUE(a.frames != c.frames || a.shots != c.shots || a.hits != c.hits ||
               a.fingerScore != c.fingerScore);
   EXPECT_NE(Simulator::MatchSeed(1, 0), Simulator::MatchSeed(1, 1));
+}
+
+TEST_F(SimulatorTest, MatchesWithoutPresentationAreTheMatchesWithIt) {
+  // Computer against computer at two levels, and the human-like player on either side (it
+  // drags and presses like a person, so the UI's input paths are in play).
+  struct Case {
+    const char* label;
+    Simulator::Players players;
+  };
+  const Case cases[] = {
+      {"computer, normal", {}},
+      {"computer, hard", {std::nullopt, Difficulty::Level::Hard}},
+      {"human-like finger", {HumanLikePlayer::Side::Finger, Difficulty::Level::Normal}},
+      {"human-like toe, easy", {HumanLikePlayer::Side::Toe, Difficulty::Level::Easy}},
+  };
+  options_.settings = {{"gameTime", "20"}};
+  options_.hashEvery = 30;
+  std::set<uint64_t> hashes;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 2; ++k) {
+      const uint64_t seed = Simulator::MatchSeed(77, k);
+      Simulator::Options shown = options_, unseen = options_;
+      shown.players = unseen.players = c.players;
+      shown.presentation = true;
+      unseen.presentation = false;
+      const Simulator::MatchResult a = Simulator::PlayMatch(k, seed, shown);
+      const Simulator::MatchResult b = Simulator::PlayMatch(k, seed, unseen);
+      EXPECT_TRUE(a.finished) << c.label;
+      EXPECT_EQ(Simulator::ToText(a), Simulator::ToText(b)) << c.label;
+      EXPECT_EQ(a.humanWon, b.humanWon) << c.label;
+      EXPECT_EQ(a.stateHash, b.stateHash) << c.label << ", seed " << seed;
+      hashes.insert(a.stateHash);
+    }
+  }
+  // The hash tells matches apart, so equal hashes above say something.
+  EXPECT_EQ(hashes.size(), std::size(cases) * 2);
 }
 
 TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {

@@ -212,6 +212,40 @@ TEST_F(UiDrawTest, AStillScreenIsNotRebuilt) {
   RunFrames(1);
 }
 
+// Counts the GUI passes it is called in.
+class GuiCounter final : public engine::Component {
+ public:
+  int calls = 0;
+  void OnGUI() override { ++calls; }
+};
+
+TEST_F(UiDrawTest, WithoutPresentationTheUiIsNotBuiltDrawnOrHoveredButStillTakesPresses) {
+  engine().SetPresentation(false);
+  engine::Button& button =
+      UiBuilder::CreateButton(root(), "Button", "Press me", {0, 0}, {400, 200});
+  static_cast<engine::Image&>(*button.targetGraphic).color = Color::White();
+  int clicks = 0;
+  button.onClick.Add(&clicks, [&] { ++clicks; });
+  GuiCounter& gui = engine().CreateObject("Gui").AddComponent<GuiCounter>();
+  const engine::Rect place{340, 860, 400, 200};
+
+  input().MovePointer({540, 960});
+  engine::RenderSystem::Pixels pixels = Frame();
+  EXPECT_EQ(ui().lastFrameGraphics(), 0);
+  EXPECT_EQ(PixelsNotOf(pixels, place, kBlack), 0);
+  EXPECT_FALSE(button.isHovered());
+  EXPECT_EQ(gui.calls, 0);
+  Tap({540, 960});  // presses are input, not presentation
+  EXPECT_EQ(clicks, 1);
+
+  engine().SetPresentation(true);
+  pixels = Frame();
+  EXPECT_GT(ui().lastFrameGraphics(), 1);
+  EXPECT_GT(PixelsNotOf(pixels, place, kBlack), 100);
+  EXPECT_TRUE(button.isHovered());  // the pointer rests where it was lifted
+  EXPECT_EQ(gui.calls, 2);          // layout and repaint
+}
+
 // A small screen: a title, two buttons, a slider, a toggle and labels. Saved as a PNG (also into
 // $KB_UI_SCREENSHOT_DIR when set, to look at) and checked for what must be on it.
 TEST_F(UiDrawTest, ScreenshotOfASmallScreen) {
