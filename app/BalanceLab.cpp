@@ -59,10 +59,22 @@ struct CheckEngine {
   engine::Engine engine;
 };
 
+// A data file the matches cannot do without is damaged or missing: the simulator's line, exit 1
+// (bad data, not a bad command line).
+int DataFault(const std::string& what) {
+  std::fprintf(stderr, "knucklebout: %s\n", what.c_str());
+  return 1;
+}
+
 // Every --set value, then every value of every sweep; the first error text, or empty.
-std::string CheckSettings(const BalanceLab::Options& options, bool& integerField) {
+// `badData` tells an essential data file that does not load from a bad option.
+std::string CheckSettings(const BalanceLab::Options& options, bool& integerField, bool& badData) {
   CheckEngine check(options.base);
-  if (std::string missing = CheckEssentialData(); !missing.empty()) return missing;
+  badData = false;
+  if (std::string missing = CheckEssentialData(); !missing.empty()) {
+    badData = true;
+    return missing;
+  }
   if (std::string error = Simulator::ApplySettings(options.base); !error.empty()) return error;
   for (const BalanceLab::Sweep& sweep : options.sweeps) {
     std::vector<double> values = BalanceLab::Values(sweep);
@@ -254,8 +266,9 @@ int BalanceLab::RunSweep(const Options& options) {
   }
   if (points > static_cast<size_t>(kMaxPoints))
     return Usage("the sweep has more than " + std::to_string(kMaxPoints) + " points");
-  bool integerField = false;
-  if (std::string error = CheckSettings(options, integerField); !error.empty()) return Usage(error);
+  bool integerField = false, badData = false;
+  if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
+    return badData ? DataFault(error) : Usage(error);
   if (std::string error = PrepareOut(options.out); !error.empty()) return Usage(error);
 
   // Points in row-major order: the second field varies fastest.
@@ -351,8 +364,9 @@ int BalanceLab::RunSweep(const Options& options) {
 int BalanceLab::RunBalance(const Options& options) {
   if (options.sweeps.size() != 1) return Usage("--balance is given once");
   if (options.matches <= 0) return Usage("--balance needs --matches of 1 or more");
-  bool integerField = false;
-  if (std::string error = CheckSettings(options, integerField); !error.empty()) return Usage(error);
+  bool integerField = false, badData = false;
+  if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
+    return badData ? DataFault(error) : Usage(error);
   const Sweep& sweep = options.sweeps.front();
   const unsigned hardware = std::thread::hardware_concurrency();
   const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);

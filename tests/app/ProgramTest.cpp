@@ -193,9 +193,17 @@ TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
       // A number beyond a double's range.
       {"GameConstants.json", R"({"type": "GameConstants", "bulletDamage": 1e400})"},
   };
+  const std::string out = (temp_.path() / "out").string();
+  // The simulator, a plain headless run, and the balance lab's sweep and search.
+  const std::vector<std::vector<std::string>> modes = {
+      {"--matches", "1"},
+      {"--frames", "3"},
+      {"--sweep", "gameTime=10:20:10", "--matches", "1", "--out", out},
+      {"--balance", "gameTime=10:20", "--matches", "1"},
+  };
   for (const Case& c : cases) {
-    for (const std::vector<std::string>& mode :
-         {std::vector<std::string>{"--matches", "1"}, std::vector<std::string>{"--frames", "3"}}) {
+    std::string simulatorSays;
+    for (const std::vector<std::string>& mode : modes) {
       const std::string label = std::string(c.file) + " = " + c.contents + ", " + mode[0];
       const auto root = temp_.path() / "case";
       std::filesystem::remove_all(root);
@@ -208,6 +216,12 @@ TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
       EXPECT_NE(run.err.find("knucklebout: cannot load the data asset"), std::string::npos)
           << label << ": " << run.err;
       EXPECT_NE(run.err.find(c.file), std::string::npos) << label << ": " << run.err;
+      if (mode[0] == "--matches") simulatorSays = run.err;
+      // The lab says what the simulator says, in one line.
+      if (mode[0] == "--sweep" || mode[0] == "--balance") {
+        EXPECT_EQ(run.err, simulatorSays) << label;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << label << ": " << run.err;
+      }
     }
   }
 }
