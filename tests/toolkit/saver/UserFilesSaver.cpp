@@ -2,9 +2,13 @@
 // cache), for the tests that kill it in the middle of a save or make its writes fail.
 //
 //   user_files_saver <data folder> loop
-//       Starts as the game does (loading every file), writes one byte to standard output, then
-//       saves each store in turn, round after round, until it is killed. Round n writes the
-//       content userfiles:: gives for n, after the round the preferences say was last.
+//       For each byte read from standard input, starts a saver: a process of its own (a fork of
+//       this one, which holds no engine) that starts as the game does, loading every file,
+//       writes "R<its pid>\n" to standard output, then saves each store in turn, round after
+//       round, until it is killed. Round n writes the content userfiles:: gives for n, after
+//       the round the preferences say was last. When the saver has ended, "E<wait status>\n".
+//       Forking here rather than starting the program again spares each kill a program's
+//       start, which the sanitizer build makes costly (about 60 ms of CPU).
 //   user_files_saver <data folder> round
 //       One round, then ends as the game does.
 //   user_files_saver <data folder> fail <prefs|serverdata|bundle> <bytes>
@@ -16,8 +20,10 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -105,15 +111,33 @@ struct Game {
   bool saved = false;
 };
 
-int Loop(const fs::path& folder) {
+bool WriteLine(const std::string& line) {
+  return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+int SaveUntilKilled(const fs::path& folder) {
   Game game(folder);
-  if (write(STDOUT_FILENO, "r", 1) != 1) return 2;
+  if (!WriteLine("R" + std::to_string(getpid()) + "\n")) return 2;
   for (int32_t n = game.round + 1;; ++n) {
     game.SavePrefs(n);
     if (!game.saved) return 3;
     DIvade::ServerData::Instance().SaveData();
     if (!game.LoadBundle(n)) return 4;
   }
+}
+
+int Loop(const fs::path& folder) {
+  char command = 0;
+  while (read(STDIN_FILENO, &command, 1) == 1) {
+    const pid_t saver = fork();
+    if (saver < 0) return 2;
+    if (saver == 0) _exit(SaveUntilKilled(folder));
+    int status = 0;
+    while (waitpid(saver, &status, 0) < 0)
+      if (errno != EINTR) return 2;
+    if (!WriteLine("E" + std::to_string(status) + "\n")) return 2;
+  }
+  return 0;
 }
 
 int Round(const fs::path& folder) {

@@ -36,20 +36,31 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Prefs;
 
-// The saver program (tests/toolkit/saver) running in its own process, its standard output
-// readable through a pipe.
+// The saver program (tests/toolkit/saver) running in its own process, its standard input and
+// output reached through pipes.
 struct Saver {
   pid_t pid = -1;
+  int in = -1;
   int out = -1;
+  pid_t running = -1;  // in loop mode, the saver process it started last, until it has ended
+  // A program that died would otherwise end the test with SIGPIPE at the next command.
+  void (*pipeHandler)(int) = signal(SIGPIPE, SIG_IGN);
 
   explicit Saver(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0) return;
+    if (pipe(output) != 0) {
+      close(input[0]);
+      close(input[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    for (int fd : {input[0], input[1], output[0], output[1]})
+      posix_spawn_file_actions_addclose(&actions, fd);
     std::vector<std::string> text = {KB_USER_FILES_SAVER};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -58,15 +69,20 @@ struct Saver {
     if (posix_spawn(&pid, KB_USER_FILES_SAVER, &actions, nullptr, argv.data(), environ) != 0)
       pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out = fds[0];
+    close(input[0]);
+    close(output[1]);
+    in = input[1];
+    out = output[0];
   }
   ~Saver() {
+    if (running > 0) kill(running, SIGKILL);  // never left saving into a folder being removed
+    if (in >= 0) close(in);
     if (out >= 0) close(out);
     if (pid > 0) {
       kill(pid, SIGKILL);
       Wait();
     }
+    signal(SIGPIPE, pipeHandler);
   }
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
@@ -82,12 +98,31 @@ struct Saver {
     }
     return text;
   }
-  bool ReadByte() {
-    char byte = 0;
-    ssize_t n;
-    do n = read(out, &byte, 1);
-    while (n < 0 && errno == EINTR);
-    return n == 1;
+  // One line of its output without the line end; "" at its end.
+  std::string ReadLine() {
+    std::string line;
+    for (char c;;) {
+      const ssize_t n = read(out, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') return line;
+      line += c;
+    }
+  }
+  // Loop mode: starts one saver and returns once it has loaded the files and begun saving;
+  // false (with what it said) when it ended first.
+  bool StartSaving(std::string& said) {
+    if (write(in, "g", 1) != 1) return false;
+    said = ReadLine();
+    if (said.size() < 2 || said[0] != 'R') return false;
+    running = static_cast<pid_t>(std::stol(said.substr(1)));
+    return running > 0;
+  }
+  // Loop mode: kills the running saver; its wait status.
+  int KillSaver() {
+    kill(running, SIGKILL);
+    running = -1;
+    const std::string ended = ReadLine();
+    return ended.size() > 1 && ended[0] == 'E' ? std::stoi(ended.substr(1)) : -1;
   }
   int Wait() {
     int status = 0;
@@ -198,23 +233,21 @@ TEST_F(UserFilesTest, AGameKilledAtAnyMomentFindsEveryFileWholeOnItsNextStart) {
   int32_t lastRound = 0;
   int32_t lastBundleRound = 0;
   int leftTemporaries = 0;
+  Saver savers({folder().string(), "loop"});
+  ASSERT_GT(savers.pid, 0) << "cannot start " << KB_USER_FILES_SAVER;
   for (int kill = 0; kill < kKills && !HasFailure(); ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    {
-      Saver saver({folder().string(), "loop"});
-      ASSERT_GT(saver.pid, 0) << "cannot start " << KB_USER_FILES_SAVER;
-      ASSERT_TRUE(saver.ReadByte()) << "the saver stopped before its first save";
-      // A busy wait, not a sleep: a sleep's wake-up slack on a busy machine would bunch the
-      // kill instants at the start of a round.
-      const auto until =
-          std::chrono::steady_clock::now() + std::chrono::microseconds(delayMicroseconds(random));
-      while (std::chrono::steady_clock::now() < until) {
-      }
-      ASSERT_EQ(::kill(saver.pid, SIGKILL), 0);
-      const int status = saver.Wait();
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-          << "the saver ended by itself with status " << status;
+    std::string said;
+    ASSERT_TRUE(savers.StartSaving(said)) << "the saver stopped before its first save: " << said;
+    // A busy wait, not a sleep: a sleep's wake-up slack on a busy machine would bunch the kill
+    // instants at the start of a round.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(delayMicroseconds(random));
+    while (std::chrono::steady_clock::now() < until) {
     }
+    const int status = savers.KillSaver();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the saver ended by itself with status " << status;
     leftTemporaries += !FilesNamed(folder(), ".tmp-").empty();
 
     const NextStart start = StartFrom(folder(), lastBundleRound);
