@@ -67,14 +67,20 @@ Screen BuildScreen(bool draw = true) {
   return s;
 }
 
-void RunStill(benchmark::State& state, bool draw) {
+void RunStill(benchmark::State& state, bool draw, bool mouse = false) {
   Screen s = BuildScreen(draw);
+  if (mouse) {
+    // At rest over the middle of the first button, which is then hovered every frame.
+    s.engine->GetSystem<engine::Input>()->MovePointer({540 - 380, 960 + 900});
+    s.engine->RunFrames(2);
+  }
   auto& ui = engine::UiSystem::Of(*s.engine);
   bench::MeasureAllocations(state, [&] { s.engine->RunFrame(); });
   state.counters["graphics"] = ui.lastFrameGraphics();
   state.counters["rebuilds"] = ui.lastFrameRebuilds();
   state.counters["batches"] = ui.lastFrameBatches();
   if (ui.lastFrameRebuilds() != 0) state.SkipWithError("a still screen rebuilt a mesh");
+  if (mouse && !ui.events().hovered()) state.SkipWithError("the mouse rests over no control");
 }
 
 // A still screen: layout, tints and drawing, nothing rebuilt.
@@ -88,6 +94,12 @@ void BM_UiStillScreenWithoutRenderer(benchmark::State& state) {
   RunStill(state, false);
 }
 BENCHMARK(BM_UiStillScreenWithoutRenderer)->Unit(benchmark::kMicrosecond);
+
+// The same with the mouse resting over a button: what the hover adds.
+void BM_UiStillScreenUnderTheMouse(benchmark::State& state) {
+  RunStill(state, false, true);
+}
+BENCHMARK(BM_UiStillScreenUnderTheMouse)->Unit(benchmark::kMicrosecond);
 
 // As the still screen with one label changing every frame (a clock, same length): one text
 // rebuilt a frame.

@@ -316,7 +316,7 @@ bool Input::Apply(const Queued& e) {
       if (mouseHeld_[b] == press) return true;
       mouseHeld_[b] = press;
       (press ? mouseDown_ : mouseUp_)[b] = true;
-      if (press) mousePosition_ = e.position;
+      if (press) PlacePointer(e.position);
       return true;
     }
     case Kind::KeyDown:
@@ -365,7 +365,7 @@ bool Input::ApplyPress(Vec2 position, int id) {
   if (id == kMouseFinger) {
     mouseHeld_[0] = true;
     mouseDown_[0] = true;
-    mousePosition_ = position;
+    PlacePointer(position);
   } else {
     if (std::find(ignoredTouches_.begin(), ignoredTouches_.end(), id) != ignoredTouches_.end())
       return true;
@@ -379,7 +379,7 @@ bool Input::ApplyPress(Vec2 position, int id) {
     if (!otherTouch && primaryTouch_ < 0) {
       primaryTouch_ = id;
       primaryDown_ = true;
-      mousePosition_ = position;
+      PlacePointer(position);
     }
   }
   Finger f;
@@ -394,12 +394,12 @@ bool Input::ApplyPress(Vec2 position, int id) {
 void Input::ApplyMove(Vec2 position, int id) {
   Finger* f = Find(id);
   if (!f || f->up) {
-    if (id == kMouseFinger) mousePosition_ = position;  // hovering
+    if (id == kMouseFinger) PlacePointer(position);  // hovering
     return;
   }
   f->deltaPosition += position - f->screenPosition;
   f->screenPosition = position;
-  if (id == kMouseFinger || id == primaryTouch_) mousePosition_ = position;
+  if (id == kMouseFinger || id == primaryTouch_) PlacePointer(position);
 }
 
 bool Input::ApplyRelease(int id, bool canceled) {

@@ -48,6 +48,9 @@ class Input final : public EngineSystem {
   bool GetMouseButtonDown(int button) const;  // went down this frame
   bool GetMouseButtonUp(int button) const;    // went up this frame
   Vec2 mousePosition() const { return mousePosition_; }
+  // The primary pointer has been somewhere (the mouse moved or pressed, or a first touch), so
+  // mousePosition() is a place on the screen; until then nothing lies under it.
+  bool hasPointerPosition() const { return pointerPlaced_; }
 
   // --- touches (the mouse is not one)
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -134,6 +137,10 @@ class Input final : public EngineSystem {
   void BeginFrame(Engine& engine) override;
 
  private:
+  void PlacePointer(Vec2 position) {
+    mousePosition_ = position;
+    pointerPlaced_ = true;
+  }
   using Kind = InputEvent::Kind;
   using Queued = InputEvent;
   struct Pad {
@@ -180,6 +187,7 @@ class Input final : public EngineSystem {
   std::bitset<kKeyCount> held_, pressed_, released_;
   std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mousePosition_;
+  bool pointerPlaced_ = false;
   int primaryTouch_ = -1;
   bool primaryDown_ = false;
   bool primaryUp_ = false;

@@ -109,7 +109,7 @@ Selectable* EventSystem::HandlerFor(Graphic* graphic) {
   for (Transform* t = &graphic->transform(); t; t = t->parent()) {
     const auto& components = t->gameObject().components();
     for (const auto& c : components)
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) return s;
+      if (auto* s = ComponentAs<Selectable>(*c); s && s->isActiveAndEnabled()) return s;
   }
   return nullptr;
 }
@@ -310,10 +310,11 @@ void EventSystem::BeginFrame(Engine& engine) {
     if (!f.canceled && HandlerFor(ui_.Raycast(f.screenPosition)) == target)
       engine.Guarded(target, "OnPointerClick", [&] { target->OnPointerClick(data); });
   }
-  // The control under a resting pointer is only highlighted, which nobody sees without
-  // presentation.
-  Selectable* over =
-      engine.presentation() ? HandlerFor(ui_.Raycast(input->mousePosition())) : nullptr;
+  // Nothing is hovered with no pointer yet (a phone before its first touch) or without
+  // presentation (the highlight is all a hover does, and nobody sees it).
+  Selectable* over = engine.presentation() && input->hasPointerPosition()
+                         ? HandlerFor(ui_.HoverRaycast(input->mousePosition()))
+                         : nullptr;
   hovered_ = over && over->IsInteractable() ? over : nullptr;
   // A press whose finger is gone without a lift (input reset) ends without a click.
   std::erase_if(presses_, [&](const Press& p) { return !input->FindFinger(p.finger); });

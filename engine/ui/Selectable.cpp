@@ -35,7 +35,7 @@ bool Selectable::isHovered() const {
   return events && events->hovered() == this;
 }
 
-void Selectable::ApplyTint() {
+void Selectable::ApplyTint(const Selectable* hovered, const Selectable* selected) {
   if (!colorTint) return;
   Graphic* graphic = targetGraphic.Get();
   if (!graphic) return;
@@ -44,7 +44,7 @@ void Selectable::ApplyTint() {
     tint = colors.disabledColor;
   else if (isPressed())
     tint = colors.pressedColor;
-  else if (isHovered() || isSelected())
+  else if (hovered == this || selected == this)
     tint = colors.highlightedColor;
   graphic->SetTint(tint * colors.colorMultiplier);
 }

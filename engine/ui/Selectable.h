@@ -74,8 +74,9 @@ class Selectable : public Component {
   // The primary pointer rests over it (see EventSystem::hovered).
   bool isHovered() const;
 
-  // Tints the target graphic for the current state (the UI does this before drawing).
-  void ApplyTint();
+  // Tints the target graphic for the current state (the UI does this before drawing, for every
+  // control at once, so it reads the hovered and the selected control once and passes them).
+  void ApplyTint(const Selectable* hovered, const Selectable* selected);
 
   void Fields(FieldVisitor& v) override;
 

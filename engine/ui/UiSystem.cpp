@@ -76,11 +76,13 @@ UiSystem::UiSystem(Engine& engine)
 UiSystem::~UiSystem() = default;
 
 void UiSystem::AddCanvas(Canvas& canvas) {
+  drawnFrame_ = -1;
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
     canvases_.push_back(&canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
+  drawnFrame_ = -1;
   std::erase(canvases_, &canvas);
   std::erase(sorted_, &canvas);
 }
@@ -185,6 +187,29 @@ Graphic* UiSystem::Raycast(Vec2 screenPoint) {
   return nullptr;
 }
 
+Graphic* UiSystem::HoverRaycast(Vec2 screenPoint) {
+  if (drawnFrame_ < 0 || drawnFrame_ + 1 != engine_.time().frameCount) return Raycast(screenPoint);
+  for (size_t i = drawnTargets_.size(); i-- > 0;) {
+    const DrawnTarget& t = drawnTargets_[i];
+    const float det = t.a * t.d - t.b * t.c;
+    if (det == 0) continue;
+    const float dx = screenPoint.x - t.x, dy = screenPoint.y - t.y;
+    const Vec2 local{(t.d * dx - t.b * dy) / det, (t.a * dy - t.c * dx) / det};
+    if (!t.rect.Contains(local)) continue;
+    // The top-most hit as drawn; if it went away after the draw, the drawn list is not to be
+    // trusted for what lies under it.
+    Graphic* g = t.graphic.Get();
+    if (g && g->raycastTarget && g->isActiveAndEnabled()) return g;
+    return Raycast(screenPoint);
+  }
+  return nullptr;
+}
+
+void UiSystem::NoteTarget(Graphic& graphic, const Mat4& m, const Rect& rect) {
+  drawnTargets_.push_back(
+      {&graphic, m.at(0, 0), m.at(0, 1), m.at(1, 0), m.at(1, 1), m.at(0, 3), m.at(1, 3), rect});
+}
+
 void UiSystem::Draw(Engine& engine) {
   // Layout, meshes and tints only show: without presentation the last ones drawn stay.
   if (!engine.presentation()) return;
@@ -195,8 +220,14 @@ void UiSystem::Draw(Engine& engine) {
         "RenderSystem before the first canvas");
     warnedOrder_ = true;
   }
-  for (size_t i = 0; i < selectables_.size(); ++i) selectables_[i]->ApplyTint();
+  const Selectable* hovered = events_ ? events_->hovered() : nullptr;
+  const Selectable* selected = events_ ? events_->selected() : nullptr;
+  for (size_t i = 0; i < selectables_.size(); ++i) selectables_[i]->ApplyTint(hovered, selected);
   graphics_ = rebuilds_ = batches_ = 0;
+  drawnTargets_.clear();
+  // Only a pointer on the screen is hovering; with none, the hover asks nothing of this draw.
+  const Input* input = engine.GetSystem<Input>();
+  const bool noteTargets = input && input->hasPointerPosition();
   const std::vector<Canvas*>& canvases = SortedCanvases();
   for (size_t i = 0; i < canvases.size(); ++i) {
     Canvas& canvas = *canvases[i];
@@ -206,8 +237,10 @@ void UiSystem::Draw(Engine& engine) {
       ++graphics_;
       if (g.UpdateMesh(rect, scale)) ++rebuilds_;
       if (render_) Append(g, toScreen);
+      if (noteTargets && g.raycastTarget) NoteTarget(g, toScreen, rect);
     });
   }
+  drawnFrame_ = noteTargets ? engine.time().frameCount : -1;
   Flush();
   batchTexture_.reset();
   lastGraphics_ = graphics_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -48,12 +49,18 @@ class UiSystem final : public EngineSystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   void Draw(Engine& engine) override;
+  void BeforeSceneLoad(Engine&) override { drawnFrame_ = -1; }
 
   // Root canvases that are active and enabled, in drawing order (bottom first).
   const std::vector<Canvas*>& SortedCanvases();
   // The top-most enabled graphic with raycastTarget under a screen point (pixels, origin at the
   // bottom left), or null.
   Graphic* Raycast(Vec2 screenPoint);
+  // The same answer for the pointer's hover, read from where the last frame's Draw placed the
+  // graphics instead of walking every canvas again (the hover is asked every frame). Falls back
+  // to Raycast when the last frame drew nothing (a first frame, a scene load, a canvas added or
+  // removed since) or its top hit is gone or hidden since.
+  Graphic* HoverRaycast(Vec2 screenPoint);
   EventSystem& events() const { return *events_; }
 
   // Registration, by the components themselves.
@@ -84,6 +91,7 @@ class UiSystem final : public EngineSystem {
   bool IsGraphicType(const Component& c);
 
   void Append(Graphic& graphic, const Mat4& toScreen);
+  void NoteTarget(Graphic& graphic, const Mat4& toScreen, const Rect& rect);
   void Flush();
 
   struct KnownType {
@@ -100,6 +108,16 @@ class UiSystem final : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Selectable*> selectables_;
+
+  // The raycast targets of the last Draw, in drawing order: the part of each one's own space to
+  // screen matrix that ScreenToPlane reads, and its rectangle.
+  struct DrawnTarget {
+    Ref<Graphic> graphic;
+    float a, b, c, d, x, y;  // screen = (a b; c d) · local + (x, y)
+    Rect rect;
+  };
+  std::vector<DrawnTarget> drawnTargets_;
+  int64_t drawnFrame_ = -1;  // the frame count of that Draw; -1: none to trust
 
   RenderSystem* render_ = nullptr;  // during Draw
   std::shared_ptr<Texture> batchTexture_;

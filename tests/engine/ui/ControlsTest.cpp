@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -284,6 +285,54 @@ TEST_F(ControlsTest, TheOverUiAnswerFollowsEdgesHiddenPanelsAndRaycastTargets) {
   panel.gameObject().SetActive(true);
   canvas_->SetEnabled(false);
   EXPECT_FALSE(events->IsOverUi({540, 960}, 0));
+}
+
+TEST_F(ControlsTest, TheHoveredControlIsTheTopOneUnderTheMouseAsTheTreeChanges) {
+  MakeTwoButtons();
+  engine::EventSystem& events = ui().events();
+  auto hoveredName = [&]() -> std::string {
+    engine::Selectable* s = events.hovered();
+    return s ? s->gameObject().name : "none";
+  };
+  auto hoverAt = [&](Vec2 canvasPoint) {
+    input().MovePointer(Screen(canvasPoint));
+    RunFrames(1);
+    return hoveredName();
+  };
+  // Before the pointer was anywhere, the control at the screen's origin is not under it.
+  UiBuilder::CreateButton(root(), "Corner", "", {-490, -910}, {100, 100});
+  RunFrames(2);
+  EXPECT_EQ(hoveredName(), "none");
+  EXPECT_EQ(hoverAt({-540, -960}), "Corner");
+  EXPECT_EQ(hoverAt({-200, 0}), "A");
+  EXPECT_EQ(hoverAt({200, 0}), "B");
+  EXPECT_EQ(hoverAt({0, 0}), "none");
+  EXPECT_EQ(hoverAt({-299, 49}), "A");  // inside the corner
+  EXPECT_EQ(hoverAt({-301, 0}), "none");
+
+  // A canvas sorted on top covers A: its button takes the hover as soon as it is there.
+  engine::Canvas& over = UiBuilder::CreateCanvas(engine(), "Over", 5);
+  Button& top = UiBuilder::CreateButton(over.transform(), "Top", "", {-200, 0}, {200, 100});
+  EXPECT_EQ(hoverAt({-200, 0}), "Top");
+  top.interactable = false;  // a control that takes no input is hovered by nobody
+  EXPECT_EQ(hoverAt({-200, 0}), "none");
+  over.SetEnabled(false);
+  EXPECT_EQ(hoverAt({-200, 0}), "A");
+
+  // Hidden or destroyed after the last frame was drawn: never hovered in the next.
+  EXPECT_EQ(hoverAt({200, 0}), "B");
+  b_->gameObject().SetActive(false);
+  EXPECT_EQ(hoverAt({200, 0}), "none");
+  EXPECT_EQ(hoverAt({-200, 0}), "A");
+  engine().Destroy(a_->gameObject());
+  EXPECT_EQ(hoverAt({-200, 0}), "none");
+  EXPECT_EQ(hoverAt({-200, 0}), "none");
+
+  // A button that moves under the resting pointer is hovered once it is drawn there.
+  b_->gameObject().SetActive(true);
+  b_->GetComponent<engine::RectTransform>()->anchoredPosition = {-200, 0};
+  RunFrames(2);
+  EXPECT_EQ(hoveredName(), "B");
 }
 
 TEST_F(ControlsTest, TheCanvasSortedOnTopTakesThePress) {
