@@ -3,14 +3,14 @@
 #include "app/BalanceLab.h"
 #include "engine/core/LogCapture.h"
 #include "scenes/GameSetup.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 // The same points played on one thread and on three give the same matches in the same order.
 TEST(BalanceLabThreadsTest, ResultsDoNotDependOnTheJobs) {
   engine::LogCapture log;
-  apptest::TempFolder data;
+  testsupport::TempFolder data;
   std::vector<Simulator::Options> points(2);
   for (Simulator::Options& p : points) {
     p.assetsFolder = ShippedAssetsFolder();

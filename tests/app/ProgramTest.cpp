@@ -13,7 +13,7 @@
 #include "engine/render/Texture.h"
 #include "tests/app/RunProgram.h"
 #include "tests/app/ScopedEnvironment.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using apptest::RunProgram;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndLogsToTheDataFolder) {

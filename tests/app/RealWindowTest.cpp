@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -161,7 +161,7 @@ class RealWindowTest : public ::testing::Test {
   bool Logged(const std::string& line) const { return Log().find(line) != std::string::npos; }
   std::filesystem::path data() const { return temp_.path() / "data"; }
 
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
   std::optional<std::filesystem::path> xvfb_, xdotool_;
   std::optional<Child> server_;
   std::string display_;

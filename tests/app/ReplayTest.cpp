@@ -17,7 +17,7 @@
 #include "match/GamePlayController.h"
 #include "scenes/GameSetup.h"
 #include "tests/app/RunProgram.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class ReplayTest : public ::testing::Test {
     return read.bytes;
   }
 
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 TEST_F(ReplayTest, PlaysBackHashForHashAtAnyFrameTimes) {

@@ -12,7 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class ScreenshotTest : public ::testing::Test {
   }
 
   engine::LogCapture log_;
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 TEST_F(ScreenshotTest, WritesWhatTheFirstSceneShowsAtTheAskedSize) {

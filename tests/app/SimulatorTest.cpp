@@ -10,7 +10,7 @@
 #include "engine/storage/Folders.h"
 #include "match/GameConstants.h"
 #include "scenes/GameSetup.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class SimulatorTest : public ::testing::Test {
     RegisterGameTypes();
   }
   engine::LogCapture log_;
-  apptest::TempFolder userData_;
+  testsupport::TempFolder userData_;
   engine::Engine engine_;
   Simulator::Options options_;
 };

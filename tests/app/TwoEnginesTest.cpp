@@ -6,7 +6,7 @@
 #include "app/Simulator.h"
 #include "engine/core/LogCapture.h"
 #include "scenes/GameSetup.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void ExpectSameMatch(const Simulator::MatchResult& alone, const Simulator::Match
 // folders, played at the same time: each must give what it gives when played alone.
 TEST(TwoEnginesTest, MatchesOnTwoThreadsGiveWhatEachGivesAlone) {
   engine::LogCapture log;
-  apptest::TempFolder dataA, dataB;
+  testsupport::TempFolder dataA, dataB;
   Simulator::Options a, b;
   a.assetsFolder = b.assetsFolder = ShippedAssetsFolder();
   a.dataFolder = dataA.path();

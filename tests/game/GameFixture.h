@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace gametest {
@@ -14,7 +14,7 @@ class GameFixture : public testsupport::HeadlessFixture {
   GameFixture();
   ~GameFixture() override;
 
-  apptest::TempFolder userData_;
+  testsupport::TempFolder userData_;
 };
 
 }  // namespace gametest

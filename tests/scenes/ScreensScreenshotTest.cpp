@@ -16,6 +16,7 @@
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/PixelRegion.h"
 #include "tests/scenes/UiClicks.h"
+#include "tests/support/ReviewShot.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ class ScreensScreenshotTest : public gametest::MatchFixture {
   }
 
   engine::RenderSystem::Pixels Shot(const std::string& name) {
-    render.SetDrawingEnabled(true);
-    RunFrames(2);
-    render.SetDrawingEnabled(false);
-    const auto folder =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    render.SavePng(folder / (name + ".png"));
-    return render.ReadPixels();
+    return testsupport::ReviewShot(engine(), render, name);
   }
 
   void Menu() {

@@ -17,6 +17,7 @@
 #include "tests/scenes/PixelRegion.h"
 #include "tests/scenes/UiClicks.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ReviewShot.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ class ShowcaseScreenshotTest : public gametest::GameFixture {
   }
 
   engine::RenderSystem::Pixels Shot(const std::string& name) {
-    render.SetDrawingEnabled(true);
-    RunFrames(2);
-    render.SetDrawingEnabled(false);
-    const auto folder =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    render.SavePng(folder / (name + ".png"));
-    return render.ReadPixels();
+    return testsupport::ReviewShot(engine(), render, name);
   }
   std::string TextOf(const char* path) {
     engine::GameObject* o = UiObject(engine(), "Showcase", path);

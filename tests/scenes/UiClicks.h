@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/PointerGestures.h"
 
 namespace gametest {
 
@@ -32,12 +33,7 @@ inline void Click(engine::Engine& e, std::string_view root, std::string_view pat
   engine::GameObject* object = UiObject(e, root, path);
   ASSERT_NE(object, nullptr) << root << "/" << path;
   ASSERT_TRUE(object->activeInHierarchy()) << root << "/" << path << " is hidden";
-  auto* input = e.GetSystem<engine::Input>();
-  const engine::Vec2 at = ScreenCentre(*object);
-  input->PressPointer(at);
-  e.RunFrames(1);
-  input->ReleasePointer();
-  e.RunFrames(2);
+  testsupport::Press(e, ScreenCentre(*object), 1, 2);
 }
 
 }  // namespace gametest

@@ -24,6 +24,10 @@ class HeadlessFixture : public ::testing::Test {
   void RunFrames(int frames) { engine_->RunFrames(frames); }
   // Runs whole frames until at least `seconds` of unscaled time have passed.
   void RunSeconds(float seconds);
+  // Runs frames until `condition` holds, for work that ends on another thread (a request, a
+  // worker). The wall-clock guard (20 s) is far beyond every bound a test sets, so reaching it
+  // means the work hung: false then.
+  bool DriveUntil(const std::function<bool()>& condition);
 
   engine::Engine& engine() { return *engine_; }
   engine::ManualClock& clock() { return *clock_; }

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/AssetBundle.h"
 #include "engine/storage/TextAsset.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/bundle/BundlePacker.h"
 
 namespace {
@@ -25,7 +25,7 @@ class BundlePackerTest : public ::testing::Test {
   fs::path folder() const { return temp.path(); }
 
   engine::Engine engine;  // reading a bundle's entries uses the engine's loaders
-  apptest::TempFolder temp;
+  testsupport::TempFolder temp;
 };
 
 TEST_F(BundlePackerTest, EveryFileBecomesAnEntryNamedByItsPathWithoutItsEnding) {

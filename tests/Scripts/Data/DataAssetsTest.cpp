@@ -20,6 +20,7 @@
 #include "engine/storage/DataAssetRegistry.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
+#include "tests/support/TempFolder.h"
 #include "tests/toolkit/ShippedAssets.h"
 #include "toolkit/services/C.h"
 
@@ -43,18 +44,14 @@ class CountedData : public BData<CountedData> {
 // A fresh engine reading its resources from a temporary folder.
 class DataAssetsTest : public ::testing::Test {
  protected:
-  DataAssetsTest() {
-    std::string pattern = (fs::temp_directory_path() / "kb-data-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    engine::Resources::SetRoot(folder_);
-  }
-  ~DataAssetsTest() override { fs::remove_all(folder_); }
+  DataAssetsTest() { engine::Resources::SetRoot(folder_); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(folder_ / (name + ".json")) << json;
   }
 
+  testsupport::TempFolder temp_;  // first made, last gone: the engine ends before its folder
   engine::Engine engine_;
-  fs::path folder_;
+  fs::path folder_ = temp_.path();
   engine::LogCapture log_;
 };
 

@@ -16,35 +16,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace animtest {
-
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path() / "kb-anim-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  void Write(const std::filesystem::path& relative, std::string_view text) const {
-    const std::filesystem::path file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Records the animation events that reach it, with the frame they came in.
 class EventRecorder final : public engine::Component {
@@ -110,7 +84,7 @@ class AnimFixture : public testsupport::HeadlessFixture {
   AnimFixture() : library_(engine().AddSystem<engine::AnimationLibrary>(folder_.path())) {}
 
   engine::AnimationLibrary& library() { return library_; }
-  const TempFolder& folder() const { return folder_; }
+  const testsupport::TempFolder& folder() const { return folder_; }
 
   // Parses into the library; fails the test when the text is rejected.
   void AddClip(std::string_view name, std::string_view json) {
@@ -120,7 +94,7 @@ class AnimFixture : public testsupport::HeadlessFixture {
     ASSERT_NE(library_.AddController(name, json), nullptr) << name;
   }
 
-  TempFolder folder_;
+  testsupport::TempFolder folder_;
   engine::AnimationLibrary& library_;
 };
 

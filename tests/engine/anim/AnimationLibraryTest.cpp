@@ -15,7 +15,7 @@ using engine::LogLevel;
 
 class AnimationLibraryTest : public ::testing::Test {
  protected:
-  animtest::TempFolder folder;
+  testsupport::TempFolder folder;
   AnimationLibrary library{folder.path()};
   engine::LogCapture log;
 };
@@ -210,7 +210,7 @@ TEST_F(AnimationLibraryTest, MissingFilesAndStrayNamesLoadNothing) {
   EXPECT_TRUE(log.Contains((folder.path() / "Nowhere.clip.json").string()));
 
   // A readable file outside the animation folder is never reached by name.
-  animtest::TempFolder outer;
+  testsupport::TempFolder outer;
   outer.Write("secret.clip.json", R"({ "length": 1 })");
   outer.Write("anim/ok.clip.json", R"({ "length": 1 })");
   library.SetRoot(outer.path() / "anim");

@@ -31,9 +31,9 @@ class AudioTest : public testsupport::HeadlessFixture {
     record_ = backend.get();
     audio_ = &engine().AddSystem<Audio>(std::move(backend));
     audio_->SetAssetsFolder(folder_.path());
-    folder_.Write("hit.wav", PcmWav(2000));     // 0.25 s at 8 kHz: 15 frames of 1/60 s
-    folder_.Write("music.wav", PcmWav(8000));   // 1 s
-    folder_.Write("ui/click.wav", PcmWav(80));  // 0.01 s
+    folder_.WriteBytes("hit.wav", PcmWav(2000));     // 0.25 s at 8 kHz: 15 frames of 1/60 s
+    folder_.WriteBytes("music.wav", PcmWav(8000));   // 1 s
+    folder_.WriteBytes("ui/click.wav", PcmWav(80));  // 0.01 s
     hit_ = audio_->LoadClip("hit");
     music_ = audio_->LoadClip("music");
   }
@@ -47,7 +47,7 @@ class AudioTest : public testsupport::HeadlessFixture {
     return source;
   }
 
-  audiotest::SoundFolder folder_;
+  testsupport::TempFolder folder_;
   HeadlessAudioBackend* record_ = nullptr;
   Audio* audio_ = nullptr;
   std::shared_ptr<AudioClip> hit_;
@@ -62,7 +62,7 @@ TEST_F(AudioTest, LoadsClipsByNameOnceAndMeasuresThem) {
   EXPECT_EQ(hit_->channels(), 1);
   EXPECT_EQ(audio_->LoadClip("hit"), hit_) << "a second load comes from the cache";
 
-  folder_.Write("stereo.wav", PcmWav(4410, 44100, 2));
+  folder_.WriteBytes("stereo.wav", PcmWav(4410, 44100, 2));
   EXPECT_FLOAT_EQ(audio_->LoadClip("stereo")->length(), 0.1f);
   EXPECT_TRUE(audio_->LoadClip("hit.wav")->loaded()) << "a name with its extension is a file";
   EXPECT_TRUE(audio_->LoadClip("ui/click")->loaded()) << "names may reach into subfolders";
@@ -72,10 +72,10 @@ TEST_F(AudioTest, LoadsClipsByNameOnceAndMeasuresThem) {
 TEST_F(AudioTest, UnusableSoundFilesWarnOnceByNameAndPlayNothing) {
   std::vector<uint8_t> truncated = PcmWav(2000);
   truncated.resize(30);
-  folder_.Write("empty.wav", {});
-  folder_.Write("noise.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
-  folder_.Write("cut.wav", truncated);
-  folder_.Write("theme.ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+  folder_.WriteBytes("empty.wav", {});
+  folder_.WriteBytes("noise.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
+  folder_.WriteBytes("cut.wav", truncated);
+  folder_.WriteBytes("theme.ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
   const struct {
     const char* name;
     std::vector<std::string> fragments;  // each must appear in the one warning

@@ -1,44 +1,11 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <string>
-#include <system_error>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace audiotest {
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class SoundFolder {
- public:
-  SoundFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb-sounds-XXXXXX");
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~SoundFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  SoundFolder(const SoundFolder&) = delete;
-  SoundFolder& operator=(const SoundFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  void Write(const std::string& file, const std::vector<uint8_t>& bytes) const {
-    std::filesystem::create_directories((path_ / file).parent_path());
-    std::ofstream out(path_ / file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A 16-bit PCM WAV of `frames` sample frames: a quiet square wave, so a real device has
 // something to play.

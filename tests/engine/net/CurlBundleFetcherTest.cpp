@@ -12,9 +12,9 @@
 #include "engine/storage/BundleCache.h"
 #include "engine/storage/BundleWriter.h"
 #include "engine/storage/StorageSystem.h"
-#include "tests/app/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,17 +25,6 @@ using namespace std::chrono_literals;
 
 class CurlBundleFetcherTest : public testsupport::HeadlessFixture {
  protected:
-  // Runs frames until `condition` holds; the guard is far beyond every request's bound.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   static std::string AsText(const std::vector<uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
   }
@@ -87,7 +76,7 @@ TEST_F(CurlBundleFetcherTest, BundleCacheDownloadsOncePerVersion) {
   ASSERT_TRUE(writer.AddText("texts/hello", "hello from the server"));
   const std::vector<uint8_t> archive = writer.Finish();
   server.Serve("/bundles/ver3/ui", {200, std::string(archive.begin(), archive.end())});
-  apptest::TempFolder folder;
+  testsupport::TempFolder folder;
   engine::BundleCache cache(folder.path() / "cache", fetcher);
   const std::string url = server.Url("/bundles/ver3/ui");
 

@@ -25,17 +25,6 @@ using Delivery = LoopbackHttpServer::Delivery;
 
 class WebRequestTest : public testsupport::HeadlessFixture {
  protected:
-  // Runs frames until `condition` holds. The guard is far beyond every bound the tests set, so
-  // reaching it means a request hung.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
   bool WaitDone(const WebRequest& request) {
     return DriveUntil([&] { return request.isDone(); });
   }

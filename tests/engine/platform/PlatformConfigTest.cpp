@@ -8,7 +8,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/platform/PlatformConfig.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class PlatformConfigTest : public ::testing::Test {
   }
 
   LogCapture log_;
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
   const fs::path& folder_ = temp_.path();
   std::map<std::string, std::string> environment_;
 };

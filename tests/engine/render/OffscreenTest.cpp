@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/DrawVertex.h"
 #include "tests/app/ScopedEnvironment.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST_F(OffscreenTest, ScreenshotIsAPngOfThePictureAsDrawn) {
     AddPicture(e, "White", SolidSprite(kWhite), {3, -6, 0});
   });
   RunFrames(1);
-  apptest::TempFolder temp;
+  testsupport::TempFolder temp;
   const auto file = temp.path() / "shot.png";
   ASSERT_TRUE(render().SavePng(file));
   auto loaded = engine::Texture::LoadPng(file);

@@ -12,7 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -53,7 +53,7 @@ class PictureLoadingTest : public rendertest::RenderFixture {
     std::ofstream(file, std::ios::binary) << bytes;
   }
 
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 TEST_F(PictureLoadingTest, LoadsFromTheSpritesFolderOnceAtOneHundredPixelsAUnit) {
@@ -179,7 +179,7 @@ std::vector<uint8_t> PngHeaderClaiming(uint32_t width, uint32_t height) {
 
 TEST(TextureTest, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
   engine::LogCapture log;
-  apptest::TempFolder temp;
+  testsupport::TempFolder temp;
   // 65535 x 65535 would be 16 GiB of RGBA; 16384 x 16384 is in range a side but 1 GiB in all.
   for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{
            {65535, 65535}, {16384, 16384}, {1, 100000}, {0x80000000u, 1}}) {

@@ -12,7 +12,7 @@
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteLibrary.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST_F(SpriteRendererTest, TemplateCopiesCarryEveryFieldAndShareMaterialsUntilEd
 }
 
 TEST_F(SpriteRendererTest, AnimationDrivesColourVisibilityAndPicture) {
-  apptest::TempFolder temp;
+  testsupport::TempFolder temp;
   engine::SpriteLibrary::SetFolder(temp.path());
   ASSERT_TRUE(Texture::Solid({1, 2, 3}, 30, 30)->SavePng(temp.path() / "two.png"));
 

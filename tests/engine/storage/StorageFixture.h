@@ -9,7 +9,7 @@
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace storagetest {
@@ -41,7 +41,7 @@ class StorageFixture : public testsupport::HeadlessFixture {
   }
 
  private:
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 // Stands in for the drawing service's picture type: "decodes" bytes that start with "PIC".

@@ -17,7 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -269,7 +269,7 @@ TEST_F(UiDrawTest, ScreenshotOfASmallScreen) {
   (void)toggle;
 
   const auto pixels = Frame();
-  apptest::TempFolder temp;
+  testsupport::TempFolder temp;
   ASSERT_TRUE(render().SavePng(temp.path() / "small-screen.png"));
   EXPECT_TRUE(std::filesystem::exists(temp.path() / "small-screen.png"));
   if (const char* dir = std::getenv("KB_UI_SCREENSHOT_DIR"))

@@ -14,6 +14,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/PointerGestures.h"
 
 namespace uitest {
 
@@ -42,14 +43,7 @@ class UiFixture : public testsupport::HeadlessFixture {
   static engine::Vec2 Screen(engine::Vec2 canvas) { return {540 + canvas.x, 960 + canvas.y}; }
 
   // A press and a release one frame apart, at screen points.
-  void Tap(engine::Vec2 down, engine::Vec2 up) {
-    input().PressPointer(down);
-    RunFrames(1);
-    input().MovePointer(up);
-    RunFrames(1);
-    input().ReleasePointer();
-    RunFrames(1);
-  }
+  void Tap(engine::Vec2 down, engine::Vec2 up) { testsupport::Drag(engine(), down, up); }
   void Tap(engine::Vec2 at) { Tap(at, at); }
 
   engine::RenderSystem::Pixels Frame() {

@@ -111,7 +111,7 @@ class FullScreenMovieTest : public testsupport::HeadlessFixture {
     };
   }
 
-  videotest::TempFolder folder_;
+  testsupport::TempFolder folder_;
   Input* input_ = nullptr;
   Video* video_ = nullptr;
   FullScreenMovie* movie_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/VideoSurface.h"
+#include "tests/support/TempFolder.h"
 
 namespace videotest {
 
@@ -53,22 +54,6 @@ VideoRecipe FourColours();
 
 // The colour at (x, y) of an RGBA picture is `expected` within a few steps per channel.
 ::testing::AssertionResult ColourNear(const uint8_t* rgba, int width, int x, int y, Rgb expected);
-
-// A temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 // A surface that keeps the last picture it was given.
 class RecordingSurface : public engine::Component, public engine::VideoSurface {

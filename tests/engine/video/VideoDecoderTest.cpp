@@ -31,7 +31,7 @@ class VideoDecoderTest : public ::testing::Test {
   }
 
   LogCapture log_;
-  videotest::TempFolder folder_;
+  testsupport::TempFolder folder_;
   std::filesystem::path colours_ = folder_ / "colours.avi";
 };
 

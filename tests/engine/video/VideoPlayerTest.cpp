@@ -46,7 +46,7 @@ class VideoPlayerTest : public testsupport::HeadlessFixture {
     });
   }
 
-  videotest::TempFolder folder_;
+  testsupport::TempFolder folder_;
   Video* video_ = nullptr;
   std::shared_ptr<VideoClip> colours_;
   GameObject* canvas_ = nullptr;

@@ -14,6 +14,7 @@
 #include "screens/ArenaSelectionSlotUI.h"
 #include "screens/carousel/CarouselManager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/PointerGestures.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ class ArenaSelectionPanelTest : public gametest::GameFixture {
     return Centre(
         *Card(i).transform().Find("Play")->gameObject().GetComponent<engine::RectTransform>());
   }
-  void Tap(Vec2 at, Vec2 to) {
-    input().PressPointer(at);
-    RunFrames(1);
-    input().MovePointer(to);
-    RunFrames(2);
-    input().ReleasePointer();
-    RunFrames(1);
-  }
+  void Tap(Vec2 at, Vec2 to) { testsupport::Drag(engine(), at, to, 1, 2); }
   bool GameSceneLoaded() const {
     return engine_->activeScene() && engine_->activeScene()->buildIndex() == GameMode::kGameScene;
   }

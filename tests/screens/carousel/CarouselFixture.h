@@ -19,6 +19,7 @@
 #include "screens/carousel/CarouselMouse.h"
 #include "screens/carousel/ConfigCurve.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/PointerGestures.h"
 
 namespace carouseltest {
 
@@ -102,12 +103,7 @@ class CarouselParts : public Base {
 
   // A press at `from`, moved to `to` and held there for a few frames, then released.
   void Drag(engine::Vec2 from, engine::Vec2 to) {
-    input().PressPointer(from);
-    this->RunFrames(2);
-    input().MovePointer(to);
-    this->RunFrames(3);
-    input().ReleasePointer();
-    this->RunFrames(1);
+    testsupport::Drag(this->engine(), from, to, 2, 3);
   }
 
   engine::Canvas* canvas = nullptr;

@@ -63,17 +63,6 @@ class PopupTest : public uitest::UiFixture {
   bool Shown(const engine::Component& c) const { return c.gameObject().activeSelf(); }
   bool TextPanelShown() const { return zone->textPanel->activeSelf(); }
 
-  // Runs frames until `condition` holds; the guard only trips if a request hangs.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   PopUpZone* zone = nullptr;
   PopupManager* manager = nullptr;
   engine::Button* button1 = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempFolder.h"
 #include "toolkit/services/C.h"
 #include "toolkit/services/CDebug.h"
 
@@ -24,9 +25,6 @@ class CFilesTest : public testsupport::HeadlessFixture {
  protected:
   CFilesTest() {
     DIvade::CDebug::Core();
-    std::string pattern = (fs::temp_directory_path() / "kb-files-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    data_ = root_ / "Knucklebout";
     fs::create_directories(data_);
     fs::create_directories(root_ / "Resources");
     engine::Folders::SetPersistentData(data_);
@@ -36,15 +34,15 @@ class CFilesTest : public testsupport::HeadlessFixture {
   }
   ~CFilesTest() override {
     engine_.reset();  // saves the preferences while their folder is still there
-    fs::remove_all(root_);
   }
   static void Touch(const fs::path& file, const std::string& text = "x") {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
 
-  fs::path root_;
-  fs::path data_;
+  testsupport::TempFolder temp_;
+  fs::path root_ = temp_.path();
+  fs::path data_ = root_ / "Knucklebout";
 };
 
 TEST_F(CFilesTest, DeletesOnlyTheProductsOwnFilesDirectlyInTheDataFolder) {

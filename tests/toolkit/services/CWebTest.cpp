@@ -44,17 +44,6 @@ class CWebTest : public testsupport::HeadlessFixture {
  protected:
   CWebTest() { runner = &engine().CreateObject("Runner").AddComponent<Runner>(); }
 
-  // Runs frames until `condition` holds; the guard only trips if a request hangs.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   LoopbackHttpServer server;
   Runner* runner = nullptr;
 };

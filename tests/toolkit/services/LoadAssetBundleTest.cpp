@@ -84,18 +84,6 @@ class LoadAssetBundleTest : public storagetest::StorageFixture {
     return ended;
   }
 
-  // Frames until `condition` holds; the wall-clock guard is far beyond every request's bound
-  // and only trips on a hang.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   std::string Greeting(const LoadAssetBundle::BundlePtr& bundle) {
     auto text = loader->loadAsset<TextAsset>("texts/greeting", bundle);
     return text ? text->text() : "<none>";

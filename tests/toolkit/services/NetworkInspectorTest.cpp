@@ -32,18 +32,6 @@ class NetworkInspectorTest : public testsupport::HeadlessFixture {
     inspector->reachabilityHost = "127.0.0.1:" + std::to_string(server.port());
   }
 
-  // Frames until `condition` holds; the wall-clock guard is far beyond every request's bound
-  // and only trips on a hang.
-  bool DriveUntil(const std::function<bool()>& condition) {
-    const auto guard = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > guard) return false;
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   static std::string RefusedHost() {
     LoopbackHttpServer gone;
     return "127.0.0.1:" + std::to_string(gone.port());

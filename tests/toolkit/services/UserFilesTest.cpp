@@ -25,7 +25,7 @@
 #include "engine/storage/RecordFile.h"
 #include "engine/storage/StorageSystem.h"
 #include "engine/storage/TextAsset.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/toolkit/saver/UserFilesContent.h"
 #include "toolkit/services/ServerData.h"
 
@@ -218,7 +218,7 @@ class UserFilesTest : public ::testing::Test {
  protected:
   fs::path folder() const { return temp_.path() / "data"; }
 
-  apptest::TempFolder temp_;
+  testsupport::TempFolder temp_;
 };
 
 // The saver is killed at a random moment of its run of saves, again and again; each next start

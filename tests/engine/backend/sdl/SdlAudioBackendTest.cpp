@@ -26,7 +26,7 @@ class SdlAudioBackendTest : public testsupport::HeadlessFixture {
     auto backend = std::make_unique<SdlAudioBackend>();
     backend_ = backend.get();
     audio_ = &engine().AddSystem<Audio>(std::move(backend));
-    folder_.Write("hit.wav", PcmWav(2000));  // 0.25 s
+    folder_.WriteBytes("hit.wav", PcmWav(2000));  // 0.25 s
     audio_->SetAssetsFolder(folder_.path());
   }
   ~SdlAudioBackendTest() override { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
@@ -37,7 +37,7 @@ class SdlAudioBackendTest : public testsupport::HeadlessFixture {
     return source;
   }
 
-  audiotest::SoundFolder folder_;
+  testsupport::TempFolder folder_;
   SdlAudioBackend* backend_ = nullptr;
   Audio* audio_ = nullptr;
 };
