@@ -88,6 +88,7 @@ class Soak:
         self.window = None
         self.actions = {}
         self.samples = []  # (seconds since the start, kB)
+        self.trace = open(args.trace, "w") if args.trace else None
 
     # --- the game and its log --------------------------------------------------------------
 
@@ -236,13 +237,23 @@ class Soak:
         self.focus_game()
         self.count("unmapped")
 
+    def idle(self):
+        time.sleep(0.5)
+
     def act(self):
-        action = self.random.choices(
-            [self.click, self.drag, self.tap, self.hold, self.escape, self.rare_key, self.leave,
-             self.steal_focus, self.hide],
-            weights=[30, 20, 25, 10, 2, 0.3, 2, 2, 1])[0]
-        action()
+        chosen = [a for a in self.menu() if a[0] in self.args.only] if self.args.only else None
+        names, actions, weights = zip(*(chosen or self.menu()))
+        if sum(weights) == 0:
+            weights = None
+        self.random.choices(actions, weights=weights)[0]()
         time.sleep(self.random.uniform(0.02, 0.3))
+        time.sleep(self.random.uniform(0.02, 0.3))
+
+    def menu(self):
+        """(name, action, weight) of every kind of input."""
+        return [("click", self.click, 30), ("drag", self.drag, 20), ("key", self.tap, 25),
+                ("hold", self.hold, 10), ("esc", self.escape, 2), ("f12", self.rare_key, 0.3),
+                ("leave", self.leave, 2), ("focus", self.steal_focus, 2), ("hide", self.hide, 1), ("idle", self.idle, 0)]
 
     # --- the run -------------------------------------------------------------------------------
 
@@ -250,6 +261,8 @@ class Soak:
         kb = rss_kb(self.game.pid)
         if kb is not None:
             self.samples.append((time.monotonic() - started, kb))
+            if self.trace:
+                print(f"{self.samples[-1][0]:.1f},{kb}", file=self.trace, flush=True)
 
     def warm_up(self):
         # Into a match and back once, so the game scene's pictures, fonts and pools are loaded
@@ -349,6 +362,10 @@ def main():
     parser.add_argument("--sample", type=float, default=3, help="seconds between memory figures")
     parser.add_argument("--max-growth", type=float, default=5, help="MB")
     parser.add_argument("--keep", action="store_true", help="keep the data folder and logs")
+    parser.add_argument("--trace", help="write each memory figure to this file (seconds,kB)")
+    parser.add_argument("--only", type=lambda text: set(text.split(",")), default=set(),
+                        help="only these kinds of input after the warm-up, comma-separated: "
+                        "click, drag, key, hold, esc, f12, leave, focus, hide, idle")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "xmessage"):
         if not shutil.which(tool):
