@@ -181,6 +181,9 @@ void GamePlayController::OnGameOver() {
   fingerPlayerController->AllowMovement(false);
   if (gameTimerRoutineID) StopRoutine(gameTimerRoutineID);
   pauseTimer = false;
+  // The result, for a player's report and for tools that follow the game through its log.
+  engine::Log::Info("game over: finger " + std::to_string(fingerPlayerScore) + ", foot " +
+                    std::to_string(footPlayerScore));
   UIManager::Instance()->ShowScreen(UIScreen::gameOver);
   Render->gameObject().SetActive(true);
   if (fingerPlayerScore > footPlayerScore)

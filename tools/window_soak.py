@@ -5,7 +5,9 @@ Clicks and drags inside the window, the keys the game reads (arrows, WASD, 1, 2,
 Return, F12, F9, and Esc only where it leads back to the menu), the pointer leaving the window,
 and focus changes: the keyboard focus given to a second window and back, and the window unmapped
 and mapped again (what a window manager does on minimise; Xvfb runs none, so xdotool's
-windowminimize and windowactivate would do nothing). Every few seconds it samples the game's
+windowminimize and windowactivate would do nothing). It warms up first with one whole match
+against the computer, keys only (the first result video loads the video decoder once), and a
+while of every kind of input. Every few seconds it samples the game's
 resident memory from /proc/<pid>/status; at the end it closes the game as the window's close
 button does and checks the game's log for error lines and its standard error for sanitizer
 reports. Exit status 0 when there was no error, the game ran to the end and its resident memory
@@ -89,6 +91,8 @@ class Soak:
         self.actions = {}
         self.samples = []  # (seconds since the start, kB)
         self.trace = open(args.trace, "w") if args.trace else None
+        self.warmed_by_match = False
+        self.overs_before = 0
 
     # --- the game and its log --------------------------------------------------------------
 
@@ -264,15 +268,26 @@ class Soak:
             if self.trace:
                 print(f"{self.samples[-1][0]:.1f},{kb}", file=self.trace, flush=True)
 
+    def game_overs(self):
+        return len(re.findall(r"^\[info\] game over: ", self.log(), re.MULTILINE))
+
     def warm_up(self):
-        # Into a match and back once, so the game scene's pictures, fonts and pools are loaded
-        # before the first figure is taken.
+        # A whole match against the computer first, so what is loaded once (the game scene's
+        # pictures, the video decoder and its libraries for the result video) is in before the
+        # first figure; keys only, so nothing leaves the match before its end.
         self.xdotool("key", "1")
         if not self.wait_for(lambda: self.scene() == 1, 30):
             raise RuntimeError("the game scene never loaded from the menu's key 1")
+        end = time.monotonic() + self.args.warm_up_match
+        while (time.monotonic() < end and self.game.poll() is None and
+               self.game_overs() == 0):
+            self.random.choice([self.tap, self.hold])()
+        self.warmed_by_match = self.game_overs() > 0
+        # Then every kind of input for a while (the menus, the tuning panel, the arenas).
         end = time.monotonic() + self.args.warm_up
         while time.monotonic() < end and self.game.poll() is None:
             self.act()
+        self.overs_before = self.game_overs()
 
     def run(self):
         self.start()
@@ -316,7 +331,11 @@ class Soak:
               f"display {self.display}, {self.args.program}")
         print("input: " + ", ".join(f"{n} {a}" for a, n in sorted(self.actions.items())))
         print(f"the game: {self.loads(0)} menu and {self.loads(1)} game scene loads, {pauses} "
-              f"pauses; exit status {code}")
+              f"pauses, {self.game_overs() - self.overs_before} matches played to the end after "
+              f"the warm-up; exit status {code}")
+        if not self.warmed_by_match:
+            print("the warm-up match did not reach its end in time: the first result video's "
+                  "one-time cost counts as growth")
         print(f"resident memory: {start_kb / 1024:.1f} MB after the warm-up, "
               f"{end_kb / 1024:.1f} MB at the end ({growth_mb:+.1f} MB), highest "
               f"{high_kb / 1024:.1f} MB; {len(self.samples)} samples")
@@ -356,8 +375,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(root, "build", "release", "knucklebout"))
     parser.add_argument("--seconds", type=float, default=600, help="input after the warm-up")
-    parser.add_argument("--warm-up", type=float, default=30, help="seconds of input in a match "
-                        "before the first memory figure")
+    parser.add_argument("--warm-up-match", type=float, default=600, help="seconds at most for "
+                        "the warm-up match against the computer to reach its end")
+    parser.add_argument("--warm-up", type=float, default=30, help="seconds of every kind of "
+                        "input after the warm-up match, before the first memory figure")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--sample", type=float, default=3, help="seconds between memory figures")
     parser.add_argument("--max-growth", type=float, default=5, help="MB")

@@ -52,6 +52,7 @@ TEST_F(MatchFlowTest, ClockRunsOutIntoGameOverWithTheRightOverlay) {
   for (Case c : {Case{0, 0, "Draw"}, Case{3, 1, "FingerWin"}, Case{1, 2, "ToeWin"}}) {
     SCOPED_TRACE(c.overlay);
     GameConstants::Instance()->gameTime = 3;
+    log_.Clear();
     LoadMatch(true);
     RunSeconds(3.1f);
     match->StartPlaying();
@@ -68,9 +69,13 @@ TEST_F(MatchFlowTest, ClockRunsOutIntoGameOverWithTheRightOverlay) {
       ASSERT_NE(overlay, nullptr);
       EXPECT_EQ(overlay->gameObject().activeSelf(), std::string(name) == c.overlay) << name;
     }
-    // Points after the end are ignored.
+    EXPECT_EQ(log().Count(engine::LogLevel::Info, "game over: finger " + std::to_string(c.finger) +
+                                                      ", foot " + std::to_string(c.foot)),
+              1);
+    // Points after the end are ignored, and end nothing again.
     match->OnFingerPlayerScored();
     EXPECT_EQ(match->FingerPlayerScore(), c.finger);
+    EXPECT_EQ(log().Count(engine::LogLevel::Info, "game over:"), 1);
   }
 }
 
