@@ -1,8 +1,8 @@
 // Data assets (GameConstants.json, GameData.json, the toolkit's records) read through the field
 // reader as the resources load them. Checked: a top-level number, flag or text holds what the
-// file says when it fits the field, else the field's default; the game's range check leaves
-// every tuning value inside its range; what loaded writes back to JSON that loads, without a
-// warning, to the same values.
+// file says when it fits the field, else the field's default; a resource name that is looked up
+// stays inside the resources; the game's range check leaves every tuning value inside its range;
+// what loaded writes back to JSON that loads, without a warning, to the same values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,8 @@
 #include "engine/core/JsonFieldWriter.h"
 #include "engine/core/LogCapture.h"
 #include "engine/storage/DataAssetRegistry.h"
+#include "engine/storage/Resources.h"
+#include "engine/storage/SafePath.h"
 #include "fuzz/FuzzSupport.h"
 #include "match/GameConstants.h"
 #include "match/GameData.h"
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietLog();
   // The engine of this thread for the whole run: the registry of data-asset classes is its.
   static engine::Engine engine;
+  engine::Resources::SetRoot(fuzz::TempFolder() / "Resources");
   engine::DataAssetRegistry::Register<GameConstants>("GameConstants");
   engine::DataAssetRegistry::Register<GameData>("GameData");
   RegisterAsTheToolkitDoes<com::varnel::data::RData>();
@@ -96,12 +99,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Asset fields name resources; none is found here, which the reader reports as a problem.
-  const engine::JsonFieldReader::AssetReader noAssets = [](const json&, const std::type_info&) {
-    return std::shared_ptr<engine::Asset>();
+  // Asset fields name resources, looked up as the game looks them up, in an empty folder: none
+  // is found, which the reader reports as a problem. A name the lookup takes must stay inside
+  // the folder.
+  const engine::JsonFieldReader::AssetReader lookUp = [](const json& name,
+                                                         const std::type_info& type) {
+    if (name.is_string() && engine::IsSafeRelativePath(name.get<std::string>())) {
+      const auto inside = (engine::Resources::Root() / name.get<std::string>()).lexically_normal();
+      const auto root = engine::Resources::Root().lexically_normal().string();
+      fuzz::Check(inside.string().rfind(root + "/", 0) == 0, "a resource name leaves the folder");
+    }
+    return engine::Resources::AssetReader()(name, type);
   };
   const std::shared_ptr<engine::DataAsset> asset = engine::DataAssetRegistry::Parse(
-      std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", noAssets);
+      std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", lookUp);
   if (!asset) return 0;
 
   const json file = json::parse(data, data + size);
@@ -128,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::LogCapture capture(/*muteStandardError=*/true);
   const std::shared_ptr<engine::DataAsset> reread = engine::DataAssetRegistry::Parse(
       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "written", "Fuzz",
-      noAssets);
+      lookUp);
   fuzz::Check(reread != nullptr, "what loaded does not load again once written");
   fuzz::Check(capture.Lines().empty(), "what loaded gives warnings once written");
   fuzz::Check(Written(*reread) == Written(*asset), "what loaded reads back to other values");
