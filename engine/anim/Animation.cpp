@@ -30,7 +30,7 @@ void Animation::EnsureClips() {
   bindingIndex_.clear();
   binding_.Clear();
   playing_ = -1;
-  AnimationLibrary& library = AnimationLibrary::For(engine());
+  AnimationLibrary& library = AnimationLibrary::Of(engine());
   int32_t next = 0;
   for (const std::string& name : loadedNames_) {
     loaded_.push_back(name.empty() ? nullptr : library.LoadClip(name));

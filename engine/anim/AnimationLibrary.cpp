@@ -30,13 +30,13 @@ AnimationLibrary::AnimationLibrary() : root_(DefaultRoot()) {}
 
 AnimationLibrary::AnimationLibrary(std::filesystem::path root) : root_(std::move(root)) {}
 
-AnimationLibrary& AnimationLibrary::For(Engine& engine) {
+AnimationLibrary& AnimationLibrary::Of(Engine& engine) {
   if (auto* own = engine.GetSystem<AnimationLibrary>()) return *own;
   return engine.Local<AnimationLibrary>();
 }
 
 AnimationLibrary& AnimationLibrary::Shared() {
-  return For(Engine::Current());
+  return Of(Engine::Current());
 }
 
 std::filesystem::path AnimationLibrary::DefaultRoot() {

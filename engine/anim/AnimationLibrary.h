@@ -28,7 +28,8 @@ class AnimationLibrary final : public EngineSystem {
   AnimationLibrary();
   explicit AnimationLibrary(std::filesystem::path root);
 
-  static AnimationLibrary& For(Engine& engine);
+  // The library added to `engine`, else its default one (made on first use).
+  static AnimationLibrary& Of(Engine& engine);
   static AnimationLibrary& Shared();
   static std::filesystem::path DefaultRoot();
 

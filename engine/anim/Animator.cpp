@@ -75,7 +75,7 @@ bool Animator::EnsureController() {
     loadedName_ = controllerName;
     controller_ = controllerName.empty()
                       ? nullptr
-                      : AnimationLibrary::For(engine()).LoadController(controllerName);
+                      : AnimationLibrary::Of(engine()).LoadController(controllerName);
   }
   if (controller_ != running_) Setup();
   return running_ != nullptr;

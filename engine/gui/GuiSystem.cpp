@@ -84,8 +84,8 @@ void GuiSystem::SetColor(Color color) {
 }
 
 Vec2 GuiSystem::CalcSize(std::string_view text, const GuiStyle& style) const {
-  const std::shared_ptr<Font> font = FontLibrary::Get(style.font);
-  Vec2 size = TextLayout::Shared().Measure(text, SettingsFor(style, font.get(), Color::White()));
+  const std::shared_ptr<Font> font = FontLibrary::Of(engine_).Get(style.font);
+  Vec2 size = TextLayout::Of(engine_).Measure(text, SettingsFor(style, font.get(), Color::White()));
   if (style.fixedHeight > 0) size.y = style.fixedHeight;
   return size;
 }
@@ -93,12 +93,12 @@ Vec2 GuiSystem::CalcSize(std::string_view text, const GuiStyle& style) const {
 void GuiSystem::Label(const Rect& rect, std::string_view text, const GuiStyle& style) {
   EnterPass();
   if (!Repainting() || text.empty()) return;
-  const std::shared_ptr<Font> font = FontLibrary::Get(style.font);
+  const std::shared_ptr<Font> font = FontLibrary::Of(engine_).Get(style.font);
   if (!font) return;
   const auto screenHeight = static_cast<float>(engine_.screen().height);
   const Rect area{rect.x, screenHeight - rect.y - rect.height, rect.width, rect.height};
   scratch_.Clear();
-  TextLayout::Shared().Build(text, SettingsFor(style, font.get(), color_), area, scratch_);
+  TextLayout::Of(engine_).Build(text, SettingsFor(style, font.get(), color_), area, scratch_);
   Record(font->texture(), scratch_);
 }
 

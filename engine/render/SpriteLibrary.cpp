@@ -16,24 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct State {
-  fs::path folder;
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
-  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
-};
-
-// The running engine's: each engine reads and keeps its own pictures.
-State& state() {
-  return Engine::Current().Local<State>();
-}
-
-std::shared_ptr<Texture> ReadTexture(const std::string& name) {
+std::shared_ptr<Texture> ReadTexture(const fs::path& folder, const std::string& name) {
   std::string why;
   if (!IsSafeRelativePath(name, &why)) {
     Log::Warning("picture name '" + name + "' refused: " + why);
     return nullptr;
   }
-  const fs::path file = SpriteLibrary::Folder() / (name + ".png");
+  const fs::path file = folder / (name + ".png");
   std::error_code error;
   if (fs::exists(file, error)) return Texture::LoadPng(file);
   // Not in the pictures folder: a picture among the resources will do.
@@ -45,39 +34,57 @@ std::shared_ptr<Texture> ReadTexture(const std::string& name) {
 
 }  // namespace
 
+SpriteLibrary::Pictures& SpriteLibrary::Of(Engine& engine) {
+  return engine.Local<Pictures>();
+}
+
+fs::path SpriteLibrary::Pictures::Folder() const {
+  return folder_.empty() ? Folders::Data() / "sprites" : folder_;
+}
+
+std::shared_ptr<Texture> SpriteLibrary::Pictures::LoadTexture(std::string_view name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  std::string key(name);
+  std::shared_ptr<Texture> texture = ReadTexture(Folder(), key);
+  if (texture) texture->name = key;
+  textures_.emplace(std::move(key), texture);
+  return texture;
+}
+
+std::shared_ptr<Sprite> SpriteLibrary::Pictures::Load(std::string_view name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  std::shared_ptr<Sprite> sprite = Sprite::Create(LoadTexture(name));
+  std::string key(name);
+  if (sprite) sprite->name = key;
+  sprites_.emplace(std::move(key), sprite);
+  return sprite;
+}
+
+void SpriteLibrary::Pictures::ClearCache() {
+  textures_.clear();
+  sprites_.clear();
+}
+
 void SpriteLibrary::SetFolder(fs::path folder) {
-  state().folder = std::move(folder);
+  Of(Engine::Current()).SetFolder(std::move(folder));
 }
 
 fs::path SpriteLibrary::Folder() {
   const Engine* engine = Engine::TryCurrent();
-  const State* s = engine ? engine->FindLocal<State>() : nullptr;
-  return !s || s->folder.empty() ? Folders::Data() / "sprites" : s->folder;
+  const Pictures* pictures = engine ? engine->FindLocal<Pictures>() : nullptr;
+  return pictures ? pictures->Folder() : Folders::Data() / "sprites";
 }
 
 std::shared_ptr<Texture> SpriteLibrary::LoadTexture(std::string_view name) {
-  State& s = state();
-  if (auto it = s.textures.find(name); it != s.textures.end()) return it->second;
-  std::string key(name);
-  std::shared_ptr<Texture> texture = ReadTexture(key);
-  if (texture) texture->name = key;
-  s.textures.emplace(std::move(key), texture);
-  return texture;
+  return Of(Engine::Current()).LoadTexture(name);
 }
 
 std::shared_ptr<Sprite> SpriteLibrary::Load(std::string_view name) {
-  State& s = state();
-  if (auto it = s.sprites.find(name); it != s.sprites.end()) return it->second;
-  std::shared_ptr<Sprite> sprite = Sprite::Create(LoadTexture(name));
-  std::string key(name);
-  if (sprite) sprite->name = key;
-  s.sprites.emplace(std::move(key), sprite);
-  return sprite;
+  return Of(Engine::Current()).Load(name);
 }
 
 void SpriteLibrary::ClearCache() {
-  state().textures.clear();
-  state().sprites.clear();
+  Of(Engine::Current()).ClearCache();
 }
 
 void SpriteLibrary::RegisterResourceLoaders() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/render/Sprite.h"
@@ -9,23 +11,44 @@
 
 namespace engine {
 
+class Engine;
+
 // Pictures by name. A name is a "/"-separated path without the ending ("bullets/red"): the file
 // <folder>/<name>.png, where the folder is Folders::Data()/"sprites" unless set, or else the
 // resource of that name (Resources::Load, from the resources folder). Each name is read once:
 // later loads return the same object, and a missing or broken picture warns once, naming the
-// file, and stays null. Folder and pictures belong to the engine running on this thread.
+// file, and stays null. Each engine has its own folder and pictures (SpriteLibrary::Of(engine));
+// the static functions are those of the engine running on this thread.
 class SpriteLibrary {
  public:
-  // An empty path goes back to the default.
-  static void SetFolder(std::filesystem::path folder);
-  static std::filesystem::path Folder();
+  // One engine's folder and pictures.
+  class Pictures {
+   public:
+    // An empty path goes back to the default.
+    void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    std::filesystem::path Folder() const;
+    // The whole picture, pivot at its centre, 100 pixels a unit.
+    std::shared_ptr<Sprite> Load(std::string_view name);
+    std::shared_ptr<Texture> LoadTexture(std::string_view name);
+    // Forgets every loaded picture (tests, or after the files changed).
+    void ClearCache();
 
-  // The whole picture, pivot at its centre, 100 pixels a unit.
+   private:
+    std::filesystem::path folder_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+  };
+
+  // The engine's pictures, made on first use.
+  static Pictures& Of(Engine& engine);
+
+  // The same for the engine running on this thread.
+  static void SetFolder(std::filesystem::path folder);
+  // With no engine running: the default folder.
+  static std::filesystem::path Folder();
   static std::shared_ptr<Sprite> Load(std::string_view name);
   static std::shared_ptr<Texture> LoadTexture(std::string_view name);
-  // Forgets every loaded picture (tests, or after the files changed).
   static void ClearCache();
-
   // Lets Resources::Load<Texture> and Resources::Load<Sprite> (and asset bundles) read PNG
   // pictures. Call once at start-up; calling again does no harm.
   static void RegisterResourceLoaders();

@@ -133,7 +133,7 @@ void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void SpriteRenderer::SetPicture(const std::string& name) {
-  SetSprite(name.empty() ? nullptr : SpriteLibrary::Load(name));
+  SetSprite(name.empty() ? nullptr : SpriteLibrary::Of(engine()).Load(name));
 }
 
 Rect SpriteRenderer::UnflippedArea() const {

@@ -22,9 +22,8 @@ struct Overrides {
 };
 
 // With no engine running nothing was set: the variables and defaults hold.
-const Overrides& Read() {
+const Overrides& Read(const Engine* engine = Engine::TryCurrent()) {
   static const Overrides none;  // immutable: the empty overrides
-  const Engine* engine = Engine::TryCurrent();
   const Overrides* set = engine ? engine->FindLocal<Overrides>() : nullptr;
   return set ? *set : none;
 }
@@ -105,7 +104,11 @@ fs::path Folders::Data() {
 }
 
 fs::path Folders::PersistentData() {
-  fs::path p = Pick(Read().persistent, "KNUCKLEBOUT_DATA_DIR");
+  return PersistentData(Engine::TryCurrent());
+}
+
+fs::path Folders::PersistentData(const Engine* engine) {
+  fs::path p = Pick(Read(engine).persistent, "KNUCKLEBOUT_DATA_DIR");
   if (!p.empty()) return p;
   fs::path xdg = XdgVariable("XDG_DATA_HOME");
   return (xdg.empty() ? Home() / ".local" / "share" : xdg) / "knucklebout";

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Engine;
+
 // Where the game's files are. Each folder is, in this order: the one set in code, the one named
 // by its environment variable, the platform default (XDG on Linux). Resolved on every call, so a
 // test that sets a variable or a folder sees the change at once. What is set in code belongs to
@@ -23,6 +25,8 @@ class Folders {
  public:
   static std::filesystem::path Data();
   static std::filesystem::path PersistentData();
+  // The same for `engine` (none: the defaults).
+  static std::filesystem::path PersistentData(const Engine* engine);
   static std::filesystem::path ApplicationData();
   static std::filesystem::path Documents();
   // "Knucklebout" unless set.

@@ -15,10 +15,6 @@ struct OpenStore {
   std::unique_ptr<PrefsStore> store;
 };
 
-std::unique_ptr<PrefsStore>& open() {
-  return Engine::Current().Local<OpenStore>().store;
-}
-
 // Called on every change: writes are rare, and the engine may be a new one since the last.
 PrefsStore& ForWriting() {
   if (Engine* engine = Engine::TryCurrent()) StorageSystem::Of(*engine);
@@ -27,9 +23,14 @@ PrefsStore& ForWriting() {
 
 }  // namespace
 
+PrefsStore& Prefs::Of(Engine& engine) {
+  std::unique_ptr<PrefsStore>& open = engine.Local<OpenStore>().store;
+  if (!open) open = std::make_unique<PrefsStore>(Folders::PersistentData(&engine) / kFileName);
+  return *open;
+}
+
 PrefsStore& Prefs::Store() {
-  if (!open()) open() = std::make_unique<PrefsStore>(Folders::PersistentData() / kFileName);
-  return *open();
+  return Of(Engine::Current());
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t fallback) {

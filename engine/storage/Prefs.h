@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Engine;
+
 // The game's preference store, "prefs.json" in Folders::PersistentData(), opened on first use,
 // one per engine (the one running on this thread; using the store needs one). Changing a value
 // makes sure the engine has a StorageSystem, which saves the store before every scene load and
@@ -15,6 +17,11 @@ namespace engine {
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.json";
+
+  // The engine's store, opened on first use from that engine's persistent-data folder. Writes
+  // through it are saved by Save() or by the engine's StorageSystem (the program adds one at
+  // start-up); the static setters below also make sure the running engine has one.
+  static PrefsStore& Of(Engine& engine);
 
   static int32_t GetInt(std::string_view key, int32_t fallback = 0);
   static void SetInt(std::string_view key, int32_t value);

@@ -1,7 +1,6 @@
 #include "engine/ui/FontLibrary.h"
 
-#include <map>
-#include <string>
+#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,36 +8,22 @@
 
 namespace engine {
 
-namespace {
-
-struct State {
-  std::filesystem::path folder;
-  // A name whose file is missing maps to the fallback (or null), so it warns once.
-  std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
-};
-
-// The running engine's: each engine loads and keeps its own fonts.
-State& state() {
-  return Engine::Current().Local<State>();
+FontLibrary::Fonts& FontLibrary::Of(Engine& engine) {
+  return engine.Local<Fonts>();
 }
 
-}  // namespace
-
-void FontLibrary::SetFolder(std::filesystem::path folder) {
-  state().folder = std::move(folder);
-  state().fonts.clear();
+void FontLibrary::Fonts::SetFolder(std::filesystem::path folder) {
+  folder_ = std::move(folder);
+  fonts_.clear();
 }
 
-std::filesystem::path FontLibrary::folder() {
-  const Engine* engine = Engine::TryCurrent();
-  const State* s = engine ? engine->FindLocal<State>() : nullptr;
-  return !s || s->folder.empty() ? Folders::Data() / "fonts" : s->folder;
+std::filesystem::path FontLibrary::Fonts::folder() const {
+  return folder_.empty() ? Folders::Data() / "fonts" : folder_;
 }
 
-std::shared_ptr<Font> FontLibrary::Get(std::string_view name) {
+std::shared_ptr<Font> FontLibrary::Fonts::Get(std::string_view name) {
   if (name.empty()) name = kDefaultFont;
-  auto& fonts = state().fonts;
-  if (auto it = fonts.find(name); it != fonts.end()) return it->second;
+  if (auto it = fonts_.find(name); it != fonts_.end()) return it->second;
   const std::string key(name);
   const std::filesystem::path file = folder() / (key + ".ttf");
   std::error_code error;
@@ -52,12 +37,26 @@ std::shared_ptr<Font> FontLibrary::Get(std::string_view name) {
   } else {
     Log::Warning("the default font " + file.string() + " is missing; text is not drawn");
   }
-  fonts.emplace(key, font);
+  fonts_.emplace(key, font);
   return font;
 }
 
+void FontLibrary::SetFolder(std::filesystem::path folder) {
+  Of(Engine::Current()).SetFolder(std::move(folder));
+}
+
+std::filesystem::path FontLibrary::folder() {
+  const Engine* engine = Engine::TryCurrent();
+  const Fonts* fonts = engine ? engine->FindLocal<Fonts>() : nullptr;
+  return fonts ? fonts->folder() : Folders::Data() / "fonts";
+}
+
+std::shared_ptr<Font> FontLibrary::Get(std::string_view name) {
+  return Of(Engine::Current()).Get(name);
+}
+
 void FontLibrary::Clear() {
-  state().fonts.clear();
+  Of(Engine::Current()).Clear();
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ Text::Text() {
 
 Font* Text::resolvedFont() {
   if (!resolved_ || resolvedName_ != font) {
-    font_ = FontLibrary::Get(font);
+    font_ = FontLibrary::Of(engine()).Get(font);
     resolvedName_ = font;
     resolved_ = true;
   }
@@ -50,11 +50,13 @@ float Text::pixelsPerUnit() const {
 }
 
 float Text::preferredWidth() {
-  return TextLayout::Shared().Measure(text, SettingsFor(*this, resolvedFont(), pixelsPerUnit())).x;
+  return TextLayout::Of(engine())
+      .Measure(text, SettingsFor(*this, resolvedFont(), pixelsPerUnit()))
+      .x;
 }
 
 float Text::preferredHeight() {
-  return TextLayout::Shared().MeasureHeight(
+  return TextLayout::Of(engine()).MeasureHeight(
       text, SettingsFor(*this, resolvedFont(), pixelsPerUnit()), rectTransform().rect().width);
 }
 
@@ -85,7 +87,7 @@ bool Text::InputsChanged() {
 
 void Text::PopulateMesh(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) {
   Font* f = resolvedFont();
-  glyphs_ = TextLayout::Shared().Build(text, SettingsFor(*this, f, pixelsPerUnit), rect, mesh);
+  glyphs_ = TextLayout::Of(engine()).Build(text, SettingsFor(*this, f, pixelsPerUnit), rect, mesh);
   // Laying out may have grown the atlas; the mesh is built against its size now.
   built_.atlasGeneration = f ? f->atlasGeneration() : 0;
 }

@@ -118,8 +118,12 @@ bool ParseSize(std::string_view value, float& out) {
 
 }  // namespace
 
+TextLayout& TextLayout::Of(Engine& engine) {
+  return engine.Local<TextLayout>();
+}
+
 TextLayout& TextLayout::Shared() {
-  return Engine::Current().Local<TextLayout>();
+  return Of(Engine::Current());
 }
 
 size_t TextLayout::TryTag(std::string_view text, size_t at, const TextSettings&) {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Engine;
+
 // How a piece of text is set. Sizes are in layout units (canvas units for UI text, screen pixels
 // for the GUI); glyphs are rasterised at fontSize × pixelsPerUnit pixels, so text stays crisp on
 // a scaled canvas.
@@ -42,7 +44,8 @@ struct TextSettings {
 // allocate (new glyphs aside, which the font rasterises once).
 class TextLayout {
  public:
-  // One shared layout for the main thread's UI and GUI.
+  // The engine's layout, shared by its UI and GUI; Shared() is the running engine's.
+  static TextLayout& Of(Engine& engine);
   static TextLayout& Shared();
 
   // Appends one quad per visible glyph to `mesh`, placed in `rect` (y up, layout units), with

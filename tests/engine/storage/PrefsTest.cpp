@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/PrefsStore.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/TextLayout.h"
 #include "tests/engine/storage/StorageFixture.h"
 
 namespace {
@@ -26,6 +31,32 @@ class PrefsTest : public storagetest::StorageFixture {
  protected:
   fs::path file() const { return temp() / "data" / "prefs.json"; }
 };
+
+// Each layer's state of an engine is reached through that engine, whichever engine runs on the
+// thread: the second engine made here is the running one, the fixture's is reached by Of().
+TEST_F(PrefsTest, EachEnginesStateIsReachedThroughItWhicheverRuns) {
+  engine::Engine& first = engine();
+  engine::Engine second;
+  engine::Folders::SetPersistentData(temp() / "second");
+  ASSERT_EQ(&engine::Engine::Current(), &second);
+
+  Prefs::Of(first).SetInt("arena", 3);
+  ASSERT_TRUE(Prefs::Of(first).Save());
+  EXPECT_EQ(PrefsStore(file()).GetInt("arena", -1), 3);  // the first engine's folder
+  EXPECT_EQ(Prefs::GetInt("arena", -1), -1);             // the running engine's store
+  Prefs::SetInt("arena", 5);
+  EXPECT_EQ(&Prefs::Store(), &Prefs::Of(second));
+  EXPECT_EQ(Prefs::Of(first).GetInt("arena", -1), 3);
+
+  engine::SpriteLibrary::Of(first).SetFolder(temp() / "pictures");
+  engine::FontLibrary::Of(first).SetFolder(temp() / "fonts");
+  EXPECT_EQ(engine::SpriteLibrary::Of(first).Folder(), temp() / "pictures");
+  EXPECT_EQ(engine::FontLibrary::Of(first).folder(), temp() / "fonts");
+  EXPECT_NE(engine::SpriteLibrary::Folder(), temp() / "pictures");
+  EXPECT_NE(engine::FontLibrary::folder(), temp() / "fonts");
+  EXPECT_NE(&engine::TextLayout::Of(first), &engine::TextLayout::Shared());
+  EXPECT_EQ(&engine::TextLayout::Of(second), &engine::TextLayout::Shared());
+}
 
 TEST_F(PrefsTest, ValuesSurviveARestartOfTheStore) {
   {
