@@ -83,6 +83,24 @@ void BM_LivePlayBox2DFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayBox2DFloor);
 
+// What each match pays before its first frame, and at its end: a fresh engine with the game's
+// services, the menu and the game scenes built, then torn down.
+void BM_MatchSetup(benchmark::State& state) {
+  GameSetupOptions setup = Setup();
+  setup.presentation = false;
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    engine::Engine engine(std::make_unique<engine::ManualClock>(), seed++);
+    InstallGameServices(engine, setup);
+    RegisterScenes(engine);
+    engine.LoadSceneNow(GameMode::kMainMenuScene);
+    GameMode::Instance()->vsAI = true;
+    engine.LoadSceneNow(GameMode::kGameScene);
+    benchmark::DoNotOptimize(GamePlayController::Instance());
+  }
+}
+BENCHMARK(BM_MatchSetup)->Unit(benchmark::kMillisecond);
+
 // A whole 60-second match headless as the simulator plays it (no presentation), ready overlay
 // to game over: about 6,100 frames with the rounds' pauses.
 void BM_WholeMatch(benchmark::State& state) {
