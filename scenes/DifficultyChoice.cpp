@@ -25,8 +25,9 @@ DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2
                                           FootPlayerAI& computerToe) {
   auto& choice = panel.gameObject().AddComponent<DifficultyChoice>();
   choice.computerToe = &computerToe;
+  // No wider than its word, so it fits between the buttons' neighbours above them.
   uikit::Label(panel, "DifficultyCaption", "COMPUTER", {position.x, position.y + kCaptionAbove},
-               {600, 50}, 34, uikit::kMuted);
+               {300, 50}, 34, uikit::kMuted);
   for (int i = 0; i < 3; ++i) {
     const float x = position.x + kButtonSpacing * static_cast<float>(i - 1);
     engine::Button& button =

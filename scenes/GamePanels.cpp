@@ -99,6 +99,14 @@ engine::Joystick& Stick(engine::Transform& parent, const char* name, Vec2 positi
   return stick;
 }
 
+// A bar's caption, centred over the bar at `position` of `size` with 3 canvas units between.
+void BarCaption(RectTransform& panel, const char* name, const char* text, Vec2 position, Vec2 size,
+                Color color) {
+  constexpr float kHeight = 40;
+  const float y = position.y + size.y / 2 + 3 + kHeight / 2;
+  uikit::Label(panel.transform(), name, text, {position.x, y}, {size.x, kHeight}, 30, color);
+}
+
 engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
                            const GamePanelLinks& links) {
   auto& screen = panel.gameObject().AddComponent<GameScreen>();
@@ -122,12 +130,12 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
 
   // The foot's ammunition right of the toe, clear of it: a caption, the bar, and under the bar
   // the row of loaded rounds (in the field, world x 1.2 to 4.8). The finger's health at the
-  // bottom.
-  uikit::Label(panel.transform(), "FootAmmoCaption", "TOE AMMO", {290, kTop - 162}, {400, 40}, 30,
-               uikit::kToe)
-      .alignment = engine::TextAnchor::MiddleLeft;
+  // bottom, captioned the same way and clear of the finger's stick beside it.
+  BarCaption(panel, "FootAmmoCaption", "TOE AMMO", {290, kTop - 200}, {400, 30}, uikit::kToe);
   screen.footPlayerAmmoBar =
       &uikit::Bar(panel.transform(), "FootAmmo", {290, kTop - 200}, {400, 30}, uikit::kToe);
+  BarCaption(panel, "FingerHealthCaption", "FINGER HEALTH", {0, kBottom + 50}, {560, 40},
+             uikit::kFinger);
   screen.fingerPlayerHealthBar =
       &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
 
@@ -300,23 +308,27 @@ void TuningEntry(RectTransform& panel, UIManager& ui, float y) {
 
 void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   // Top to bottom between the toe's zone (down to y 520) and the finger's starting place (its
-  // picture up to about -660): nothing here hides a fighter.
+  // picture up to about -660): nothing here hides a fighter. The covers show through the dimmed
+  // field (two at y 130..270, two at -330..-270, 180..340 off the middle): every control either
+  // clears a cover or hides it whole, so none peeks out from behind one.
   uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
   engine::Text& title =
       // Inside the field's frame (about 960 wide).
-      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 455}, {900, 110}, 70);
+      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 420}, {900, 110}, 70);
   title.fontStyle = engine::FontStyle::Bold;
-  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 250}, {700, 180},
+  // Over both upper covers.
+  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 200}, {700, 180},
                                ButtonKind::Finger);
   Calls(finger, sides, "ChooseFinger");
-  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 122}, {900, 60},
-               38, uikit::kMuted);
-  auto& toe = uikit::Button(panel.transform(), "Toe", "TOE", {0, -60}, {700, 180}, ButtonKind::Toe);
+  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 72}, {900, 60}, 38,
+               uikit::kMuted);
+  auto& toe = uikit::Button(panel.transform(), "Toe", "TOE", {0, -90}, {700, 180}, ButtonKind::Toe);
   Calls(toe, sides, "ChooseToe");
-  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -188},
+  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -218},
                {900, 60}, 38, uikit::kMuted);
-  DifficultyChoice::Build(panel.transform(), {0, -375}, *sides.foot->GetComponent<FootPlayerAI>());
-  TuningEntry(panel, ui, -530);
+  // Well under the lower covers, its caption between them.
+  DifficultyChoice::Build(panel.transform(), {0, -420}, *sides.foot->GetComponent<FootPlayerAI>());
+  TuningEntry(panel, ui, -560);
 }
 
 void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
@@ -333,17 +345,21 @@ void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   auto& tapArea = backdrop.gameObject().AddComponent<engine::Button>();
   tapArea.colorTint = false;
   Calls(tapArea, splash, "clicked");
-  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 620}, {600, 90}, 64, uikit::kToe);
-  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 450}, {760, 200},
+  // Each side's caption over its button. The toe's sits under the toe's aim chevron (down to
+  // y 600 while it rests) and its button above the upper covers (from 270); the finger's button
+  // hides the lower covers whole (-330..-270).
+  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 555}, {600, 90}, 64, uikit::kToe);
+  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 385}, {760, 200},
                             ButtonKind::Toe);
   Calls(toe, sides, "TapToe");
-  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {0, -200}, {600, 90}, 64,
+  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {0, -190}, {600, 90}, 64,
                uikit::kFinger);
-  auto& finger = uikit::Button(panel.transform(), "FingerTap", "TAP WHEN READY", {0, -370},
+  auto& finger = uikit::Button(panel.transform(), "FingerTap", "TAP WHEN READY", {0, -360},
                                {760, 200}, ButtonKind::Finger);
   Calls(finger, sides, "TapFinger");
+  // Under the upper covers (down to 130).
   uikit::Label(panel.transform(), "Hint", "Finger: arrows or WASD  -  Toe: drag and let go",
-               {0, 120}, {1000, 60}, 34, uikit::kMuted);
+               {0, 90}, {1000, 60}, 34, uikit::kMuted);
   sides.fingerTap = &finger;
   sides.toeTap = &toe;
   TuningEntry(panel, ui, -570);

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "match/Bullet.h"
+#include "match/GameConstants.h"
 #include "screens/GameOverScreen.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
@@ -15,6 +20,35 @@
 namespace {
 
 using gametest::UiObject;
+
+// A rectangle in screen units (from the bottom left).
+struct ScreenBox {
+  float left, bottom, right, top;
+
+  bool Overlaps(const ScreenBox& o) const {
+    return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+  }
+  bool Contains(const ScreenBox& o) const {
+    return left <= o.left && o.right <= right && bottom <= o.bottom && o.top <= top;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenBox& b) {
+  return out << "x " << b.left << ".." << b.right << ", y " << b.bottom << ".." << b.top;
+}
+
+ScreenBox BoxOf(const engine::RectTransform& rect) {
+  const auto corners = rect.GetScreenCorners();
+  return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+}
+
+ScreenBox BoxOf(const engine::Camera& camera, const engine::Renderer& picture) {
+  const engine::Bounds b = picture.bounds();
+  const engine::Vec3 low = camera.WorldToScreenPoint(b.min());
+  const engine::Vec3 high = camera.WorldToScreenPoint(b.max());
+  return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+          std::max(low.y, high.y)};
+}
 
 // Where the match's pieces sit on the field while it is played.
 class HudLayoutTest : public gametest::MatchFixture {
@@ -77,6 +111,117 @@ TEST_F(HudLayoutTest, TheAmmunitionBarIsClearOfTheToe) {
   const auto width = static_cast<float>(engine().screen().width);
   EXPECT_LT(right, width);
   EXPECT_GT(left, 0);
+}
+
+// The side choice (against the computer) and the tap panel (two players) lie over the dimmed
+// field while the fighters wait: no control hides a fighter or the toe's aim chevron, and each
+// either clears a cover or hides it whole (a cover's edge peeking from behind a button looks
+// unfinished). Checked for two seconds, as the waiting toe may aim.
+TEST_F(HudLayoutTest, WaitingPanelsClearTheFightersAndTheChevronAndHideNoCoverByHalf) {
+  struct Case {
+    bool vsAI;
+    UIScreen screen;
+    const char* panel;
+  };
+  for (const Case& c : {Case{true, UIScreen::CharacterSelect, "CharacterSelect"},
+                        Case{false, UIScreen::TapHere, "TapHere"}}) {
+    SCOPED_TRACE(c.panel);
+    LoadMatch(c.vsAI);
+    ASSERT_TRUE(RunUntil([&] { return Shown(c.screen); }, 5));
+    auto* camera = engine().FindObjectOfType<engine::Camera>();
+    std::vector<const engine::Renderer*> covers;
+    for (engine::GameObject* cover : engine().FindGameObjectsWithTag(GameConstants::TAG_COVER))
+      covers.push_back(cover->GetComponentInChildren<engine::SpriteRenderer>());
+    ASSERT_EQ(covers.size(), 4u);
+    const std::vector<std::pair<const char*, const engine::Renderer*>> keepClear = {
+        {"chevron", engine()
+                        .Find("FootPlayer")
+                        ->transform()
+                        .Find("AimIndicator/Arrow")
+                        ->gameObject()
+                        .GetComponent<engine::SpriteRenderer>()},
+        {"toe", engine()
+                    .Find("FootPlayer")
+                    ->transform()
+                    .Find("Model/Body")
+                    ->gameObject()
+                    .GetComponent<engine::SpriteRenderer>()},
+        {"finger", engine()
+                       .Find("FingerPlayer")
+                       ->transform()
+                       .Find("Model/Body")
+                       ->gameObject()
+                       .GetComponent<engine::SpriteRenderer>()}};
+    engine::GameObject* panel = UiObject(engine(), "Canvas", c.panel);
+    ASSERT_NE(panel, nullptr);
+    for (int sample = 0; sample < 12; ++sample) {
+      for (engine::Transform* child : panel->transform().children()) {
+        const engine::GameObject& control = child->gameObject();
+        const auto* rect = control.GetComponent<engine::RectTransform>();
+        if (!rect || !control.activeInHierarchy() || control.name == "Backdrop") continue;
+        const ScreenBox box = BoxOf(*rect);
+        for (const auto& [what, picture] : keepClear) {
+          const ScreenBox clear = BoxOf(*camera, *picture);
+          EXPECT_FALSE(box.Overlaps(clear))
+              << control.name << " (" << box << ") over the " << what << " (" << clear << ")";
+        }
+        for (const engine::Renderer* cover : covers) {
+          const ScreenBox block = BoxOf(*camera, *cover);
+          EXPECT_TRUE(!box.Overlaps(block) || box.Contains(block))
+              << control.name << " (" << box << ") half over a cover (" << block << ")";
+        }
+      }
+      RunFrames(10);
+    }
+  }
+}
+
+// Each bar of the heads-up display has its caption, in the bar's colour and one size for both,
+// centred just over it; the finger's is clear of the finger's stick beside it.
+TEST_F(HudLayoutTest, EachBarHasItsCaptionCentredJustAboveIt) {
+  LoadMatch(false);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
+  match->StartPlaying();
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::game); }, 6));
+  RunFrames(1);
+  std::vector<int> fontSizes;
+  for (auto [bar, caption, text] :
+       {std::tuple{"Game/FootAmmo", "Game/FootAmmoCaption", "TOE AMMO"},
+        std::tuple{"Game/FingerHealth", "Game/FingerHealthCaption", "FINGER HEALTH"}}) {
+    SCOPED_TRACE(bar);
+    engine::GameObject* barObject = UiObject(engine(), "Canvas", bar);
+    engine::GameObject* captionObject = UiObject(engine(), "Canvas", caption);
+    ASSERT_NE(barObject, nullptr);
+    ASSERT_NE(captionObject, nullptr);
+    ASSERT_TRUE(captionObject->activeInHierarchy());
+    auto* label = captionObject->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, text);
+    const auto* fill =
+        barObject->transform().Find("Fill")->gameObject().GetComponent<engine::Image>();
+    EXPECT_EQ(label->color, fill->color);
+    fontSizes.push_back(label->fontSize);
+    const ScreenBox barBox = BoxOf(*barObject->GetComponent<engine::RectTransform>());
+    const ScreenBox captionBox = BoxOf(*captionObject->GetComponent<engine::RectTransform>());
+    // A few canvas units over the bar (a canvas unit is a screen unit at the reference size).
+    EXPECT_GE(captionBox.bottom, barBox.top) << captionBox << " / " << barBox;
+    EXPECT_LE(captionBox.bottom, barBox.top + 10) << captionBox << " / " << barBox;
+    EXPECT_NEAR((captionBox.left + captionBox.right) / 2, (barBox.left + barBox.right) / 2, 1);
+    EXPECT_GE(label->preferredWidth(), 1);
+    EXPECT_LE(label->preferredWidth(), captionBox.right - captionBox.left) << "its words fit";
+  }
+  EXPECT_EQ(fontSizes[0], fontSizes[1]);
+  // The caption's words, not its whole box, beside the round base of the stick.
+  engine::GameObject* base = UiObject(engine(), "Canvas", "Game/FingerJoystick/Base");
+  ASSERT_NE(base, nullptr);
+  const ScreenBox stick = BoxOf(*base->GetComponent<engine::RectTransform>());
+  auto* caption =
+      UiObject(engine(), "Canvas", "Game/FingerHealthCaption")->GetComponent<engine::Text>();
+  const ScreenBox box = BoxOf(*caption->gameObject().GetComponent<engine::RectTransform>());
+  const float middle = (box.left + box.right) / 2;
+  const ScreenBox words{middle - caption->preferredWidth() / 2, box.bottom,
+                        middle + caption->preferredWidth() / 2, box.top};
+  EXPECT_FALSE(words.Overlaps(stick)) << words << " over the stick " << stick;
 }
 
 TEST_F(HudLayoutTest, OnlyAHumanSideShowsItsStick) {

@@ -59,7 +59,7 @@ TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {
   LoadMatch(true);
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
   auto p = Shot("character_select");
-  EXPECT_GT(ShareNear(p, {0.2f, 0.34f, 0.8f, 0.4f}, uikit::kFinger), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.36f, 0.8f, 0.43f}, uikit::kFinger), 0.5f);
   EXPECT_GT(ShareNear(p, {0.2f, 0.5f, 0.8f, 0.56f}, uikit::kToe), 0.5f);
   EXPECT_GT(ShareNear(p, {0.3f, 0.76f, 0.7f, 0.79f}, uikit::kQuiet), 0.3f);  // tuning entry
   // Nothing covers the finger at its start, under the buttons: its mint, dimmed by the panel.
@@ -69,8 +69,8 @@ TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {
   LoadMatch(false);
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
   p = Shot("tap_here");
-  EXPECT_GT(ShareNear(p, {0.2f, 0.22f, 0.8f, 0.3f}, uikit::kToe), 0.5f);
-  EXPECT_GT(ShareNear(p, {0.2f, 0.67f, 0.8f, 0.75f}, uikit::kFinger), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.26f, 0.8f, 0.34f}, uikit::kToe), 0.5f);
+  EXPECT_GT(ShareNear(p, {0.2f, 0.65f, 0.8f, 0.73f}, uikit::kFinger), 0.5f);
 }
 
 TEST_F(ScreensScreenshotTest, HomeShowsTheTuningPanelAndTheArenaCarousel) {
