@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +50,36 @@ void ForwardLibraryLog(void* context, int level, const char* format, va_list arg
     Log::Info("ffmpeg: " + line);
     line.clear();
   }
+}
+
+// What opening a file found, kept process-wide (decoders on any thread share it) by path, with
+// the file's size and modification time then: see VideoDecoder.
+struct ProbedFile {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  int width = 0;
+  int height = 0;
+  double duration = 0;
+  double frameRate = 0;
+};
+
+struct ProbedFiles {
+  std::mutex lock;
+  std::map<std::string, ProbedFile, std::less<>> byPath;
+};
+
+ProbedFiles& Probed() {
+  static ProbedFiles files;  // process-wide: see ProbedFile
+  return files;
+}
+
+// The file's size and modification time, or false when they cannot be read.
+bool Stamp(const std::filesystem::path& file, ProbedFile& stamp) {
+  std::error_code error;
+  stamp.size = std::filesystem::file_size(file, error);
+  if (error) return false;
+  stamp.modified = std::filesystem::last_write_time(file, error);
+  return !error;
 }
 
 void InstallLibraryLog() {
@@ -104,7 +136,33 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file) : VideoDecoder(fil
 VideoDecoder::VideoDecoder(const std::filesystem::path& file, Options options)
     : path_(file), options_(options) {
   InstallLibraryLog();
-  Open();
+  ProbedFile stamp;
+  const bool stamped = Stamp(path_, stamp);
+  ProbedFiles& probed = Probed();
+  if (stamped) {
+    std::lock_guard lock(probed.lock);
+    auto it = probed.byPath.find(path_.string());
+    if (it != probed.byPath.end() && it->second.size == stamp.size &&
+        it->second.modified == stamp.modified) {
+      const ProbedFile& known = it->second;
+      probe_ = Probe{known.width, known.height, known.duration, known.frameRate};
+      return;
+    }
+  }
+  if (!Open() || !stamped) return;
+  stamp.width = impl_->codec->width;
+  stamp.height = impl_->codec->height;
+  stamp.duration = impl_->duration;
+  stamp.frameRate = impl_->frameRate;
+  std::lock_guard lock(probed.lock);
+  probed.byPath[path_.string()] = stamp;
+}
+
+bool VideoDecoder::EnsureOpen() {
+  if (impl_) return true;
+  if (!probe_) return false;
+  probe_.reset();
+  return Open();
 }
 
 VideoDecoder::~VideoDecoder() = default;
@@ -173,23 +231,23 @@ void VideoDecoder::Close() {
 }
 
 bool VideoDecoder::IsOpen() const {
-  return impl_ != nullptr;
+  return impl_ != nullptr || probe_.has_value();
 }
 
 int VideoDecoder::videoWidth() const {
-  return impl_ ? impl_->codec->width : 0;
+  return impl_ ? impl_->codec->width : probe_ ? probe_->width : 0;
 }
 
 int VideoDecoder::videoHeight() const {
-  return impl_ ? impl_->codec->height : 0;
+  return impl_ ? impl_->codec->height : probe_ ? probe_->height : 0;
 }
 
 double VideoDecoder::duration() const {
-  return impl_ ? impl_->duration : 0;
+  return impl_ ? impl_->duration : probe_ ? probe_->duration : 0;
 }
 
 double VideoDecoder::frameRate() const {
-  return impl_ ? impl_->frameRate : 0;
+  return impl_ ? impl_->frameRate : probe_ ? probe_->frameRate : 0;
 }
 
 double VideoDecoder::framePeriod() const {
@@ -198,7 +256,8 @@ double VideoDecoder::framePeriod() const {
 }
 
 bool VideoDecoder::endOfStream() const {
-  return !impl_ || (impl_->ended && !impl_->hasPending);
+  if (!impl_) return !probe_;  // known but not open: nothing read yet
+  return impl_->ended && !impl_->hasPending;
 }
 
 void VideoDecoder::Fail(const char* what, int error) {
@@ -291,7 +350,7 @@ bool VideoDecoder::DecodeNext() {
 }
 
 bool VideoDecoder::Advance(double seconds) {
-  if (!impl_) return false;
+  if (!EnsureOpen()) return false;
   if (frame_.index >= 0 && seconds + kTimeEpsilon < frame_.time) Rewind();
   bool found = false;
   double dueTime = 0;
@@ -341,7 +400,7 @@ void VideoDecoder::Convert() {
 }
 
 void VideoDecoder::Rewind() {
-  if (!impl_) return;
+  if (!impl_) return;  // not open (or not yet): nothing read, nothing to go back over
   Impl& impl = *impl_;
   if (av_seek_frame(impl.format, impl.stream, impl.origin, AVSEEK_FLAG_BACKWARD) >= 0) {
     avcodec_flush_buffers(impl.codec);

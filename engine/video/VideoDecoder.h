@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/video/VideoFrame.h"
 
@@ -19,6 +20,11 @@ namespace engine {
 //
 // Only local files are read: network and other protocols are refused, also when a file refers to
 // them.
+//
+// What opening a file found (its size, length, rate) is kept for the process, keyed by the path
+// with the file's size and modification time: a second decoder of the same unchanged file knows
+// it at once and opens the file only when asked for pictures (Advance), so players that never
+// decode (decoding switched off headless) do not pay FFmpeg's stream probing each time.
 class VideoDecoder {
  public:
   // `width`/`height` of 0 keep the video's own size.
@@ -62,7 +68,17 @@ class VideoDecoder {
  private:
   struct Impl;
 
+  // What opening the file found, enough to answer before it is opened again.
+  struct Probe {
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+    double frameRate = 0;
+  };
+
   bool Open();
+  // Opens a decoder that so far only knows the file's probe; false when that fails now.
+  bool EnsureOpen();
   void Close();
   // Decodes the next picture into the pending slot; false at the end or on damaged data.
   bool DecodeNext();
@@ -77,6 +93,7 @@ class VideoDecoder {
   std::filesystem::path path_;
   Options options_;
   std::unique_ptr<Impl> impl_;
+  std::optional<Probe> probe_;  // set while the file is known but not open
   VideoFrame frame_;
   bool damaged_ = false;
   bool warned_ = false;  // the one warning of this decoder's life was given

@@ -108,6 +108,34 @@ TEST_F(VideoDecoderTest, StartsAgainFromTheBeginning) {
   EXPECT_TRUE(CentreIs(decoder, kGreen));
 }
 
+TEST_F(VideoDecoderTest, ASecondDecoderOfAFileKnowsItAtOnceAndAChangedFileIsReadAfresh) {
+  VideoDecoder first(colours_);
+  ASSERT_TRUE(first.IsOpen());
+  VideoDecoder second(colours_);  // knows the file from the first, opens it when asked for pictures
+  ASSERT_TRUE(second.IsOpen());
+  EXPECT_EQ(second.videoWidth(), first.videoWidth());
+  EXPECT_EQ(second.videoHeight(), first.videoHeight());
+  EXPECT_DOUBLE_EQ(second.duration(), first.duration());
+  EXPECT_DOUBLE_EQ(second.frameRate(), first.frameRate());
+  EXPECT_FALSE(second.endOfStream());
+  second.Rewind();  // nothing read yet: nothing changes
+  EXPECT_TRUE(second.Advance(0.6));
+  EXPECT_TRUE(CentreIs(second, kBlue));
+  second.Advance(2.0);
+  EXPECT_TRUE(second.endOfStream());
+
+  // The same name, now a longer video of another size: found out anew.
+  videotest::VideoRecipe longer = videotest::FourColours();
+  longer.width = 96;
+  longer.frames = 24;
+  videotest::WriteVideo(colours_, longer);
+  VideoDecoder third(colours_);
+  ASSERT_TRUE(third.IsOpen());
+  EXPECT_EQ(third.videoWidth(), 96);
+  EXPECT_GT(third.duration(), first.duration() + 0.5);
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
+}
+
 TEST_F(VideoDecoderTest, ConvertsToARequestedSize) {
   VideoDecoder decoder(colours_, {.width = 32, .height = 16});
   ASSERT_TRUE(decoder.IsOpen());
