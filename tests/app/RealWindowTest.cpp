@@ -30,7 +30,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);  // for any one step on a slow machine
+// A hang guard, not a timing check: with every sanitizer test running at once on a loaded
+// machine, one step (a headless run of the same scene, say) has taken over 30 s.
+constexpr auto kPatience = std::chrono::seconds(120);
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path);
