@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace gametest {
 

@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/DrawVertex.h"
 #include "tests/app/ScopedEnvironment.h"
-#include "tests/support/TempFolder.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
-#include "tests/support/TempFolder.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteLibrary.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace storagetest {
 

@@ -17,8 +17,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "tests/support/TempFolder.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
