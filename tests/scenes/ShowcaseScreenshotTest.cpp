@@ -17,6 +17,7 @@
 #include "tests/scenes/PixelRegion.h"
 #include "tests/scenes/UiClicks.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/ReviewShot.h"
 
 namespace {
@@ -124,16 +125,8 @@ TEST_F(ShowcaseScreenshotTest, ThePicturePopupShowsAPictureFromALoopbackAddress)
       px[2] = x < 32 ? 30 : 230;
       px[3] = 255;
     }
-  const std::string file = ::testing::TempDir() + "kb-showcase-picture.png";
-  ASSERT_TRUE(engine::Texture::SavePng(file, 64, 32, rgba));
-  std::string png;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) png.append(buffer, n);
-    std::fclose(f);
-  }
-  std::remove(file.c_str());
+  const std::string png = testsupport::PngBytes(64, 32, rgba);
+  ASSERT_FALSE(png.empty());
   testsupport::LoopbackHttpServer server;
   server.Serve("/picture.png", {200, png, {{"Content-Type", "image/png"}}});
   showcase->pictureAddress = server.Url("/picture.png");

@@ -14,6 +14,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PngBytes.h"
 #include "toolkit/components/PopupManager.h"
 
 namespace {
@@ -180,17 +181,8 @@ TEST_F(PopupTest, PicturePopupFromASpriteOrALoopbackAddress) {
   EXPECT_FALSE(zone->imagePanel->activeSelf());
   EXPECT_EQ(server.TotalRequests(), 0);
 
-  const std::string file = ::testing::TempDir() + "kb-popup-3x2.png";
-  std::vector<uint8_t> rgba(3 * 2 * 4, 200);
-  ASSERT_TRUE(engine::Texture::SavePng(file, 3, 2, rgba));
-  std::string png;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) png.append(buffer, n);
-    std::fclose(f);
-  }
-  std::remove(file.c_str());
+  const std::string png = testsupport::PngBytes(3, 2, std::vector<uint8_t>(3 * 2 * 4, 200));
+  ASSERT_FALSE(png.empty());
   server.Serve("/pic.png", {200, png, {{"Content-Type", "image/png"}}});
   manager->ShowImagePopup(server.Url("/pic.png"));
   ASSERT_TRUE(DriveUntil([&] { return zone->imagePanel->activeSelf(); }));

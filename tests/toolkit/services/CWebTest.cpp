@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PngBytes.h"
 #include "toolkit/services/C.h"
 // The loopback server is built into the engine's test program only; see the report.
 
@@ -26,17 +27,8 @@ class Runner : public engine::Component {};
 
 // A 2 × 1 PNG: red, then blue.
 std::string TwoPixelPng() {
-  const std::string file = ::testing::TempDir() + "kb-two-pixels.png";
-  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
-  EXPECT_TRUE(engine::Texture::SavePng(file, 2, 1, rgba));
-  std::string bytes;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  std::remove(file.c_str());
+  const std::string bytes = testsupport::PngBytes(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+  EXPECT_FALSE(bytes.empty());
   return bytes;
 }
 
