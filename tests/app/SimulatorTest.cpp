@@ -85,6 +85,50 @@ TEST_F(SimulatorTest, MatchesWithoutPresentationAreTheMatchesWithIt) {
   EXPECT_EQ(hashes.size(), std::size(cases) * 2);
 }
 
+TEST_F(SimulatorTest, KnownSeedsStillPlayTheirKnownMatches) {
+  // Whole matches as the shipped tuning plays them, pinned: work on the engine's or the game's
+  // speed must leave every match as it was, down to each fighter's position in every checkpoint.
+  // A change to the rules or the tuning changes these on purpose; then copy the new values from
+  // this test's failure messages.
+  struct Case {
+    const char* label;
+    Simulator::Players players;
+    uint64_t seed;
+    const char* line;
+    uint64_t stateHash;
+  };
+  const Case cases[] = {
+      {"computer, normal",
+       {},
+       11,
+       "match 0 (seed 11): finger 5, foot 2, finger; 5762 frames, 69 shots, 35 hits",
+       14467630800671485532u},
+      {"computer, hard",
+       {std::nullopt, Difficulty::Level::Hard},
+       12,
+       "match 0 (seed 12): finger 6, foot 1, finger; 5882 frames, 74 shots, 34 hits",
+       15070165006676682336u},
+      {"human-like finger",
+       {HumanLikePlayer::Side::Finger, Difficulty::Level::Normal},
+       13,
+       "match 0 (seed 13): finger 5, foot 6, foot; 6902 frames, 80 shots, 60 hits",
+       11329693966127008433u},
+      {"human-like toe, easy",
+       {HumanLikePlayer::Side::Toe, Difficulty::Level::Easy},
+       14,
+       "match 0 (seed 14): finger 3, foot 4, foot; 5882 frames, 84 shots, 41 hits",
+       67856326128063240u},
+  };
+  options_.hashEvery = 30;
+  for (const Case& c : cases) {
+    options_.players = c.players;
+    const Simulator::MatchResult result = Simulator::PlayMatch(0, c.seed, options_);
+    EXPECT_TRUE(result.finished) << c.label;
+    EXPECT_EQ(Simulator::ToText(result), c.line) << c.label;
+    EXPECT_EQ(result.stateHash, c.stateHash) << c.label;
+  }
+}
+
 TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {
   struct Case {
     const char* name;
