@@ -71,7 +71,13 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
 
-  enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
+  enum Hook : uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kOnGUI = 8,
+    kAllHooks = kFixedUpdate | kUpdate | kLateUpdate | kOnGUI
+  };
 
   // The frame hooks. Overrides may be declared in any section; the defaults are private so that
   // no override calls them: reaching one means the type has no such hook, and the frame loop

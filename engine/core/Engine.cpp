@@ -136,10 +136,17 @@ void Engine::RunStarts() {
 
 void Engine::RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* where) {
   // Components enabled during the pass join from the next pass (they have not started yet).
+  // Walks the hook bits first: most components have no code for a given hook, and their bits
+  // sit together, so skipping them touches no component.
   const size_t count = loop_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (!(loopHooks_[i] & hookBit)) continue;
     Component* c = loop_[i];
-    if (!c || !c->started_ || (c->type_->emptyHooks() & hookBit)) continue;
+    if (!c->started_) continue;
+    if (c->type_->emptyHooks() & hookBit) {  // learnt since it joined
+      loopHooks_[i] &= static_cast<uint8_t>(~hookBit);
+      continue;
+    }
     Guarded(c, where, [c, hook] { (c->*hook)(); });
   }
 }
@@ -174,12 +181,15 @@ void Engine::RunInvokes() {
 void Engine::CompactLoop() {
   if (!loopDirty_) return;
   size_t out = 0;
-  for (Component* c : loop_) {
+  for (size_t i = 0; i < loop_.size(); ++i) {
+    Component* c = loop_[i];
     if (!c) continue;
     c->loopIndex_ = static_cast<int32_t>(out);
+    loopHooks_[out] = loopHooks_[i];
     loop_[out++] = c;
   }
   loop_.resize(out);
+  loopHooks_.resize(out);
   loopDirty_ = false;
 }
 
@@ -236,6 +246,8 @@ void Engine::EnableComponent(Component& c) {
   c.enableCalled_ = true;
   c.loopIndex_ = static_cast<int32_t>(loop_.size());
   loop_.push_back(&c);
+  const uint8_t empty = c.type_ ? c.type_->emptyHooks() : 0;
+  loopHooks_.push_back(static_cast<uint8_t>(Component::kAllHooks & ~empty));
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
@@ -249,6 +261,7 @@ void Engine::DisableComponent(Component& c) {
   if (c.loopIndex_ >= 0 && static_cast<size_t>(c.loopIndex_) < loop_.size() &&
       loop_[static_cast<size_t>(c.loopIndex_)] == &c) {
     loop_[static_cast<size_t>(c.loopIndex_)] = nullptr;
+    loopHooks_[static_cast<size_t>(c.loopIndex_)] = 0;
     loopDirty_ = true;
   }
   c.loopIndex_ = -1;

@@ -322,6 +322,9 @@ class Engine {
   bool tearingDown_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> loop_;  // enabled components in enable order; nulls compacted later
+  // Beside loop_: the hooks each may have code for (its type's empty hooks left out); 0 for a
+  // null.
+  std::vector<uint8_t> loopHooks_;
   bool loopDirty_ = false;
   std::vector<RefBase> startQueue_;
   std::vector<Component*> deferredWake_;

@@ -142,6 +142,61 @@ TEST_F(LifecycleTest, EnabledSwitchTogglesCallbacks) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnEnable"}));
 }
 
+// In its Update, switches the other components off and on again.
+class Switcher : public Component {
+ public:
+  std::vector<Component*> off, onAgain;
+
+ protected:
+  void Update() override {
+    for (Component* c : off) c->SetEnabled(false);
+    for (Component* c : onAgain) c->SetEnabled(true);
+    off.clear();
+    onAgain.clear();
+  }
+};
+
+TEST_F(LifecycleTest, SwitchingOffDuringAPassTakesEffectAtOnceAndOnAgainFromTheNextPass) {
+  Recorder *before = nullptr, *after = nullptr, *flipped = nullptr;
+  Switcher* switcher = nullptr;
+  BuildScene([&](Engine& e, Scene&) {
+    GameObject& a = e.CreateObject("a");
+    before = &Add(a, "before");
+    switcher = &a.AddComponent<Switcher>();
+    after = &Add(a, "after");
+    flipped = &Add(a, "flipped");
+  });
+  RunFrames(1);
+  Take();
+  // "after" goes off for good; "flipped" goes off and on within the same Update.
+  switcher->off = {after, flipped};
+  switcher->onAgain = {flipped};
+  RunFrames(1);
+  std::vector<std::string> seen = Take();
+  auto count = [&](const char* call) { return std::count(seen.begin(), seen.end(), call); };
+  EXPECT_EQ(count("before.Update"), 1);
+  EXPECT_EQ(count("after.Update"), 0);
+  EXPECT_EQ(count("after.LateUpdate"), 0);
+  EXPECT_EQ(count("flipped.Update"), 0);  // back on: joins the loop after this pass
+  EXPECT_EQ(count("flipped.LateUpdate"), 1);
+  // Later frames run the remaining ones in their new order, each hook once.
+  RunFrames(2);
+  seen = Take();
+  EXPECT_EQ(count("before.Update"), 2);
+  EXPECT_EQ(count("flipped.Update"), 2);
+  EXPECT_EQ(count("after.Update"), 0);
+  after->SetEnabled(true);
+  RunFrames(1);
+  seen = Take();
+  const std::vector<std::string> updates = [&] {
+    std::vector<std::string> out;
+    for (const std::string& call : seen)
+      if (call.ends_with(".Update")) out.push_back(call);
+    return out;
+  }();
+  EXPECT_EQ(updates, (std::vector<std::string>{"before.Update", "flipped.Update", "after.Update"}));
+}
+
 TEST_F(LifecycleTest, DisabledBeforeStartStartsWhenEnabled) {
   Recorder* r = nullptr;
   BuildScene([&](Engine& e, Scene&) {
