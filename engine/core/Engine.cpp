@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 
 #include "engine/core/JsonFieldReader.h"
@@ -136,10 +137,12 @@ void Engine::RunStarts() {
 
 void Engine::RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* where) {
   // Components enabled during the pass join from the next pass (they have not started yet).
-  // Walks the hook bits first: most components have no code for a given hook, and their bits
-  // sit together, so skipping them touches no component.
-  const size_t count = loop_.size();
-  for (size_t i = 0; i < count; ++i) {
+  // Walks only the components that may have code for this hook, in loop order; a component
+  // switched off meanwhile has its bits cleared.
+  const std::vector<uint32_t>& order = hookOrder_[static_cast<size_t>(std::countr_zero(hookBit))];
+  const size_t count = order.size();
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = order[k];
     if (!(loopHooks_[i] & hookBit)) continue;
     Component* c = loop_[i];
     if (!c->started_) continue;
@@ -190,7 +193,15 @@ void Engine::CompactLoop() {
   }
   loop_.resize(out);
   loopHooks_.resize(out);
+  for (std::vector<uint32_t>& order : hookOrder_) order.clear();
+  for (size_t i = 0; i < out; ++i) AddToHookOrder(i);
   loopDirty_ = false;
+}
+
+void Engine::AddToHookOrder(size_t loopIndex) {
+  for (size_t slot = 0; slot < hookOrder_.size(); ++slot)
+    if (loopHooks_[loopIndex] & (1u << slot))
+      hookOrder_[slot].push_back(static_cast<uint32_t>(loopIndex));
 }
 
 void Engine::ReportException(const Component* component, const char* where,
@@ -248,6 +259,7 @@ void Engine::EnableComponent(Component& c) {
   loop_.push_back(&c);
   const uint8_t empty = c.type_ ? c.type_->emptyHooks() : 0;
   loopHooks_.push_back(static_cast<uint8_t>(Component::kAllHooks & ~empty));
+  AddToHookOrder(loop_.size() - 1);
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -295,6 +296,7 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void ReleaseObject(GameObject& object);
   void CompactLoop();
+  void AddToHookOrder(size_t loopIndex);
   void UnloadScenes();
   Scene& MakeScene(std::string name, int buildIndex, const SceneList::Builder& builder);
   void ProcessSceneLoad();
@@ -325,6 +327,8 @@ class Engine {
   // Beside loop_: the hooks each may have code for (its type's empty hooks left out); 0 for a
   // null.
   std::vector<uint8_t> loopHooks_;
+  // For each hook (by bit position), the places in loop_ whose bit is set, in loop order.
+  std::array<std::vector<uint32_t>, 4> hookOrder_;
   bool loopDirty_ = false;
   std::vector<RefBase> startQueue_;
   std::vector<Component*> deferredWake_;
