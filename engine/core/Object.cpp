@@ -5,20 +5,25 @@
 
 namespace engine {
 
+namespace detail {
+
+constinit thread_local HandleTable* currentHandles = nullptr;
+
+}  // namespace detail
+
 namespace {
 
-// The running engine's table; set by the engine, one per thread so two engines run side by side.
-constinit thread_local HandleTable* current = nullptr;
+using detail::currentHandles;
 
 }  // namespace
 
 HandleTable* HandleTable::Current() {
-  return current;
+  return currentHandles;
 }
 
 HandleTable* HandleTable::MakeCurrent(HandleTable* table) {
-  HandleTable* before = current;
-  current = table;
+  HandleTable* before = currentHandles;
+  currentHandles = table;
   return before;
 }
 
@@ -42,7 +47,7 @@ void HandleTable::Remove(uint32_t slot) {
   freeHead_ = slot;
 }
 
-Object::Object() : table_(current) {
+Object::Object() : table_(currentHandles) {
   if (!table_) throw EngineError("no engine is running on this thread");
   slot_ = table_->Add(this);
   generation_ = table_->generation(slot_);
@@ -56,11 +61,6 @@ void Object::Retire() {
   if (!alive_) return;
   alive_ = false;
   table_->Remove(slot_);
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-  const HandleTable* table = current;
-  return table ? table->Resolve(slot, generation) : nullptr;
 }
 
 }  // namespace engine

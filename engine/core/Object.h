@@ -2,9 +2,15 @@
 
 #include <cstdint>
 
+#include "engine/core/HandleTable.h"
+
 namespace engine {
 
-class HandleTable;
+namespace detail {
+// The running engine's handle table, one per thread so two engines run side by side. Read
+// inline: every handle read goes through it.
+extern constinit thread_local HandleTable* currentHandles;
+}  // namespace detail
 
 // Base of everything a weak handle (Ref) can point at: scene objects and components.
 // Each object owns a slot in the handle table of the engine it was made in; the slot's generation
@@ -25,7 +31,10 @@ class Object {
 
   // Looks up a live object of this thread's engine by handle; nullptr for a stale or empty
   // handle, or with no engine running.
-  static Object* Resolve(uint32_t slot, uint32_t generation);
+  static Object* Resolve(uint32_t slot, uint32_t generation) {
+    const HandleTable* table = detail::currentHandles;
+    return table ? table->Resolve(slot, generation) : nullptr;
+  }
 
  protected:
   // Makes every handle to this object read as null. Called once, by the engine, when the object
