@@ -167,8 +167,16 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path
     if (error) *error = "cannot open " + path.string();
     return Unloaded(std::move(name));
   }
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  // In one read of the size the file has: every match of a headless run loads its clips afresh.
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (sizeError) {
+    if (error) *error = "cannot read " + path.string() + ": " + sizeError.message();
+    return Unloaded(std::move(name));
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad() || static_cast<uintmax_t>(in.gcount()) != size) {
     if (error) *error = "cannot read " + path.string();
     return Unloaded(std::move(name));
   }

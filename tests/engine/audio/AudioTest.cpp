@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +338,22 @@ TEST_F(AudioTest, VibrationIsRecordedUnlessRecordingIsOff) {
   EXPECT_EQ(record_->CountPlays(), 0);
   EXPECT_EQ(record_->voices().size(), 1u) << "voices are still followed";
   EXPECT_TRUE(source.isPlaying());
+}
+
+TEST_F(AudioTest, AClipFileIsReadWholeAndAFolderOrMissingFileIsRefused) {
+  const auto read = AudioClip::FromFile(folder_.path() / "music.wav", "music");
+  ASSERT_TRUE(read->loaded());
+  EXPECT_EQ(read->bytes(), PcmWav(8000));
+  EXPECT_FLOAT_EQ(read->length(), 1.0f);
+
+  std::filesystem::create_directories(folder_.path() / "folder.wav");
+  for (const char* file : {"folder.wav", "absent.wav"}) {
+    std::string error;
+    const auto clip = AudioClip::FromFile(folder_.path() / file, file, &error);
+    EXPECT_FALSE(clip->loaded()) << file;
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_TRUE(clip->bytes().empty()) << file;
+  }
 }
 
 TEST(AudioListenerTest, WithoutAnAudioSystemReadsFullVolume) {
