@@ -92,44 +92,61 @@ bool ReadHeader(std::span<const uint8_t> payload, ReplayFile::Header& h) {
   return r.ok() && r.AtEnd();
 }
 
-bool ReadFrames(std::span<const uint8_t> payload, ReplayFile::Contents& c) {
+enum class FramesRead { Ok, Corrupted, TooLarge };
+
+// `decoded`: bytes the frames read so far take in memory, kept within `maxDecoded`.
+FramesRead ReadFrames(std::span<const uint8_t> payload, ReplayFile::Contents& c, size_t& decoded,
+                      size_t maxDecoded) {
+  using enum FramesRead;
   engine::ByteReader r(payload);
   const uint32_t count = r.ReadUInt32();
-  if (!r.ok() || count > payload.size()) return false;
+  if (!r.ok() || count > payload.size()) return Corrupted;
+  // Checked before anything is made; counts are bounded by the payload, so no sum overflows.
+  const auto take = [&](size_t bytes) {
+    if (bytes > maxDecoded - decoded) return false;
+    decoded += bytes;
+    return true;
+  };
+  if (!take(count * sizeof(ReplayFile::Frame))) return TooLarge;
   float delta = c.frames.empty() ? 0.0f : c.frames.back().delta;
   for (uint32_t i = 0; i < count; ++i) {
     ReplayFile::Frame frame;
     const uint8_t flags = r.ReadUInt8();
-    if (flags & ~(kSameDelta | kHasEvents | kHasFocus)) return false;
+    if (flags & ~(kSameDelta | kHasEvents | kHasFocus)) return Corrupted;
     if (!(flags & kSameDelta)) delta = r.ReadFloat();
-    if (!(delta >= 0.0f && delta <= 3600.0f)) return false;  // NaN is refused too
+    if (!(delta >= 0.0f && delta <= 3600.0f)) return Corrupted;  // NaN is refused too
     frame.delta = delta;
     if (flags & kHasEvents) {
       const uint32_t events = r.ReadUInt32();
-      if (events > kMaxPerFrame || events > r.remaining()) return false;
+      if (events > kMaxPerFrame || events > r.remaining()) return Corrupted;
+      if (!take(events * sizeof(engine::InputEvent))) return TooLarge;
       frame.events.resize(events);
-      for (auto& e : frame.events)
-        if (!ReadEvent(r, e)) return false;
+      for (auto& e : frame.events) {
+        if (!ReadEvent(r, e)) return Corrupted;
+        if (!take(e.name.size())) return TooLarge;
+      }
     }
     if (flags & kHasFocus) {
       const uint32_t changes = r.ReadUInt32();
-      if (changes > kMaxPerFrame || changes > r.remaining()) return false;
+      if (changes > kMaxPerFrame || changes > r.remaining()) return Corrupted;
+      if (!take(changes * sizeof(ReplayFile::FocusChange))) return TooLarge;
       frame.focus.resize(changes);
       for (auto& f : frame.focus) {
         f.focused = r.ReadBool();
         f.inFrame = r.ReadBool();
       }
     }
-    if (!r.ok()) return false;
+    if (!r.ok()) return Corrupted;
     c.frames.push_back(std::move(frame));
   }
   ReplayFile::Checkpoint point;
   point.frame = r.ReadInt64();
   for (auto& part : point.parts) part = r.ReadUInt64();
-  if (!r.ok() || !r.AtEnd()) return false;
-  if (point.frame != static_cast<int64_t>(c.frames.size())) return false;
+  if (!r.ok() || !r.AtEnd()) return Corrupted;
+  if (point.frame != static_cast<int64_t>(c.frames.size())) return Corrupted;
+  if (!take(sizeof point)) return TooLarge;
   c.checkpoints.push_back(point);
-  return true;
+  return Ok;
 }
 
 }  // namespace
@@ -205,7 +222,7 @@ std::vector<uint8_t> ReplayFile::EncodeEnd(int64_t frameCount) {
 }
 
 ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
-                                          const std::string& gameVersion) {
+                                          const std::string& gameVersion, size_t maxDecoded) {
   ParseResult result;
   if (bytes.size() < kPreambleSize || std::memcmp(bytes.data(), kMagic, 4) != 0) {
     result.error = bytes.size() < kPreambleSize && bytes.size() > 0 &&
@@ -221,6 +238,7 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
     return result;
   }
   size_t at = kPreambleSize;
+  size_t decoded = 0;
   bool header = false;
   bool ended = false;
   const auto seconds = [&] { return std::to_string(result.contents.checkpoints.size()); };
@@ -266,12 +284,24 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
         }
         break;
       }
-      case ChunkType::Frames:
-        if (!header || !ReadFrames(payload, result.contents)) {
+      case ChunkType::Frames: {
+        const FramesRead read = header ? ReadFrames(payload, result.contents, decoded, maxDecoded)
+                                       : FramesRead::Corrupted;
+        if (read == FramesRead::TooLarge) {
+          result.error =
+              "too long to play back: its frames would take more than " +
+              (maxDecoded >= (size_t{1} << 20) ? std::to_string(maxDecoded >> 20) + " MiB"
+                                               : std::to_string(maxDecoded) + " bytes") +
+              " of memory";
+          result.contents = {};
+          return result;
+        }
+        if (read != FramesRead::Ok) {
           result.error = "corrupted: a bad frames chunk after second " + seconds();
           return result;
         }
         break;
+      }
       case ChunkType::End: {
         engine::ByteReader r(payload);
         const int64_t frames = r.ReadInt64();

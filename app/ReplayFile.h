@@ -27,6 +27,10 @@ class ReplayFile {
   static constexpr size_t kPreambleSize = 6;
   // A chunk larger than this is refused as corrupted rather than trusted (bytes).
   static constexpr uint32_t kMaxChunk = 64u << 20;
+  // What the frames may take once read (bytes). A frame is one byte on disk but some 56 in
+  // memory, so a file within the player's size cap could otherwise ask for many gigabytes. About
+  // 80 hours of frames at 60 a second fit.
+  static constexpr size_t kMaxDecoded = size_t{1} << 30;
 
   enum class ChunkType : uint8_t { Header = 1, Frames = 2, End = 3 };
 
@@ -93,5 +97,7 @@ class ReplayFile {
 
   // The whole file; refuses another format or game version, a cut-off file, a failed checksum
   // and anything that does not add up.
-  static ParseResult Parse(std::span<const uint8_t> bytes, const std::string& gameVersion);
+  // Refuses, too, frames that would take more than `maxDecoded` bytes once read.
+  static ParseResult Parse(std::span<const uint8_t> bytes, const std::string& gameVersion,
+                           size_t maxDecoded = kMaxDecoded);
 };

@@ -14,6 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/ByteWriter.h"
+#include "engine/storage/Crc32.h"
 #include "match/GamePlayController.h"
 #include "scenes/GameSetup.h"
 #include "tests/app/RunProgram.h"
@@ -164,6 +166,32 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
   format[4] = 9;
   std::vector<uint8_t> cutInChunk(good.begin(), good.begin() + good.size() / 2);
   std::vector<uint8_t> noEnd(good.begin(), good.end() - 17);  // the end chunk is 17 bytes
+  // What frames take once read is bounded: the three seconds fit a megabyte, not a kilobyte.
+  const ReplayFile::ParseResult read = ReplayFile::Parse(good, KB_VERSION, 1 << 20);
+  ASSERT_TRUE(read.ok()) << read.error;
+  EXPECT_EQ(ReplayFile::Parse(good, KB_VERSION, 1000).error,
+            "too long to play back: its frames would take more than 1000 bytes of memory");
+  // 20 million frames of one byte each: 20 MB on disk, over a gigabyte once read.
+  std::vector<uint8_t> endless = ReplayFile::EncodeStart(read.contents.header);
+  {
+    constexpr uint32_t kFrames = 20'000'000;
+    engine::ByteWriter chunk;
+    chunk.WriteUInt8(static_cast<uint8_t>(ReplayFile::ChunkType::Frames));
+    chunk.WriteUInt32(4 + 5 + (kFrames - 1) + 8 + 8 * ReplayFile::Checkpoint::kParts);
+    chunk.WriteUInt32(kFrames);
+    chunk.WriteUInt8(0);  // the first frame carries its time
+    chunk.WriteFloat(1.0f / 60);
+    std::vector<uint8_t> bytes = chunk.bytes();
+    bytes.resize(bytes.size() + (kFrames - 1), 1);  // the others repeat it
+    engine::ByteWriter point;
+    point.WriteInt64(kFrames);
+    for (int part = 0; part < ReplayFile::Checkpoint::kParts; ++part) point.WriteUInt64(0);
+    bytes.insert(bytes.end(), point.bytes().begin(), point.bytes().end());
+    engine::ByteWriter crc;
+    crc.WriteUInt32(engine::Crc32(bytes));
+    endless.insert(endless.end(), bytes.begin(), bytes.end());
+    endless.insert(endless.end(), crc.bytes().begin(), crc.bytes().end());
+  }
   const std::vector<Case> cases = {
       {"truncated", cutInChunk, "truncated: the file ends inside a chunk"},
       {"unfinished", noEnd, "truncated: the recording stops after second 3"},
@@ -172,6 +200,7 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
       {"game", older, "recorded by knucklebout 0.0.1, this is"},
       {"empty", {}, "not a replay file"},
       {"stranger", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay file"},
+      {"endless", endless, "too long to play back: its frames would take more than 1024 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
