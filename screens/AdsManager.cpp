@@ -1,7 +1,6 @@
 #include "screens/AdsManager.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/PlatformServices.h"
@@ -16,11 +15,11 @@ struct AdsManagerState {
 
 AdsManager* AdsManager::Instance() {
   engine::Engine* current = engine::Engine::TryCurrent();
-  return current ? engine::EngineLocal<AdsManagerState>::Of(*current).Instance.Get() : nullptr;
+  return current ? current->Local<AdsManagerState>().Instance.Get() : nullptr;
 }
 
 void AdsManager::Awake() {
-  engine::Ref<AdsManager>& survivor = engine::EngineLocal<AdsManagerState>::Of(engine()).Instance;
+  engine::Ref<AdsManager>& survivor = engine().Local<AdsManagerState>().Instance;
   if (!survivor) {
     survivor = this;
     engine().DontDestroyOnLoad(gameObject().transform().root().gameObject());

@@ -1,7 +1,6 @@
 #include "screens/ShareAndRateManager.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/OperationTable.h"
 #include "engine/core/Ref.h"
@@ -18,11 +17,11 @@ struct ShareAndRateState {
 
 ShareAndRateManager* ShareAndRateManager::instance() {
   engine::Engine* current = engine::Engine::TryCurrent();
-  return current ? engine::EngineLocal<ShareAndRateState>::Of(*current).instance.Get() : nullptr;
+  return current ? current->Local<ShareAndRateState>().instance.Get() : nullptr;
 }
 
 void ShareAndRateManager::Awake() {
-  engine::EngineLocal<ShareAndRateState>::Of(engine()).instance = this;
+  engine().Local<ShareAndRateState>().instance = this;
 }
 
 void ShareAndRateManager::Operations(engine::OperationTable& ops) {

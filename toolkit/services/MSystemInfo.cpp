@@ -1,6 +1,6 @@
 #include "toolkit/services/MSystemInfo.h"
 
-#include "engine/core/EngineLocal.h"
+#include "engine/core/Engine.h"
 
 namespace DIvade {
 
@@ -15,7 +15,7 @@ struct SystemInfoState {
 std::string MSystemInfo::CountryCode() {
   engine::Engine* current = engine::Engine::TryCurrent();
   if (!current) return kUnknownCountry;
-  std::string& stored = engine::EngineLocal<SystemInfoState>::Of(*current)._CountryCode;
+  std::string& stored = current->Local<SystemInfoState>()._CountryCode;
   if (stored.empty()) stored = kUnknownCountry;
   return stored;
 }

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -23,7 +22,7 @@ struct NativeBridgeState {
 
 NativeBridge& NativeBridge::Instance() {
   engine::Engine& e = engine::Engine::Current();
-  engine::Ref<NativeBridge>& shared = engine::EngineLocal<NativeBridgeState>::Of(e)._Instance;
+  engine::Ref<NativeBridge>& shared = e.Local<NativeBridgeState>()._Instance;
   if (NativeBridge* live = shared.Get()) return *live;
   engine::GameObject& object = e.CreateObject("NativeBridge");
   e.DontDestroyOnLoad(object);
@@ -33,7 +32,7 @@ NativeBridge& NativeBridge::Instance() {
 }
 
 void NativeBridge::OnDestroy() {
-  auto* state = engine::EngineLocal<NativeBridgeState>::Find(engine());
+  auto* state = engine().FindLocal<NativeBridgeState>();
   if (state && state->_Instance == this) state->_Instance = nullptr;
 }
 
