@@ -379,7 +379,7 @@ bool Input::ApplyPress(Vec2 position, int id) {
     if (!otherTouch && primaryTouch_ < 0) {
       primaryTouch_ = id;
       primaryDown_ = true;
-      PlacePointer(position);
+      PlacePointer(position, true);
     }
   }
   Finger f;
@@ -399,7 +399,7 @@ void Input::ApplyMove(Vec2 position, int id) {
   }
   f->deltaPosition += position - f->screenPosition;
   f->screenPosition = position;
-  if (id == kMouseFinger || id == primaryTouch_) PlacePointer(position);
+  if (id == kMouseFinger || id == primaryTouch_) PlacePointer(position, id != kMouseFinger);
 }
 
 bool Input::ApplyRelease(int id, bool canceled) {

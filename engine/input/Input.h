@@ -51,6 +51,9 @@ class Input final : public EngineSystem {
   // The primary pointer has been somewhere (the mouse moved or pressed, or a first touch), so
   // mousePosition() is a place on the screen; until then nothing lies under it.
   bool hasPointerPosition() const { return pointerPlaced_; }
+  // Something lies under the primary pointer for a highlight: the mouse once it has been
+  // somewhere, a touch only while it is down (a lifted finger points at nothing).
+  bool pointerHovers() const { return pointerPlaced_ && (!pointerIsTouch_ || primaryTouch_ >= 0); }
 
   // --- touches (the mouse is not one)
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -137,9 +140,10 @@ class Input final : public EngineSystem {
   void BeginFrame(Engine& engine) override;
 
  private:
-  void PlacePointer(Vec2 position) {
+  void PlacePointer(Vec2 position, bool touch = false) {
     mousePosition_ = position;
     pointerPlaced_ = true;
+    pointerIsTouch_ = touch;
   }
   using Kind = InputEvent::Kind;
   using Queued = InputEvent;
@@ -188,6 +192,7 @@ class Input final : public EngineSystem {
   std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mousePosition_;
   bool pointerPlaced_ = false;
+  bool pointerIsTouch_ = false;  // the primary pointer was last placed by a touch
   int primaryTouch_ = -1;
   bool primaryDown_ = false;
   bool primaryUp_ = false;

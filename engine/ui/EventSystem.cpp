@@ -310,9 +310,9 @@ void EventSystem::BeginFrame(Engine& engine) {
     if (!f.canceled && HandlerFor(ui_.Raycast(f.screenPosition)) == target)
       engine.Guarded(target, "OnPointerClick", [&] { target->OnPointerClick(data); });
   }
-  // Nothing is hovered with no pointer yet (a phone before its first touch) or without
-  // presentation (the highlight is all a hover does, and nobody sees it).
-  Selectable* over = engine.presentation() && input->hasPointerPosition()
+  // Nothing is hovered with no pointer yet (a phone before its first touch), once a touch is
+  // lifted, or without presentation (the highlight is all a hover does, and nobody sees it).
+  Selectable* over = engine.presentation() && input->pointerHovers()
                          ? HandlerFor(ui_.HoverRaycast(input->mousePosition()))
                          : nullptr;
   hovered_ = over && over->IsInteractable() ? over : nullptr;

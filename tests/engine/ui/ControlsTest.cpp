@@ -333,6 +333,16 @@ TEST_F(ControlsTest, TheHoveredControlIsTheTopOneUnderTheMouseAsTheTreeChanges) 
   b_->GetComponent<engine::RectTransform>()->anchoredPosition = {-200, 0};
   RunFrames(2);
   EXPECT_EQ(hoveredName(), "B");
+
+  // A touch (finger 1) is under its finger while down; once lifted, nothing is highlighted,
+  // until the mouse moves again.
+  input().PressPointer(Screen({-200, 0}), 1);
+  RunFrames(1);
+  EXPECT_EQ(hoveredName(), "B");
+  input().ReleasePointer(1);
+  RunFrames(2);
+  EXPECT_EQ(hoveredName(), "none");
+  EXPECT_EQ(hoverAt({-200, 0}), "B");
 }
 
 TEST_F(ControlsTest, TheCanvasSortedOnTopTakesThePress) {
