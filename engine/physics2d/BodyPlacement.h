@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics2d/TransformStamp.h"
 
 class b2Body;
 
@@ -17,10 +16,10 @@ class Transform;
 struct BodyPlacement {
   b2Body* body = nullptr;
   Transform* transform = nullptr;
-  // The transform as it read right after the last sync.
+  // The transform as it read right after the last sync, and its chain of ancestors then.
   Vec3 position;
   Quat rotation;
-  uint32_t changeCount = 0;
+  TransformStamp seen;
   // The body as it was when last written to the transform.
   Vec2 bodyPosition;
   float bodyAngle = 0;  // radians

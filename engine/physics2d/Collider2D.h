@@ -7,6 +7,7 @@
 #include "engine/physics2d/BodyPlacement.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/ReceiverList2D.h"
+#include "engine/physics2d/TransformStamp.h"
 
 class b2Fixture;
 
@@ -77,10 +78,15 @@ class Collider2D : public Component {
 
   Rigidbody2D* FindRigidbody() const;
   Placement ComputePlacement() const;
+  // Works placement_ out afresh, noting the transforms it came from; true if it changed.
+  bool RefreshPlacement();
+  // False while neither the transform nor an ancestor changed since RefreshPlacement.
+  bool PlacementMayHaveChanged() const { return !placementSeen_.Matches(transform()); }
 
   Shape shape_;
   Settings applied_;
   Placement placement_;
+  TransformStamp placementSeen_;
   Physics2D* physics_ = nullptr;
   b2Fixture* fixture_ = nullptr;
   Rigidbody2D* attached_ = nullptr;

@@ -228,7 +228,7 @@ void Physics2D::CreateFixture(Collider2D& collider) {
     collider.attached_ = nullptr;
   }
   collider.applied_ = collider.settings_;
-  collider.placement_ = collider.ComputePlacement();
+  collider.RefreshPlacement();
   collider.layer_ = collider.gameObject().layer();
   collider.seenParent_ = collider.transform().parent();
 
@@ -333,7 +333,7 @@ void Physics2D::PlaceFromTransform(BodyPlacement& placement) {
   Transform& t = *placement.transform;
   placement.position = t.position();
   placement.rotation = t.rotation();
-  placement.changeCount = t.changeCount();
+  placement.seen.Take(t);
   placement.bodyPosition = placement.position.XY();
   placement.bodyAngle = box2d::ZAngle(placement.rotation);
   placement.body->SetTransform(ToB2(placement.bodyPosition), placement.bodyAngle);
@@ -341,12 +341,12 @@ void Physics2D::PlaceFromTransform(BodyPlacement& placement) {
 
 void Physics2D::CarryIfMoved(BodyPlacement& placement) {
   Transform& t = *placement.transform;
-  // A root's world placement is its local one, so its change count says it all; a child can be
-  // moved by any ancestor, so its world placement is compared.
-  if (!t.parent() && t.changeCount() == placement.changeCount) return;
+  // Neither the transform nor an ancestor changed: it reads as it did, bit for bit. Otherwise
+  // the world placement is compared, since a change may leave it where it was.
+  if (placement.seen.Matches(t)) return;
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
-  placement.changeCount = t.changeCount();
+  placement.seen.Take(t);
   if (position == placement.position && rotation == placement.rotation) return;
   b2Body& body = *placement.body;
   // What did not change keeps the body's own value, of which the transform holds a rounded copy.
@@ -375,7 +375,7 @@ void Physics2D::WriteBack(BodyPlacement& placement) {
   placement.bodyAngle = angle;
   placement.position = t.position();
   placement.rotation = t.rotation();
-  placement.changeCount = t.changeCount();
+  placement.seen.Take(t);
 }
 
 void Physics2D::PrepareBody(Rigidbody2D& rigidbody, float seconds) {
@@ -419,11 +419,10 @@ void Physics2D::SyncCollider(Collider2D& collider) {
       return;
     }
   }
-  const Collider2D::Placement placement = collider.ComputePlacement();
-  if (!(placement == collider.placement_)) {
-    collider.placement_ = placement;
-    UpdateShape(collider);
-  }
+  // A static collider's own body follows the same transform, read at the same moments as the
+  // placement: while the placement stands, so does the body.
+  if (!collider.PlacementMayHaveChanged()) return;
+  if (collider.RefreshPlacement()) UpdateShape(collider);
   if (collider.ownBody_.body) CarryIfMoved(collider.ownBody_);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/Box2DConvert.h"
 #include "tests/engine/physics2d/PhysicsTestScene.h"
 
 namespace {
@@ -25,6 +26,7 @@ using engine::RigidbodyType2D;
 using engine::Scene;
 using engine::Vec2;
 using engine::Vec3;
+using engine::box2d::FromB2;
 using physicstest::PhysicsTest;
 
 constexpr float kStep = 0.02f;
@@ -274,6 +276,73 @@ TEST_F(Rigidbody2DTest, CollidersScaleWithLossyScaleAndFollowScaleChanges) {
   EXPECT_NEAR(circle.fixture()->GetShape()->m_radius, 0.5f, 1e-5f);
   circle.SetRadius(2);
   EXPECT_NEAR(circle.fixture()->GetShape()->m_radius, 2, 1e-5f);
+}
+
+// The step skips the transforms nothing touched: a change anywhere up the chain must still count.
+TEST_F(Rigidbody2DTest, StaticCollidersFollowEveryAncestorNotJustTheirParent) {
+  GameObject& arena = engine().CreateObject("arena");
+  GameObject& walls = engine().CreateObject("walls", arena.transform());
+  GameObject& wall = engine().CreateObject("wall", walls.transform());
+  wall.transform().SetLocalPosition({1, 0, 0});
+  auto& box = wall.AddComponent<BoxCollider2D>();
+  box.SetSize({1, 2});
+  GameObject& elsewhere = engine().CreateObject("elsewhere");
+  elsewhere.transform().SetPosition({10, 0, 0});
+  auto where = [&] { return FromB2(box.fixture()->GetBody()->GetPosition()); };
+  RunFrames(2);
+  EXPECT_NEAR(where().x, 1, 1e-5f);
+
+  arena.transform().SetPosition({0, 3, 0});
+  RunFrames(1);
+  EXPECT_NEAR(where().x, 1, 1e-5f);
+  EXPECT_NEAR(where().y, 3, 1e-5f);
+
+  walls.transform().SetLocalScale({2, 1, 1});
+  RunFrames(1);
+  EXPECT_NEAR(where().x, 2, 1e-5f);
+  EXPECT_NEAR(BoxHalfExtents(box).x, 1, 1e-5f);
+  EXPECT_NEAR(BoxHalfExtents(box).y, 1, 1e-5f);
+
+  walls.transform().SetParent(&elsewhere.transform(), false);
+  RunFrames(1);
+  EXPECT_NEAR(where().x, 12, 1e-5f);
+  EXPECT_NEAR(where().y, 0, 1e-5f);
+  // Untouched since: it stays.
+  RunFrames(3);
+  EXPECT_NEAR(where().x, 12, 1e-5f);
+}
+
+TEST_F(Rigidbody2DTest, AShapeOnAChildFollowsTheObjectsBetweenItAndItsBody) {
+  GameObject& a = engine().CreateObject("body");
+  auto& body = a.AddComponent<Rigidbody2D>();
+  body.SetGravityScale(0);
+  GameObject& b = engine().CreateObject("arm", a.transform());
+  GameObject& c = engine().CreateObject("hand", b.transform());
+  c.transform().SetLocalPosition({1, 0, 0});
+  auto& circle = c.AddComponent<CircleCollider2D>();
+  circle.SetRadius(0.25f);
+  ASSERT_EQ(circle.attachedRigidbody(), &body);
+  auto center = [&] {
+    return FromB2(static_cast<const b2CircleShape*>(circle.fixture()->GetShape())->m_p);
+  };
+  RunFrames(1);
+  EXPECT_NEAR(center().x, 1, 1e-5f);
+
+  b.transform().SetLocalRotation(Quat::Euler(0, 0, 90));
+  RunFrames(1);
+  EXPECT_NEAR(center().x, 0, 1e-5f);
+  EXPECT_NEAR(center().y, 1, 1e-5f);
+
+  // The arm leaves the body's object: the hand's collider stays on that body (its own parent is
+  // the same), so its place on the body now changes when the body's object moves.
+  b.transform().SetParent(nullptr, true);
+  RunFrames(1);
+  ASSERT_EQ(circle.fixture()->GetBody(), body.body());
+  EXPECT_NEAR(center().y, 1, 1e-5f);
+  a.transform().SetPosition({0, -2, 0});
+  RunFrames(1);
+  EXPECT_NEAR(center().x, 0, 1e-5f);
+  EXPECT_NEAR(center().y, 3, 1e-5f);
 }
 
 TEST_F(Rigidbody2DTest, BodyAddedLaterTakesOverTheObjectsStaticCollider) {
