@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationBinding.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,13 @@ bool IsTransformProperty(AnimatedProperty p) {
 
 bool IsColorProperty(AnimatedProperty p) {
   return p >= AnimatedProperty::ColorR && p <= AnimatedProperty::ColorA;
+}
+
+// Equal to the bit (for structs of floats), so -0 differs from 0 and a NaN matches itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 float Axis(Vec3 v, int axis) {
@@ -322,8 +331,23 @@ void AnimationBinding::ApplyTransform(TransformTarget& target, bool writeDefault
     any = any || slot.written || writeDefaults;
   }
   if (any) {
-    const Quat rotation = Quat::Euler(euler);
-    if (!(rotation == t->localRotation())) t->SetLocalRotation(rotation);
+    if (!target.rotationKnown || !SameBits(euler, target.euler)) {
+      target.euler = euler;
+      target.rotation = Quat::Euler(euler);
+      target.rotationKnown = true;
+    }
+    const Quat rotation = target.rotation;
+    const Quat current = t->localRotation();
+    // Writing again what was written last, to a transform still holding what that write left,
+    // would store the same bits: skipped.
+    const bool rewrite = target.rotationWritten && SameBits(rotation, target.writtenFrom) &&
+                         SameBits(current, target.stored);
+    if (!(rotation == current) && !rewrite) {
+      t->SetLocalRotation(rotation);
+      target.rotationWritten = true;
+      target.writtenFrom = rotation;
+      target.stored = t->localRotation();
+    }
   }
 
   const Vec3 scale = vectorGroup(6, t->localScale(), any);
@@ -360,7 +384,7 @@ void AnimationBinding::ApplyAppearance(AppearanceTarget& target, bool writeDefau
   if (target.picture >= 0) {
     PictureSlot& slot = pictures_[static_cast<size_t>(target.picture)];
     const std::string* name = slot.written ? slot.value : (writeDefaults ? &slot.rest : nullptr);
-    if (name && (!slot.applied || *slot.applied != *name)) {
+    if (name && (!slot.applied || (slot.applied != name && *slot.applied != *name))) {
       slot.applied = name;
       appearance.SetPicture(*name);
     }

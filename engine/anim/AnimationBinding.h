@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatedAppearance.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -63,6 +64,14 @@ class AnimationBinding {
     Ref<Transform> transform;
     std::array<int32_t, 9> slots;  // position xyz, rotation xyz, scale xyz
     Vec3 restEuler;
+    // The last rotation built from Euler angles, and the last one written with what the
+    // transform made of it: a pose that holds its angles costs neither again.
+    bool rotationKnown = false;
+    Vec3 euler;
+    Quat rotation;
+    bool rotationWritten = false;
+    Quat writtenFrom;
+    Quat stored;
   };
   struct AppearanceTarget {
     Ref<Component> component;

@@ -37,24 +37,36 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::MarkWorldStale() {
-  if (worldStale_) return;
-  worldStale_ = true;
+  if (stale_ == kAllStale) return;
+  stale_ = kAllStale;
   for (Transform* child : children_) child->MarkWorldStale();
 }
 
-void Transform::RefreshWorld() const {
+void Transform::RefreshMatrix() const {
   const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
   world_ = parent_ ? parent_->world() * local : local;
-  worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
-  worldStale_ = false;
+  stale_ &= ~kMatrixStale;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
   return world();
 }
 
+Mat4 Transform::worldToLocalMatrix() const {
+  if (stale_ & kInverseStale) {
+    inverse_ = world().Inverse();
+    stale_ &= ~kInverseStale;
+  }
+  return inverse_;
+}
+
 Vec3 Transform::position() const {
-  return parent_ ? parent_->world().MultiplyPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (stale_ & kPositionStale) {
+    worldPosition_ = parent_->world().MultiplyPoint(localPosition_);
+    stale_ &= ~kPositionStale;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -70,7 +82,12 @@ void Transform::SetRotation(Quat r) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  // Kept for a root too: a child's refresh must leave its parent's value fresh (MarkWorldStale).
+  if (stale_ & kScaleStale) {
+    worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    stale_ &= ~kScaleStale;
+  }
+  return worldScale_;
 }
 
 void Transform::Translate(Vec3 delta, Space relativeTo) {

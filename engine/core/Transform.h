@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,9 @@ class Scene;
 enum class Space { World, Self };
 
 // Placement of a scene object: local position, rotation and scale relative to the parent, and
-// the ordered list of children. World values are derived from the parent chain on request and
-// kept until this transform or an ancestor changes.
+// the ordered list of children. World values (matrix, its inverse, position, rotation, scale) are
+// each derived from the parent chain on request and kept until this transform or an ancestor
+// changes.
 class Transform : public Component {
  public:
   Transform();
@@ -44,7 +46,7 @@ class Transform : public Component {
   Vec3 right() const { return rotation() * Vec3::Right(); }
 
   Mat4 localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
   Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
   Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
@@ -80,16 +82,29 @@ class Transform : public Component {
   friend class GameObject;
 
   static void SetSceneRecursive(Transform& t, Scene* scene);
-  // Drops the kept world values here and below. A stale transform's descendants are all stale
-  // (one is refreshed only after its parent), so the walk stops at the first stale one.
+  // One bit per kept world value; a set bit means it must be worked out again.
+  enum StaleBits : uint8_t {
+    kMatrixStale = 1,
+    kInverseStale = 2,
+    kPositionStale = 4,
+    kRotationStale = 8,
+    kScaleStale = 16,
+    kAllStale = 31,
+  };
+  // Drops the kept world values here and below. Refreshing any value refreshes values of every
+  // ancestor first, so below a transform with all its values dropped everything is dropped too,
+  // and the walk stops there.
   void MarkWorldStale();
-  void RefreshWorld() const;
+  void RefreshMatrix() const;
   const Mat4& world() const {
-    if (worldStale_) RefreshWorld();
+    if (stale_ & kMatrixStale) RefreshMatrix();
     return world_;
   }
   const Quat& worldRotation() const {
-    if (worldStale_) RefreshWorld();
+    if (stale_ & kRotationStale) {
+      worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+      stale_ &= ~kRotationStale;
+    }
     return worldRotation_;
   }
 
@@ -99,10 +114,13 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t changeCount_ = 0;
-  // Local-to-world matrix and world rotation, computed exactly as from the parent chain.
+  // World values, each computed exactly as from the parent chain when asked for.
   mutable Mat4 world_;
+  mutable Mat4 inverse_;
+  mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
-  mutable bool worldStale_ = true;
+  mutable Vec3 worldScale_;
+  mutable uint8_t stale_ = kAllStale;
 };
 
 }  // namespace engine

@@ -542,6 +542,37 @@ TEST_F(AnimatorTest, WriteDefaultsDecidesWhatHappensToPropertiesNoPlayingStateAn
   }
 }
 
+// A pose that holds its angles is not written again, yet the animator's rotation wins back over
+// a turn made in between, and a new angle is built afresh.
+TEST_F(AnimatorTest, AHeldRotationIsKeptUntilSomethingElseTurnsTheObjectOrTheAngleMoves) {
+  AddClip("Hold", R"({ "length": 1, "loop": true, "tracks": [
+      { "path": "Model", "property": "rotation.z", "keys": [[0, 30]] } ] })");
+  AddClip("Turn", R"({ "length": 1, "loop": true, "tracks": [
+      { "path": "Model", "property": "rotation.z", "keys": [[0, 90]] } ] })");
+  AddController("Hold", R"({ "layers": [ { "states": [ { "name": "H", "clip": "Hold" },
+                                                       { "name": "T", "clip": "Turn" } ] } ] })");
+  Fighter f = Build("Hold");
+
+  RunFrames(1);
+  const engine::Quat held = f.model->localRotation();
+  EXPECT_NEAR(f.model->localEulerAngles().z, 30, 1e-4f);
+  const uint32_t changes = f.model->changeCount();
+  RunFrames(5);
+  EXPECT_EQ(f.model->changeCount(), changes);  // holding still is no change
+  EXPECT_EQ(f.model->localRotation(), held);
+
+  f.model->SetLocalRotation(engine::Quat::Euler(0, 0, -80));  // game code turns it
+  RunFrames(1);
+  EXPECT_EQ(f.model->localRotation(), held);
+
+  f.animator->Play("T");
+  RunFrames(1);
+  EXPECT_NEAR(f.model->localEulerAngles().z, 90, 1e-4f);
+  f.animator->Play("H");
+  RunFrames(1);
+  EXPECT_EQ(f.model->localRotation(), held);
+}
+
 TEST_F(AnimatorTest, TracksReachChildrenByPathAndAMissingOneIsWarnedAboutOnce) {
   AddClip("Blink", R"({ "length": 1, "tracks": [
       { "path": "Model/Dizzy", "property": "active", "keys": [[0, false], [0.5, true]] },

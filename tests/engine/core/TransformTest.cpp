@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/math/MathUtil.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -111,6 +113,92 @@ TEST_F(TransformTest, WorldPlacementFollowsChangesAnywhereAbove) {
   parent->transform().SetRotation(Quat::Euler(0, 0, 90));
   EXPECT_TRUE(Quat::ApproxEqual(grandchild.transform().rotation(), Quat::Euler(0, 0, 90), 1e-5f));
   ExpectNear(grandchild.transform().position(), {10, 2, 0});
+}
+
+// Every world value is kept on its own once asked for. Whichever was asked before a change above,
+// the next answer must be what a transform never asked before gives: the same chain built twice,
+// one asked first, the other only after the change, must agree to the bit.
+TEST_F(TransformTest, EachKeptWorldValueIsDroppedByEveryChangeAbove) {
+  struct Chain {
+    Transform* top;
+    Transform* middle;
+    Transform* leaf;
+  };
+  const auto makeChain = [&] {
+    Chain c{&engine().CreateObject("top").transform(), nullptr, nullptr};
+    c.middle = &engine().CreateObject("middle", *c.top).transform();
+    c.leaf = &engine().CreateObject("leaf", *c.middle).transform();
+    c.top->SetLocalPosition({1.25f, -2, 0.5f});
+    c.top->SetLocalRotation(Quat::Euler(10, 20, 30));
+    c.top->SetLocalScale({2, 0.5f, 1.5f});
+    c.middle->SetLocalPosition({0.3f, 0.7f, -1});
+    c.middle->SetLocalRotation(Quat::Euler(0, 0, 45));
+    c.middle->SetLocalScale({1.5f, 1.5f, 1.5f});
+    c.leaf->SetLocalPosition({1, 2, 3});
+    return c;
+  };
+  struct Asked {
+    const char* name;
+    void (*ask)(const Transform&);
+  };
+  const Asked asks[] = {
+      {"position", [](const Transform& t) { (void)t.position(); }},
+      {"rotation", [](const Transform& t) { (void)t.rotation(); }},
+      {"lossyScale", [](const Transform& t) { (void)t.lossyScale(); }},
+      {"localToWorldMatrix", [](const Transform& t) { (void)t.localToWorldMatrix(); }},
+      {"worldToLocalMatrix", [](const Transform& t) { (void)t.worldToLocalMatrix(); }},
+  };
+  struct Change {
+    const char* name;
+    void (*apply)(Chain&, Transform& elsewhere);
+  };
+  const Change changes[] = {
+      {"top moves",
+       [](Chain& c, Transform&) {
+         c.top->SetLocalPosition({-3, 4, 1});
+       }},
+      {"top turns", [](Chain& c, Transform&) { c.top->SetLocalRotation(Quat::Euler(0, 90, 5)); }},
+      {"top grows",
+       [](Chain& c, Transform&) {
+         c.top->SetLocalScale({3, 3, 0.25f});
+       }},
+      {"middle moves in the world",
+       [](Chain& c, Transform&) {
+         c.middle->SetPosition({5, 5, 5});
+       }},
+      {"middle turns in the world",
+       [](Chain& c, Transform&) { c.middle->SetRotation(Quat::Euler(30, 0, 0)); }},
+      {"leaf moves",
+       [](Chain& c, Transform&) {
+         c.leaf->Translate({1, 0, 0});
+       }},
+      {"middle re-parented, world kept",
+       [](Chain& c, Transform& elsewhere) { c.middle->SetParent(&elsewhere, true); }},
+      {"middle re-parented, local kept",
+       [](Chain& c, Transform& elsewhere) { c.middle->SetParent(&elsewhere, false); }},
+      {"middle made a root", [](Chain& c, Transform&) { c.middle->SetParent(nullptr, false); }},
+  };
+  Transform& elsewhere = engine().CreateObject("elsewhere").transform();
+  elsewhere.SetLocalPosition({-7, 1, 2});
+  elsewhere.SetLocalRotation(Quat::Euler(0, 0, -60));
+  elsewhere.SetLocalScale({0.5f, 2, 1});
+
+  for (const Asked& asked : asks) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(asked.name) + " asked before: " + change.name);
+      Chain warm = makeChain();
+      Chain cold = makeChain();
+      asked.ask(*warm.leaf);
+      change.apply(warm, elsewhere);
+      change.apply(cold, elsewhere);
+      EXPECT_EQ(warm.leaf->position(), cold.leaf->position());
+      EXPECT_EQ(warm.leaf->rotation(), cold.leaf->rotation());
+      EXPECT_EQ(warm.leaf->lossyScale(), cold.leaf->lossyScale());
+      EXPECT_EQ(warm.leaf->localToWorldMatrix(), cold.leaf->localToWorldMatrix());
+      EXPECT_EQ(warm.leaf->worldToLocalMatrix(), cold.leaf->worldToLocalMatrix());
+      EXPECT_EQ(warm.middle->lossyScale(), cold.middle->lossyScale());
+    }
+  }
 }
 
 }  // namespace
