@@ -27,6 +27,9 @@ void JoystickView::LateUpdate() {
     placedWidth_ = screen.width;
     placedHeight_ = screen.height;
   }
+  // The rest only fades and moves the two pictures, which take no presses: nothing to do while
+  // nothing is drawn. Drawing again, the next late update shows the stick as it is then.
+  if (!engine().presentation()) return;
   if (!base || !knob) return;
   auto* baseRect = base->gameObject().GetComponent<engine::RectTransform>();
   auto* knobRect = knob->gameObject().GetComponent<engine::RectTransform>();

@@ -14,7 +14,8 @@ class RectTransform;
 // in the rectangle's screen area whatever the window's size, and its base and knob are drawn
 // where the thumb went down and where it is now. While no thumb holds it, the base rests faintly
 // at `restPosition` (in the rectangle's own units) to show where to press. While the computer
-// plays this stick's side (`computerPlayer` is on) the stick is not shown at all.
+// plays this stick's side (`computerPlayer` is on) the stick is not shown at all. Without
+// presentation only the touch area is kept up; the pictures are left as they are.
 class JoystickView : public engine::Component {
  public:
   engine::Ref<engine::Joystick> joystick;

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
@@ -248,6 +250,43 @@ TEST_F(HudLayoutTest, OnlyAHumanSideShowsItsStick) {
     else
       EXPECT_EQ(StickAlpha("Game/FingerJoystick/Base"), 0);
   }
+}
+
+TEST_F(HudLayoutTest, WithoutPresentationTheStickTakesPressesAndItsPicturesWaitUntilDrawnAgain) {
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  gametest::Click(engine(), "Canvas", "CharacterSelect/Finger");
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::game); }, 6));
+  RunFrames(1);
+  engine::GameObject* area = UiObject(engine(), "Canvas", "Game/FingerJoystick");
+  engine::GameObject* base = UiObject(engine(), "Canvas", "Game/FingerJoystick/Base");
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(base, nullptr);
+  auto* stick = area->GetComponent<engine::Joystick>();
+  auto* baseRect = base->GetComponent<engine::RectTransform>();
+  const float idle = StickAlpha("Game/FingerJoystick/Base");
+  const engine::Vec2 rest = baseRect->anchoredPosition;
+  ASSERT_GT(idle, 0.1f);
+  ASSERT_LT(idle, 1);
+
+  engine().SetPresentation(false);
+  auto* input = engine().GetSystem<engine::Input>();
+  input->PressPointer(gametest::ScreenCentre(*area));
+  RunFrames(2);
+  EXPECT_TRUE(stick->isHeld()) << "the stick takes presses in its area without presentation";
+  EXPECT_EQ(StickAlpha("Game/FingerJoystick/Base"), idle);
+  EXPECT_EQ(baseRect->anchoredPosition, rest);
+
+  // Drawn again: the very next frame shows the held stick where the thumb went down.
+  engine().SetPresentation(true);
+  RunFrames(1);
+  EXPECT_EQ(StickAlpha("Game/FingerJoystick/Base"), 1);
+  EXPECT_NEAR(baseRect->anchoredPosition.x, 0, 1);
+  EXPECT_NEAR(baseRect->anchoredPosition.y, 0, 1);
+  input->ReleasePointer();
+  RunFrames(1);
+  EXPECT_EQ(StickAlpha("Game/FingerJoystick/Base"), idle);
+  EXPECT_EQ(baseRect->anchoredPosition, rest);
 }
 
 TEST(GameOverScreenTest, TellsTheHumanWhetherTheyWon) {
