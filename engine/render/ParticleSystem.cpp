@@ -102,24 +102,32 @@ void ParticleSystem::Spawn(int count, Vec3 from, Vec3 to) {
   const auto capacity = static_cast<size_t>(std::max(0, maxParticles));
   if (particles_.capacity() < capacity) particles_.reserve(capacity);
   if (count <= 0) return;
-  Random& random = engine().random();
-  const Quat rotation = transform().rotation();
+  Engine& e = engine();
+  Random& random = e.random();
+  // Unseen, a particle takes the generator's draws all the same, so the match goes on alike.
+  const bool shown = e.presentation();
+  const Quat rotation = shown ? transform().rotation() : Quat::Identity();
   for (int i = 0; i < count && particles_.size() < capacity; ++i) {
-    // Spread along the emitter's path this step, so a fast emitter leaves an even trail.
-    const float along = static_cast<float>(i + 1) / static_cast<float>(count);
     Particle p;
-    p.position = Vec3::LerpUnclamped(from, to, along);
-    if (shapeRadius > 0) p.position += rotation * Vec3(random.InsideUnitCircle() * shapeRadius);
+    const Vec2 inCircle = shapeRadius > 0 ? random.InsideUnitCircle() : Vec2{};
     const float turn = random.Range(-0.5f, 0.5f) * spreadAngle * kDeg2Rad;
-    const Vec3 direction = rotation * Vec3(-std::sin(turn), std::cos(turn), 0);
-    p.velocity = direction * startSpeed;
     p.lifetime = startLifetime > 0 ? startLifetime : 0;
+    p.shown = shown;
+    if (shown) {
+      // Spread along the emitter's path this step, so a fast emitter leaves an even trail.
+      const float along = static_cast<float>(i + 1) / static_cast<float>(count);
+      p.position = Vec3::LerpUnclamped(from, to, along);
+      if (shapeRadius > 0) p.position += rotation * Vec3(inCircle * shapeRadius);
+      const Vec3 direction = rotation * Vec3(-std::sin(turn), std::cos(turn), 0);
+      p.velocity = direction * startSpeed;
+    }
     particles_.push_back(p);
   }
 }
 
 void ParticleSystem::Simulate(float seconds) {
   if (paused_ || !(seconds > 0)) return;
+  const bool shown = engine().presentation();
 
   // Age and move; dead particles are swapped out (order does not matter for drawing).
   const Vec3 fall(0, -kGravity * gravityModifier * seconds, 0);
@@ -131,12 +139,23 @@ void ParticleSystem::Simulate(float seconds) {
       particles_.pop_back();
       continue;
     }
-    p.velocity += fall;
-    p.position += p.velocity * seconds;
+    if (shown) {
+      p.velocity += fall;
+      p.position += p.velocity * seconds;
+    } else {
+      p.shown = false;
+    }
     ++i;
   }
 
-  const Vec3 here = transform().position();
+  // Unseen, the emitter's place is not read: nothing made now is placed.
+  if (!shown) {
+    lastPositionStale_ = true;
+  } else if (lastPositionStale_) {
+    lastPosition_ = transform().position();
+    lastPositionStale_ = false;
+  }
+  const Vec3 here = shown ? transform().position() : lastPosition_;
   if (playing_ && emitting_) {
     emitDebt_ += std::max(0.0f, emissionRate) * seconds;
     const int due = static_cast<int>(emitDebt_);
@@ -172,10 +191,18 @@ void ParticleSystem::LateUpdate() {
 }
 
 Bounds ParticleSystem::bounds() const {
-  if (particles_.empty()) return Bounds(transform().position(), Vec3::Zero());
-  Vec3 lo = particles_.front().position;
+  const Particle* first = nullptr;
+  for (const Particle& p : particles_) {
+    if (p.shown) {
+      first = &p;
+      break;
+    }
+  }
+  if (!first) return Bounds(transform().position(), Vec3::Zero());
+  Vec3 lo = first->position;
   Vec3 hi = lo;
   for (const Particle& p : particles_) {
+    if (!p.shown) continue;
     lo = Vec3::Min(lo, p.position);
     hi = Vec3::Max(hi, p.position);
   }
@@ -195,6 +222,7 @@ void ParticleSystem::Submit(DrawContext& context) const {
   if (!context.SetTexture(texture)) return;
   const float ppu = context.pixelsPerUnit();
   for (const Particle& p : particles_) {
+    if (!p.shown) continue;
     const float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
     const Color32 c(Color::Lerp(startColor, endColor, t) * tint);
     if (c.a == 0) continue;

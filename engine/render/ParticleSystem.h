@@ -26,6 +26,11 @@ enum class ParticleShape : int32_t {
 // and stops playing once its last particle dies. Pause freezes everything until Play; Stop ends
 // the emission and lets the particles run out. Hiding the object clears the effect; showing it
 // plays it again when `playOnAwake` is set. Time is the engine's scaled frame time.
+//
+// Without presentation nobody sees where particles are: they are still made (drawing from the
+// engine's random generator exactly as when drawn), aged and counted, but neither placed nor
+// moved. Such a particle is never drawn, also once presentation is back on (it runs out within its
+// lifetime); particles made from then on fly as ever.
 class ParticleSystem final : public Renderer {
  public:
   // Gravity at modifier 1, world units per second², down the world's y axis.
@@ -36,6 +41,7 @@ class ParticleSystem final : public Renderer {
     Vec3 velocity;
     float age = 0;
     float lifetime = 1;
+    bool shown = true;  // false once made or moved without presentation: not drawn
   };
 
   float duration = 5;  // seconds of one cycle
@@ -102,6 +108,7 @@ class ParticleSystem final : public Renderer {
   float cycleTime_ = 0;
   float emitDebt_ = 0;  // fractional particles owed by the rate
   Vec3 lastPosition_;   // the emitter's position at the last step, to spread emission along moves
+  bool lastPositionStale_ = false;  // not read while presentation was off
   bool playing_ = false;
   bool emitting_ = false;
   bool paused_ = false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -217,6 +220,67 @@ TEST_F(ParticleSystemTest, HidingClearsAndShowingPlaysAgainOnAwake) {
   EXPECT_FALSE(ps.isPlaying());
 }
 
+// Unseen particles are not placed, but a match depends on their number and their random draws.
+TEST_F(ParticleSystemTest, WithoutPresentationParticlesTakeTheSameDrawsAndLiveAlikeUnplaced) {
+  ParticleSystem& ps = Make();
+  ps.looping = true;
+  ps.duration = 0.3f;
+  ps.burstCount = 3;
+  ps.emissionRate = 45;
+  ps.startLifetime = 0.4f;
+  ps.maxParticles = 12;  // full at times: the cap decides how many draws a step takes
+  ps.shapeRadius = 0.5f;
+  ps.spreadAngle = 360;
+  ps.startSpeed = 3;
+  struct Run {
+    std::vector<int> counts;
+    std::array<uint32_t, 4> randomState;
+  };
+  auto play = [&](bool presentation) {
+    ps.Stop(true, true);
+    engine().random().Seed(42);
+    engine().SetPresentation(presentation);
+    ps.transform().SetPosition({0, 0, 0});
+    ps.Play();
+    Run run;
+    for (int frame = 0; frame < 90; ++frame) {
+      ps.transform().SetPosition({0.1f * static_cast<float>(frame), 0, 0});
+      RunFrames(1);
+      run.counts.push_back(ps.particleCount());
+    }
+    run.randomState = engine().random().state();
+    return run;
+  };
+  const Run drawn = play(true);
+  const Run unseen = play(false);
+  EXPECT_EQ(unseen.counts, drawn.counts);
+  EXPECT_EQ(unseen.randomState, drawn.randomState);
+  EXPECT_EQ(*std::max_element(drawn.counts.begin(), drawn.counts.end()), 12) << "the cap is hit";
+  for (const auto& p : ps.particles()) EXPECT_FALSE(p.shown);
+  // With nothing shown, the effect's bounds are its object's place.
+  EXPECT_EQ(ps.bounds().center, ps.transform().position());
+  EXPECT_EQ(ps.bounds().size(), Vec3::Zero());
+
+  // Drawn again: those made unseen stay hidden until they die; new ones (three a frame now)
+  // start where the emitter is (not spread from where it was last read while unseen) and fly.
+  ps.transform().SetPosition({20, 0, 0});
+  ps.maxParticles = 100;
+  ps.emissionRate = 180;
+  engine().SetPresentation(true);
+  RunFrames(1);
+  int shown = 0;
+  for (const auto& p : ps.particles()) {
+    if (!p.shown) continue;
+    ++shown;
+    EXPECT_NEAR(p.position.x, 20, 0.5f + 3 * p.age + 1e-4f);
+  }
+  EXPECT_GE(shown, 3);
+  RunFrames(24);  // past their lifetime: every particle left was made in sight
+  for (const auto& p : ps.particles()) EXPECT_TRUE(p.shown);
+  EXPECT_GT(ps.particleCount(), 0);
+  EXPECT_GT(ps.bounds().size().x, 0);
+}
+
 class ParticleDrawingTest : public rendertest::RenderFixture {};
 
 TEST_F(ParticleDrawingTest, ColourAndSizeChangeOverTheParticlesLife) {
@@ -243,6 +307,29 @@ TEST_F(ParticleDrawingTest, ColourAndSizeChangeOverTheParticlesLife) {
   EXPECT_TRUE(Near(At(pixels, 0.6f, 0), rendertest::kBlack));
   RunFrames(31);
   EXPECT_TRUE(Near(At(render().ReadPixels(), 0, 0), rendertest::kBlack));
+}
+
+TEST_F(ParticleDrawingTest, AParticleMadeUnseenIsNotDrawnOnceDrawingIsBack) {
+  ParticleSystem* ps = nullptr;
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    AddCamera(e);
+    ps = &e.CreateObject("Dot").AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0;
+    ps->startLifetime = 1;
+    ps->shape = ParticleShape::Square;
+    ps->startSize = 2;
+    ps->endSize = 2;
+    ps->startColor = ps->endColor = Color(1, 0, 0);
+  });
+  engine().SetPresentation(false);
+  ps->Emit(1);
+  RunFrames(1);
+  engine().SetPresentation(true);
+  EXPECT_TRUE(Near(At(Frame(), 0, 0), rendertest::kBlack));
+  EXPECT_EQ(ps->particleCount(), 1);
+  ps->Emit(1);
+  EXPECT_TRUE(Near(At(Frame(), 0, 0), rendertest::kRed, 8));
 }
 
 }  // namespace
