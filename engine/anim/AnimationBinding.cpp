@@ -89,6 +89,7 @@ class AnimationBinding::Binder {
     links.clip = &clip;
     links.floats.assign(clip.floatTracks.size(), -1);
     links.steps.assign(clip.stepTracks.size(), -1);
+    links.segments.assign(clip.floatTracks.size(), 0);
     for (size_t i = 0; i < clip.floatTracks.size(); ++i)
       links.floats[i] = FloatTrackSlot(clip.floatTracks[i], clip);
     for (size_t i = 0; i < clip.stepTracks.size(); ++i)
@@ -256,13 +257,13 @@ void AnimationBinding::BeginPose() {
 
 void AnimationBinding::Blend(size_t clip, float clipTime, float weight) {
   if (weight <= 0 || clip >= clips_.size()) return;
-  const ClipLinks& links = clips_[clip];
+  ClipLinks& links = clips_[clip];
   const AnimationClip& source = *links.clip;
   for (size_t i = 0; i < links.floats.size(); ++i) {
     const int32_t index = links.floats[i];
     if (index < 0) continue;
     FloatSlot& slot = floats_[static_cast<size_t>(index)];
-    const float sample = source.floatTracks[i].curve.Evaluate(clipTime);
+    const float sample = source.floatTracks[i].curve.Evaluate(clipTime, links.segments[i]);
     if (weight >= 1)
       slot.value = sample;
     else if (slot.angle)

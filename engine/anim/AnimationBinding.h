@@ -90,6 +90,7 @@ class AnimationBinding {
     const AnimationClip* clip = nullptr;
     std::vector<int32_t> floats;
     std::vector<int32_t> steps;
+    std::vector<uint32_t> segments;  // per float track: where its curve was read last
   };
 
   void ApplyTransform(TransformTarget& target, bool writeDefaults);

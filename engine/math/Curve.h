@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -39,6 +40,10 @@ class Curve {
   // Empty curves give 0, single keys their value. An infinite tangent on either side makes the
   // segment a step holding the left key's value.
   float Evaluate(float t) const;
+  // The same value, finding the keys around t from `segment` (the index of the first key after
+  // t, as the last call with it left it) before searching: a curve sampled forward in small
+  // steps is read without a search. Any starting value is safe.
+  float Evaluate(float t, uint32_t& segment) const;
   // Time from the first key to the last; 0 with fewer than two keys.
   float Length() const;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -119,6 +122,45 @@ TEST(Curve, ConstantHoldsEverywhere) {
   Curve c = Curve::Constant(0, 2, 3.5f);
   c.postWrap = CurveWrap::PingPong;
   for (float t : {-1.0f, 0.0f, 0.7f, 2.0f, 9.3f}) EXPECT_EQ(c.Evaluate(t), 3.5f);
+}
+
+// Reading from a remembered segment must give what the search gives, to the bit, whatever the
+// segment was left at: time running forward, backward, jumping, wrapping, sitting on a key, on
+// keys that share a time, and at times no segment holds.
+TEST(Curve, ReadingFromARememberedSegmentGivesWhatTheSearchGives) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Curve curve({{0, 1, 0, 2},
+               {0.25f, 3, -1, 0.5f},
+               {0.5f, -2, 0, 0},
+               {0.5f, 4, 1, 1},
+               {0.75f, 0.5f, inf, 0},
+               {1, 2, 0, 0}});
+  const float times[] = {0,     0.01f, 0.1f, 0.25f, 0.26f, 0.49f, 0.5f,  0.51f, 0.74f, 0.75f, 0.8f,
+                         0.99f, 1,     0.6f, 0.2f,  0.3f,  -0.4f, 1.7f,  2.25f, 3.5f,  -1.1f, 0.5f,
+                         0.5f,  inf,   -inf, nan,   0.4f,  1e30f, 0.75f, 0.02f, 0.98f};
+  for (const CurveWrap wrap : {CurveWrap::Clamp, CurveWrap::Repeat, CurveWrap::PingPong}) {
+    curve.preWrap = wrap;
+    curve.postWrap = wrap;
+    for (const uint32_t start : {0u, 3u, 6u, 7u, 4000000000u}) {
+      uint32_t segment = start;
+      for (const float t : times) {
+        const float searched = curve.Evaluate(t);
+        const float remembered = curve.Evaluate(t, segment);
+        if (std::isnan(searched)) {
+          EXPECT_TRUE(std::isnan(remembered)) << t;
+        } else {
+          EXPECT_EQ(std::bit_cast<uint32_t>(remembered), std::bit_cast<uint32_t>(searched))
+              << "t " << t << ", wrap " << static_cast<int>(wrap) << ", from " << start;
+        }
+        EXPECT_LE(segment, curve.keys.size());
+      }
+    }
+  }
+  // Fewer than two keys need no segment.
+  uint32_t segment = 5;
+  EXPECT_EQ(Curve().Evaluate(0.5f, segment), 0.0f);
+  EXPECT_EQ(Curve({{0.3f, 7, 0, 0}}).Evaluate(0.5f, segment), 7.0f);
 }
 
 }  // namespace
