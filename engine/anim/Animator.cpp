@@ -451,17 +451,15 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, size_t layer) const {
   }
   for (const TransitionCondition& c : t.conditions) {
     const ParameterValue& p = parameters_[static_cast<size_t>(c.parameter)];
+    if (c.mode == ConditionMode::If || c.mode == ConditionMode::IfNot) {
+      if (p.b != (c.mode == ConditionMode::If)) return false;
+      continue;
+    }
     const bool isFloat =
         running_->parameters[static_cast<size_t>(c.parameter)].type == ParameterType::Float;
     const float value = isFloat ? p.f : static_cast<float>(p.i);
     bool holds = false;
     switch (c.mode) {
-      case ConditionMode::If:
-        holds = p.b;
-        break;
-      case ConditionMode::IfNot:
-        holds = !p.b;
-        break;
       case ConditionMode::Greater:
         holds = value > c.threshold;
         break;
@@ -473,6 +471,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, size_t layer) const {
         break;
       case ConditionMode::NotEqual:
         holds = value != c.threshold;
+        break;
+      default:
         break;
     }
     if (!holds) return false;

@@ -279,6 +279,54 @@ TEST_F(AnimatorTest, FloatConditionsAndASpeedParameterDriveTheStates) {
   EXPECT_EQ(State(*f.animator), "Idle");
 }
 
+// Each condition mode against a value on either side of its threshold, for each type it takes.
+TEST_F(AnimatorTest, EachConditionModeHoldsExactlyWhenItsTestDoes) {
+  struct Case {
+    const char* parameter;  // "N" int, "F" float, "B" bool
+    const char* mode;
+    float threshold;
+    float value;  // for "B": 0 or 1
+    bool moves;
+  };
+  const Case cases[] = {
+      {"B", "if", 0, 1, true},
+      {"B", "if", 0, 0, false},
+      {"B", "ifNot", 0, 0, true},
+      {"B", "ifNot", 0, 1, false},
+      {"F", "greater", 0.5f, 0.75f, true},
+      {"F", "greater", 0.5f, 0.5f, false},
+      {"F", "less", 0.5f, 0.25f, true},
+      {"F", "less", 0.5f, 0.5f, false},
+      {"N", "greater", 2, 3, true},
+      {"N", "greater", 2, 2, false},
+      {"N", "less", 2, 1, true},
+      {"N", "less", 2, 2, false},
+      {"N", "equals", 3, 3, true},
+      {"N", "equals", 3, 4, false},
+      {"N", "notEqual", 3, 4, true},
+      {"N", "notEqual", 3, 3, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Modes" + std::to_string(index++);
+    const std::string threshold = std::to_string(c.threshold);
+    AddController(name, R"({ "parameters": [ { "name": "N", "type": "int" },
+        { "name": "F", "type": "float" }, { "name": "B", "type": "bool" } ],
+      "layers": [ { "states": [
+        { "name": "A", "transitions": [ { "to": "B", "conditions": [ { "parameter": ")" +
+                            std::string(c.parameter) + R"(", "mode": ")" + c.mode +
+                            R"(", "threshold": )" + threshold + R"( } ] } ] },
+        { "name": "B" } ] } ] })");
+    Fighter f = Build(name);
+    if (c.parameter[0] == 'N') f.animator->SetInteger("N", static_cast<int>(c.value));
+    if (c.parameter[0] == 'F') f.animator->SetFloat("F", c.value);
+    if (c.parameter[0] == 'B') f.animator->SetBool("B", c.value != 0);
+    RunFrames(1);
+    EXPECT_EQ(State(*f.animator), c.moves ? "B" : "A")
+        << c.parameter << " " << c.mode << " " << c.threshold << " at " << c.value;
+  }
+}
+
 TEST_F(AnimatorTest, ParameterMistakesAreWarnedOncePerName) {
   Fighter f = Build("Triggers");
   RunFrames(1);
