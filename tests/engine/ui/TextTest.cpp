@@ -217,8 +217,6 @@ TEST_F(TextTest, PreferredSizeGrowsWithTheTextAndWrapping) {
   EXPECT_GT(label.preferredHeight(), oneLine * 1.5f);
 }
 
-}  // namespace
-
 // Kerning is remembered per pair and size: asking at one size in between must not change the
 // answers at another, and each size answers as a font never asked before does.
 TEST_F(TextTest, KerningIsRememberedPerPairAndSize) {
@@ -245,3 +243,5 @@ TEST_F(TextTest, KerningIsRememberedPerPairAndSize) {
   }
   EXPECT_TRUE(differs) << "no pair kerns differently at the two sizes: the test shows nothing";
 }
+
+}  // namespace
