@@ -80,12 +80,11 @@ class Collider2D : public Component {
   Placement ComputePlacement() const;
   // Works placement_ out afresh, noting the transforms it came from; true if it changed.
   bool RefreshPlacement();
-  // False while neither the transform nor an ancestor changed since RefreshPlacement.
-  bool PlacementMayHaveChanged() const { return !placementSeen_.Matches(transform()); }
 
   Shape shape_;
   Settings applied_;
   Placement placement_;
+  // The chain placement_ was worked out from: while it matches, placement_ stands.
   TransformStamp placementSeen_;
   Physics2D* physics_ = nullptr;
   b2Fixture* fixture_ = nullptr;

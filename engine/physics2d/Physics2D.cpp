@@ -411,17 +411,19 @@ void Physics2D::SyncCollider(Collider2D& collider) {
     collider.layer_ = layer;
     Refilter(collider);
   }
-  if (collider.transform().parent() != collider.seenParent_) {
+  // Neither the transform nor an ancestor changed, re-parenting included: the collider is where
+  // it was on the body it was on. A static collider's own body follows the same transform, read
+  // at the same moments: it stands too.
+  const Transform& t = collider.transform();
+  if (collider.placementSeen_.Matches(t)) return;
+  if (t.parent() != collider.seenParent_) {
     // Re-parented: the collider may belong to another body now.
-    collider.seenParent_ = collider.transform().parent();
+    collider.seenParent_ = t.parent();
     if (collider.FindRigidbody() != collider.attached_) {
       RebuildFixture(collider);
       return;
     }
   }
-  // A static collider's own body follows the same transform, read at the same moments as the
-  // placement: while the placement stands, so does the body.
-  if (!collider.PlacementMayHaveChanged()) return;
   if (collider.RefreshPlacement()) UpdateShape(collider);
   if (collider.ownBody_.body) CarryIfMoved(collider.ownBody_);
 }

@@ -345,6 +345,32 @@ TEST_F(Rigidbody2DTest, AShapeOnAChildFollowsTheObjectsBetweenItAndItsBody) {
   EXPECT_NEAR(center().y, 3, 1e-5f);
 }
 
+TEST_F(Rigidbody2DTest, AColliderReParentedOntoABodyJoinsItAndIsStaticAgainWhenTakenOff) {
+  GameObject& carrier = engine().CreateObject("carrier");
+  carrier.transform().SetPosition({4, 0, 0});
+  auto& body = carrier.AddComponent<Rigidbody2D>();
+  body.SetGravityScale(0);
+  carrier.AddComponent<CircleCollider2D>();
+  GameObject& plate = engine().CreateObject("plate");
+  auto& box = plate.AddComponent<BoxCollider2D>();
+  RunFrames(2);
+  ASSERT_EQ(box.attachedRigidbody(), nullptr);
+
+  plate.transform().SetParent(&carrier.transform(), true);
+  RunFrames(1);
+  EXPECT_EQ(box.attachedRigidbody(), &body);
+  EXPECT_EQ(box.fixture()->GetBody(), body.body());
+  // On the body, 4 units left of its centre.
+  const auto* polygon = static_cast<const b2PolygonShape*>(box.fixture()->GetShape());
+  EXPECT_NEAR(polygon->m_centroid.x, -4, 1e-5f);
+
+  plate.transform().SetParent(nullptr, true);
+  RunFrames(1);
+  EXPECT_EQ(box.attachedRigidbody(), nullptr);
+  EXPECT_EQ(box.fixture()->GetBody()->GetType(), b2_staticBody);
+  EXPECT_NEAR(box.fixture()->GetBody()->GetPosition().x, 0, 1e-5f);
+}
+
 TEST_F(Rigidbody2DTest, BodyAddedLaterTakesOverTheObjectsStaticCollider) {
   GameObject& o = engine().CreateObject("late");
   auto& box = o.AddComponent<BoxCollider2D>();
