@@ -25,12 +25,24 @@ void FingerPlayerController::Move(engine::Vec2 direction) {
   speed = movement * movementSpeed;
   const float dt = engine().time().deltaTime;
   transform().Translate(engine::Vec3(speed * dt), engine::Space::Self);
-  if (movement != engine::Vec2::Zero()) {
-    mTransform->SetRotation(
-        engine::Quat::LookRotation({movement.x, movement.y, 0}, mTransform->up()));
+  // The model's facing is only seen (nothing the match decides reads it): without presentation
+  // it is left as it is, and turned the way the fighter last ran once drawing is back.
+  const bool running = movement != engine::Vec2::Zero();
+  if (running) lastRun_ = movement;
+  if (running || facingBehind_) {
+    if (engine().presentation())
+      Face(lastRun_);
+    else
+      facingBehind_ = true;
   }
   mAnimator->SetFloat("Speed", speed.Magnitude());
   ShowEffectOnRun(movement != engine::Vec2::Zero());
+}
+
+void FingerPlayerController::Face(engine::Vec2 direction) {
+  mTransform->SetRotation(
+      engine::Quat::LookRotation({direction.x, direction.y, 0}, mTransform->up()));
+  facingBehind_ = false;
 }
 
 void FingerPlayerController::LateUpdate() {
@@ -84,8 +96,10 @@ void FingerPlayerController::OnPlayerDied() {
 void FingerPlayerController::ShowKickAnimation(engine::Vec3 target) {
   const engine::Vec3 from = mTransform->position();
   const engine::Vec3 toward{target.x - from.x, target.y - from.y, 0};
-  if (toward.SqrMagnitude() > 0)
+  if (toward.SqrMagnitude() > 0) {
     mTransform->SetRotation(engine::Quat::LookRotation(toward, mTransform->up()));
+    facingBehind_ = false;
+  }
   mAnimator->SetTrigger("Kick");
   if (mAudioSource) mAudioSource->PlayOneShot(KickSound);
 }
@@ -112,6 +126,7 @@ void FingerPlayerController::Reset() {
   StopAllRoutines();
   transform().SetPosition(initPos);
   mTransform->SetRotation(initRot);
+  facingBehind_ = false;
   if (Dizzy) Dizzy->SetActive(false);
   AllowMovement(false);
   movement = engine::Vec2::Zero();

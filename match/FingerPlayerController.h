@@ -64,6 +64,8 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
 
  private:
   void ApplyIndicatorOpacity(float opacity);
+  // Turns the model to look along `direction` (in the field's plane).
+  void Face(engine::Vec2 direction);
 
   float movementSpeed = 0;
   engine::Ref<engine::AudioSource> mAudioSource;
@@ -76,4 +78,7 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
   engine::Vec2 movement;
   engine::Vec2 speed;
   bool movedThisFrame_ = false;
+  engine::Vec2 lastRun_;  // the last direction it ran in
+  // It ran without presentation: the model still faces the way it did before.
+  bool facingBehind_ = false;
 };

@@ -137,6 +137,9 @@ void FootPlayerController::OnPlayerAiming(engine::Vec2 direction) {
 
 void FootPlayerController::ChangeShootDirection(engine::Vec2 direction) {
   currentShootDirection = direction;
+  // The indicator only shows the aim (shots take the direction above): unseen, it is left where
+  // it points, and eases round to the aim again once drawn.
+  if (!engine().presentation()) return;
   const engine::Quat target = AimRotation(direction);
   const float factor = engine::Clamp01(engine().time().deltaTime * indicatorRotationLerpFactor);
   bulletDirectionIndicator->SetRotation(

@@ -36,6 +36,37 @@ TEST_F(FingerTest, MoveRunsAtTheSetSpeedAndStandingKeepsTheFacing) {
   EXPECT_EQ(finger->lastSpeed().Magnitude(), 0.0f);
 }
 
+TEST_F(FingerTest, WithoutPresentationTheModelKeepsItsFacingUntilDrawnAgain) {
+  auto forward = [&] { return finger->mTransform->rotation() * engine::Vec3::Forward(); };
+  finger->Move({1, 0});
+  const engine::Quat facingRight = finger->mTransform->rotation();
+  EXPECT_NEAR(forward().x, 1, 1e-4f);
+
+  engine().SetPresentation(false);
+  const engine::Vec3 start = finger->transform().position();
+  finger->Move({0, 1});
+  // It runs as ever; only its look stays.
+  EXPECT_NEAR(finger->transform().position().y - start.y, Speed() * engine().time().deltaTime,
+              1e-5f);
+  finger->Move({0, 0});
+  EXPECT_EQ(finger->mTransform->rotation(), facingRight);
+
+  // Drawn again, standing still: it turns the way it last ran.
+  engine().SetPresentation(true);
+  finger->Move({0, 0});
+  EXPECT_NEAR(forward().x, 0, 1e-4f);
+  EXPECT_NEAR(forward().y, 1, 1e-4f);
+
+  // A reset sets the facing itself: nothing is left to catch up.
+  engine().SetPresentation(false);
+  finger->Move({-1, 0});
+  finger->Reset();
+  const engine::Quat reset = finger->mTransform->rotation();
+  engine().SetPresentation(true);
+  finger->Move({0, 0});
+  EXPECT_EQ(finger->mTransform->rotation(), reset);
+}
+
 TEST_F(FingerTest, KeyboardDrivesTheFingerWhenTheJoystickRests) {
   match->FingerSelect(true);
   finger->AllowMovement(true);

@@ -75,6 +75,22 @@ TEST_F(FootTest, FirstShotGoesStraightDownAndAxisAimsAreSlowerThanSwipes) {
   }
 }
 
+TEST_F(FootTest, WithoutPresentationTheAimIsTakenAndTheIndicatorCatchesUpOnceDrawn) {
+  Release();
+  engine::Transform& indicator = *foot->bulletDirectionIndicator;
+  auto pointing = [&] { return indicator.rotation() * engine::Vec3::Forward(); };
+  const engine::Quat resting = indicator.rotation();
+  engine().SetPresentation(false);
+  foot->ChangeShootDirection({1, 0});
+  EXPECT_EQ(foot->shootDirection(), (engine::Vec2{1, 0}));
+  EXPECT_EQ(indicator.rotation(), resting);
+
+  engine().SetPresentation(true);
+  for (int frame = 0; frame < 60; ++frame) foot->ChangeShootDirection({1, 0});
+  EXPECT_NEAR(pointing().x, 1, 1e-3f);
+  EXPECT_NEAR(pointing().y, 0, 1e-3f);
+}
+
 TEST_F(FootTest, ContinuousFireShootsAnIntervalApartUntilTheRefill) {
   GameConstants* constants = GameConstants::Instance();
   constants->isShootingContinuous = true;
