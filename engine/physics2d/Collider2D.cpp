@@ -46,6 +46,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 void Collider2D::Fields(FieldVisitor& v) {
+  fieldsVisited_ = true;
   v("isTrigger", settings_.isTrigger);
   v("offset", settings_.offset);
   v("material", settings_.material);

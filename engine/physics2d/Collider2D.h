@@ -95,6 +95,9 @@ class Collider2D : public Component {
   ReceiverList2D receivers_;  // of this collider's object
   int32_t registryIndex_ = -1;
   bool reportedMissingSystem_ = false;
+  // Fields ran since the step last compared settings_ with applied_. Setters apply at once, so
+  // only a write through Fields (loading, copying, a tuning tool) can leave the fixture behind.
+  bool fieldsVisited_ = true;
 };
 
 }  // namespace engine

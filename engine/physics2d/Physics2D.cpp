@@ -381,7 +381,10 @@ void Physics2D::WriteBack(BodyPlacement& placement) {
 void Physics2D::PrepareBody(Rigidbody2D& rigidbody, float seconds) {
   b2Body& body = *rigidbody.placement_.body;
   if (!body.IsEnabled()) return;
-  if (!(rigidbody.settings_ == rigidbody.applied_)) rigidbody.ApplySettings();
+  if (rigidbody.fieldsVisited_) {
+    rigidbody.fieldsVisited_ = false;
+    if (!(rigidbody.settings_ == rigidbody.applied_)) rigidbody.ApplySettings();
+  }
   CarryIfMoved(rigidbody.placement_);
   if (rigidbody.moving_) {
     rigidbody.velocityBeforeMove_ = FromB2(body.GetLinearVelocity());
@@ -402,9 +405,12 @@ void Physics2D::FinishBody(Rigidbody2D& rigidbody) {
 }
 
 void Physics2D::SyncCollider(Collider2D& collider) {
-  if (!(collider.settings_ == collider.applied_)) {
-    ApplyColliderSettings(collider);
-    if (!collider.fixture_) return;
+  if (collider.fieldsVisited_) {
+    collider.fieldsVisited_ = false;
+    if (!(collider.settings_ == collider.applied_)) {
+      ApplyColliderSettings(collider);
+      if (!collider.fixture_) return;
+    }
   }
   const int layer = collider.gameObject().layer();
   if (layer != collider.layer_) {

@@ -134,6 +134,7 @@ void Rigidbody2D::MovePosition(Vec2 target) {
 }
 
 void Rigidbody2D::Fields(FieldVisitor& v) {
+  fieldsVisited_ = true;
   v("bodyType", settings_.type);
   v("mass", settings_.mass);
   v("drag", settings_.drag);

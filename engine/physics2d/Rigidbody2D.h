@@ -116,6 +116,8 @@ class Rigidbody2D final : public Component {
   bool dying_ = false;        // OnDestroy ran: colliders no longer attach here
   ReceiverList2D receivers_;  // of this body's object, for notices of colliders on children
   bool reportedMissingSystem_ = false;
+  // Fields ran since the step last compared settings_ with applied_ (setters apply at once).
+  bool fieldsVisited_ = true;
 };
 
 }  // namespace engine

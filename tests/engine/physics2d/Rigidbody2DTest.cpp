@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonFieldReader.h"
 #include "engine/physics2d/Box2DConvert.h"
 #include "tests/engine/physics2d/PhysicsTestScene.h"
 
@@ -369,6 +372,40 @@ TEST_F(Rigidbody2DTest, AColliderReParentedOntoABodyJoinsItAndIsStaticAgainWhenT
   EXPECT_EQ(box.attachedRigidbody(), nullptr);
   EXPECT_EQ(box.fixture()->GetBody()->GetType(), b2_staticBody);
   EXPECT_NEAR(box.fixture()->GetBody()->GetPosition().x, 0, 1e-5f);
+}
+
+// Setters apply at once; values written through Fields (data, copies, tuning) at the next step.
+TEST_F(Rigidbody2DTest, SettingsWrittenThroughFieldsReachTheWorldAtTheNextStep) {
+  GameObject& o = Ball("ball", {0, 0}, 0.25f);
+  auto& body = Body(o);
+  auto& circle = *o.GetComponent<CircleCollider2D>();
+  GameObject& wall = Wall("wall", {5, 0}, {1, 1});
+  auto& box = *wall.GetComponent<BoxCollider2D>();
+  RunFrames(3);
+
+  const nlohmann::json bodyJson{{"drag", 3.0}, {"gravityScale", 0.5}};
+  const nlohmann::json circleJson{{"radius", 2.0}, {"isTrigger", true}};
+  const nlohmann::json boxJson{{"size", {3.0, 1.0}}};
+  engine::JsonFieldReader bodyValues(bodyJson);
+  body.Fields(bodyValues);
+  engine::JsonFieldReader circleValues(circleJson);
+  circle.Fields(circleValues);
+  engine::JsonFieldReader boxValues(boxJson);
+  box.Fields(boxValues);
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(body.body()->GetLinearDamping(), 3);
+  EXPECT_FLOAT_EQ(body.body()->GetGravityScale(), 0.5f);
+  EXPECT_FLOAT_EQ(circle.fixture()->GetShape()->m_radius, 2);
+  EXPECT_TRUE(circle.fixture()->IsSensor());
+  EXPECT_NEAR(BoxHalfExtents(box).x, 1.5f, 1e-5f);
+
+  // And again later: each visit counts, not just the first.
+  RunFrames(2);
+  const nlohmann::json againJson{{"radius", 0.5}};
+  engine::JsonFieldReader again(againJson);
+  circle.Fields(again);
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(circle.fixture()->GetShape()->m_radius, 0.5f);
 }
 
 TEST_F(Rigidbody2DTest, BodyAddedLaterTakesOverTheObjectsStaticCollider) {
