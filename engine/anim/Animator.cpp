@@ -523,7 +523,7 @@ void Animator::EvaluateLayer(size_t layer, float deltaSeconds) {
   if (const AnimatorTransition* t = FindTransition(layer)) {
     ConsumeTriggers(*t);
     Enter(layer, t->destination, t->offset);
-  } else if (!entered) {
+  } else if (!entered && !behaviours_[stateOffset_[layer] + static_cast<size_t>(l.state)].empty()) {
     Tell<&StateBehaviour::OnStateUpdate>(layer);
   }
 
