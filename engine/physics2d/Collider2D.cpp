@@ -89,9 +89,6 @@ bool Collider2D::RefreshPlacement() {
   const Placement placement = ComputePlacement();
   const Transform& own = transform();
   placementSeen_.Take(own);
-  // The body's transform is normally on the chain; one left off it (an ancestor re-parented away
-  // from the body) is not watched, so the placement is then worked out at every step.
-  if (attached_ && !placementSeen_.Holds(attached_->transform())) placementSeen_.Clear();
   if (placement == placement_) return false;
   placement_ = placement;
   return true;

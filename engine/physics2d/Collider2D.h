@@ -84,14 +84,15 @@ class Collider2D : public Component {
   Shape shape_;
   Settings applied_;
   Placement placement_;
-  // The chain placement_ was worked out from: while it matches, placement_ stands.
+  // The chain placement_ was worked out from: while it matches, placement_ stands. The body's
+  // transform is on it (the collider's own or an ancestor's: a re-parenting anywhere on the chain
+  // makes the step look for the nearest body again).
   TransformStamp placementSeen_;
   Physics2D* physics_ = nullptr;
   b2Fixture* fixture_ = nullptr;
   Rigidbody2D* attached_ = nullptr;
-  BodyPlacement ownBody_;  // the static body of a collider without a Rigidbody2D
-  int32_t layer_ = 0;      // the layer the contact filter last saw
-  const Transform* seenParent_ = nullptr;
+  BodyPlacement ownBody_;     // the static body of a collider without a Rigidbody2D
+  int32_t layer_ = 0;         // the layer the contact filter last saw
   ReceiverList2D receivers_;  // of this collider's object
   int32_t registryIndex_ = -1;
   bool reportedMissingSystem_ = false;

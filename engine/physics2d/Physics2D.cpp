@@ -230,7 +230,6 @@ void Physics2D::CreateFixture(Collider2D& collider) {
   collider.applied_ = collider.settings_;
   collider.RefreshPlacement();
   collider.layer_ = collider.gameObject().layer();
-  collider.seenParent_ = collider.transform().parent();
 
   b2PolygonShape box;
   b2CircleShape circle;
@@ -422,9 +421,8 @@ void Physics2D::SyncCollider(Collider2D& collider) {
   // at the same moments: it stands too.
   const Transform& t = collider.transform();
   if (collider.placementSeen_.Matches(t)) return;
-  if (t.parent() != collider.seenParent_) {
-    // Re-parented: the collider may belong to another body now.
-    collider.seenParent_ = t.parent();
+  if (!collider.placementSeen_.SameChain(t)) {
+    // Re-parented, here or further up: the collider may belong to another body now.
     if (collider.FindRigidbody() != collider.attached_) {
       RebuildFixture(collider);
       return;

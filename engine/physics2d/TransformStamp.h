@@ -42,14 +42,14 @@ class TransformStamp {
     depth_ = depth;
   }
 
-  // Forgets what was taken: the next Matches is false.
-  void Clear() { depth_ = -1; }
-
-  // Whether `transform` was in the chain when taken.
-  bool Holds(const Transform& transform) const {
-    for (int i = 0; i < depth_; ++i)
-      if (chain_[static_cast<size_t>(i)] == &transform) return true;
-    return false;
+  // Whether the chain is made of the same transforms as when taken, whatever their counts: false
+  // once the transform or an ancestor was re-parented (or nothing was taken).
+  bool SameChain(const Transform& transform) const {
+    if (depth_ < 0) return false;
+    int depth = 0;
+    for (const Transform* t = &transform; t; t = t->parent(), ++depth)
+      if (depth == depth_ || t != chain_[static_cast<size_t>(depth)]) return false;
+    return depth == depth_;
   }
 
  private:

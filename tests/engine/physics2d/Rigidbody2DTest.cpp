@@ -315,7 +315,7 @@ TEST_F(Rigidbody2DTest, StaticCollidersFollowEveryAncestorNotJustTheirParent) {
   EXPECT_NEAR(where().x, 12, 1e-5f);
 }
 
-TEST_F(Rigidbody2DTest, AShapeOnAChildFollowsTheObjectsBetweenItAndItsBody) {
+TEST_F(Rigidbody2DTest, AShapeOnAChildFollowsTheObjectsBetweenItAndItsBodyAndLeavesWithThem) {
   GameObject& a = engine().CreateObject("body");
   auto& body = a.AddComponent<Rigidbody2D>();
   body.SetGravityScale(0);
@@ -336,14 +336,24 @@ TEST_F(Rigidbody2DTest, AShapeOnAChildFollowsTheObjectsBetweenItAndItsBody) {
   EXPECT_NEAR(center().x, 0, 1e-5f);
   EXPECT_NEAR(center().y, 1, 1e-5f);
 
-  // The arm leaves the body's object: the hand's collider stays on that body (its own parent is
-  // the same), so its place on the body now changes when the body's object moves.
+  // The arm leaves the body's object, the hand keeping its own parent: the hand's collider leaves
+  // the body too (no body above it now) and stays where the hand is when the body moves on.
   b.transform().SetParent(nullptr, true);
   RunFrames(1);
-  ASSERT_EQ(circle.fixture()->GetBody(), body.body());
-  EXPECT_NEAR(center().y, 1, 1e-5f);
+  EXPECT_EQ(circle.attachedRigidbody(), nullptr);
+  ASSERT_NE(circle.fixture(), nullptr);
+  EXPECT_NE(circle.fixture()->GetBody(), body.body());
+  EXPECT_EQ(circle.fixture()->GetBody()->GetType(), b2_staticBody);
   a.transform().SetPosition({0, -2, 0});
   RunFrames(1);
+  const b2Vec2 at = circle.fixture()->GetBody()->GetPosition();
+  EXPECT_NEAR(at.x, 0, 1e-5f);
+  EXPECT_NEAR(at.y, 1, 1e-5f);
+  // Back under the body's object: on the body again.
+  b.transform().SetParent(&a.transform(), true);
+  RunFrames(1);
+  EXPECT_EQ(circle.attachedRigidbody(), &body);
+  EXPECT_EQ(circle.fixture()->GetBody(), body.body());
   EXPECT_NEAR(center().x, 0, 1e-5f);
   EXPECT_NEAR(center().y, 3, 1e-5f);
 }

@@ -114,16 +114,28 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(TransformStampTest, NothingTakenAClearedStampAndTooDeepAChainNeverMatch) {
+TEST_F(TransformStampTest, TheSameChainSurvivesMovesButNotReParentingAnywhereOnIt) {
+  Chain chain = MakeChain();
+  TransformStamp stamp;
+  EXPECT_FALSE(stamp.SameChain(chain.leaf));  // nothing taken
+  stamp.Take(chain.leaf);
+  chain.leaf.SetLocalPosition({4, 0, 0});
+  chain.root.SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(stamp.SameChain(chain.leaf));
+  EXPECT_FALSE(stamp.Matches(chain.leaf));
+  EXPECT_FALSE(stamp.SameChain(chain.middle));
+  chain.middle.SetParent(&chain.other, true);
+  EXPECT_FALSE(stamp.SameChain(chain.leaf));
+  chain.middle.SetParent(&chain.root, true);
+  EXPECT_TRUE(stamp.SameChain(chain.leaf)) << "the same transforms again";
+  chain.root.SetParent(&chain.other, true);
+  EXPECT_FALSE(stamp.SameChain(chain.leaf)) << "one more above";
+}
+
+TEST_F(TransformStampTest, NothingTakenAndTooDeepAChainNeverMatch) {
   Chain chain = MakeChain();
   TransformStamp stamp;
   EXPECT_FALSE(stamp.Matches(chain.leaf));
-  stamp.Take(chain.leaf);
-  EXPECT_TRUE(stamp.Holds(chain.root));
-  EXPECT_FALSE(stamp.Holds(chain.other));
-  stamp.Clear();
-  EXPECT_FALSE(stamp.Matches(chain.leaf));
-  EXPECT_FALSE(stamp.Holds(chain.root));
 
   // A chain of exactly the deepest length is watched; one more level is not.
   std::vector<Transform*> levels{&engine().CreateObject("0").transform()};
