@@ -452,8 +452,18 @@ void Physics2D::FixedStep(Engine&, float seconds) {
   if (seconds <= 0) return;
   stepping_ = true;
   // Index loops: settings applied here may make bodies (a collider finding its body).
-  for (size_t i = 0; i < rigidbodies_.size(); ++i) PrepareBody(*rigidbodies_[i], seconds);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  for (size_t i = 0; i < rigidbodies_.size(); ++i) {
+    Rigidbody2D& rigidbody = *rigidbodies_[i];
+    if (rigidbody.placement_.body->IsEnabled()) PrepareBody(rigidbody, seconds);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider2D& collider = *colliders_[i];
+    // Most colliders stand still with nothing changed: passed over here, the rest synced.
+    if (!collider.fieldsVisited_ && collider.gameObject().layer() == collider.layer_ &&
+        collider.placementSeen_.Matches(collider.transform()))
+      continue;
+    SyncCollider(collider);
+  }
 
   const int parts = SubstepsFor(seconds);
   const float part = seconds / static_cast<float>(parts);
