@@ -141,7 +141,9 @@ void Engine::RunLoop(void (Component::*hook)(), uint8_t hookBit, const char* whe
   // switched off meanwhile has its bits cleared.
   const std::vector<uint32_t>& order = hookOrder_[static_cast<size_t>(std::countr_zero(hookBit))];
   const size_t count = order.size();
-  for (size_t k = 0; k < count; ++k) {
+  // Bounded by the list as it stands too: a scene loaded at once from inside a hook (which the
+  // engine asks callers not to do) compacts the lists under the walk.
+  for (size_t k = 0; k < count && k < order.size(); ++k) {
     const uint32_t i = order[k];
     if (!(loopHooks_[i] & hookBit)) continue;
     Component* c = loop_[i];
