@@ -379,7 +379,6 @@ void Physics2D::WriteBack(BodyPlacement& placement) {
 
 void Physics2D::PrepareBody(Rigidbody2D& rigidbody, float seconds) {
   b2Body& body = *rigidbody.placement_.body;
-  if (!body.IsEnabled()) return;
   if (rigidbody.fieldsVisited_) {
     rigidbody.fieldsVisited_ = false;
     if (!(rigidbody.settings_ == rigidbody.applied_)) rigidbody.ApplySettings();

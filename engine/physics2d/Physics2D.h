@@ -120,6 +120,7 @@ class Physics2D final : public EngineSystem {
   void PlaceFromTransform(BodyPlacement& placement);
   void CarryIfMoved(BodyPlacement& placement);
   void WriteBack(BodyPlacement& placement);
+  // For an enabled body only (the step passes over the others).
   void PrepareBody(Rigidbody2D& rigidbody, float seconds);
   void FinishBody(Rigidbody2D& rigidbody);
   void SyncCollider(Collider2D& collider);
