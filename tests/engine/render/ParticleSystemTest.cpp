@@ -281,22 +281,30 @@ TEST_F(ParticleSystemTest, WithoutPresentationParticlesTakeTheSameDrawsAndLiveAl
   EXPECT_GT(ps.bounds().size().x, 0);
 }
 
-class ParticleDrawingTest : public rendertest::RenderFixture {};
+class ParticleDrawingTest : public rendertest::RenderFixture {
+ protected:
+  // A camera and a still square emitter at the origin, a second-long life, 2 units across and
+  // red at birth, ending as `endSize` and `endColor`; it emits only when told.
+  ParticleSystem& BuildDot(float endSize, Color endColor) {
+    ParticleSystem* ps = nullptr;
+    BuildScene([&](engine::Engine& e, engine::Scene&) {
+      AddCamera(e);
+      ps = &e.CreateObject("Dot").AddComponent<ParticleSystem>();
+      ps->playOnAwake = false;
+      ps->startSpeed = 0;
+      ps->startLifetime = 1;
+      ps->shape = ParticleShape::Square;
+      ps->startSize = 2;
+      ps->endSize = endSize;
+      ps->startColor = Color(1, 0, 0);
+      ps->endColor = endColor;
+    });
+    return *ps;
+  }
+};
 
 TEST_F(ParticleDrawingTest, ColourAndSizeChangeOverTheParticlesLife) {
-  ParticleSystem* ps = nullptr;
-  BuildScene([&](engine::Engine& e, engine::Scene&) {
-    AddCamera(e);
-    ps = &e.CreateObject("Dot").AddComponent<ParticleSystem>();
-    ps->playOnAwake = false;
-    ps->startSpeed = 0;
-    ps->startLifetime = 1;
-    ps->shape = ParticleShape::Square;
-    ps->startSize = 2;
-    ps->endSize = 0;
-    ps->startColor = Color(1, 0, 0);
-    ps->endColor = Color(0, 0, 1);
-  });
+  ParticleSystem* ps = &BuildDot(0, Color(0, 0, 1));
   ps->Emit(1);
   auto pixels = Frame();
   // Newborn: red, 2 units across.
@@ -310,18 +318,7 @@ TEST_F(ParticleDrawingTest, ColourAndSizeChangeOverTheParticlesLife) {
 }
 
 TEST_F(ParticleDrawingTest, AParticleMadeUnseenIsNotDrawnOnceDrawingIsBack) {
-  ParticleSystem* ps = nullptr;
-  BuildScene([&](engine::Engine& e, engine::Scene&) {
-    AddCamera(e);
-    ps = &e.CreateObject("Dot").AddComponent<ParticleSystem>();
-    ps->playOnAwake = false;
-    ps->startSpeed = 0;
-    ps->startLifetime = 1;
-    ps->shape = ParticleShape::Square;
-    ps->startSize = 2;
-    ps->endSize = 2;
-    ps->startColor = ps->endColor = Color(1, 0, 0);
-  });
+  ParticleSystem* ps = &BuildDot(2, Color(1, 0, 0));
   engine().SetPresentation(false);
   ps->Emit(1);
   RunFrames(1);
