@@ -1,18 +1,23 @@
 #include "app/BalanceLab.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -123,19 +128,106 @@ nlohmann::ordered_json RateJson(const BalanceLab::Rate& r) {
   return j;
 }
 
-// Runs /usr/bin/python3 on the chart script; true when it drew the picture.
-bool DrawChart(const std::filesystem::path& tool, const std::filesystem::path& summary,
-               const std::filesystem::path& png) {
-  const std::string python = "/usr/bin/python3";
+// What became of the chart.
+enum class Chart { Drawn, NoPython, NoMatplotlib, Failed };
+
+// The chart script's exit status when matplotlib cannot be imported.
+constexpr int kNoMatplotlibExit = 3;
+
+// Runs `python` on the chart script. Its standard error is kept in `errors`, to be shown only
+// when it failed for another reason than a missing matplotlib.
+Chart RunChartScript(const std::string& python, const std::filesystem::path& tool,
+                     const std::filesystem::path& summary, const std::filesystem::path& png,
+                     std::string& errors) {
   std::vector<std::string> args = {python, tool.string(), summary.string(), png.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return Chart::Failed;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   pid_t pid = 0;
-  if (posix_spawn(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    return Chart::NoPython;
+  }
+  errors.clear();
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0)
+      errors.append(buffer, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  close(pipeEnds[0]);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return Chart::Failed;
+  if (!WIFEXITED(status)) return Chart::Failed;
+  switch (WEXITSTATUS(status)) {
+    case 0:
+      return Chart::Drawn;
+    case 127:
+      return Chart::NoPython;  // where the spawn reports a failed exec this way
+    case kNoMatplotlibExit:
+      return Chart::NoMatplotlib;
+    default:
+      return Chart::Failed;
+  }
+}
+
+// Every python3 on PATH, in its order, each file once. Relative entries (an empty one is the
+// working folder) are passed over: the chart is drawn by a Python the user installed, not by
+// whatever file of that name lies where the sweep was started.
+std::vector<std::string> PythonsOnPath() {
+  std::vector<std::string> found;
+  std::vector<std::filesystem::path> seen;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::filesystem::path folder(std::string(rest.substr(0, colon)));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (!folder.is_absolute()) continue;
+    const std::filesystem::path candidate = folder / "python3";
+    if (access(candidate.c_str(), X_OK) != 0) continue;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(candidate, error);
+    if (error || std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+    seen.push_back(real);
+    found.push_back(candidate.string());
+  }
+  return found;
+}
+
+// Draws the chart with the first python3 on PATH that has matplotlib (a Python of a version
+// manager early on PATH often has not, while the system's has).
+Chart DrawChart(const std::filesystem::path& tool, const std::filesystem::path& summary,
+                const std::filesystem::path& png, std::string& errors) {
+  Chart chart = Chart::NoPython;
+  for (const std::string& python : PythonsOnPath()) {
+    const Chart tried = RunChartScript(python, tool, summary, png, errors);
+    if (tried == Chart::Drawn || tried == Chart::Failed) return tried;
+    if (tried == Chart::NoMatplotlib) chart = tried;
+  }
+  return chart;
+}
+
+// `path` as a shell word: as it is when it holds only safe characters, else in single quotes.
+std::string ShellWord(const std::filesystem::path& path) {
+  const std::string text = path.string();
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:=@%", c);
+  });
+  if (plain) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace
@@ -348,9 +440,26 @@ int BalanceLab::RunSweep(const Options& options) {
       return 1;
     }
   }
-  if (!DrawChart(options.chartTool, options.out / "summary.json", options.out / "winrate.png")) {
-    std::fprintf(stderr, "knucklebout: cannot draw %s with /usr/bin/python3 %s\n",
-                 (options.out / "winrate.png").string().c_str(),
+  // The figures are the result and the chart a view of them: without Python or matplotlib the
+  // sweep has still done its work, and says how to draw the view later.
+  const std::filesystem::path summaryFile = options.out / "summary.json";
+  const std::filesystem::path png = options.out / "winrate.png";
+  std::string chartErrors;
+  const Chart chart = std::filesystem::is_regular_file(options.chartTool)
+                          ? DrawChart(options.chartTool, summaryFile, png, chartErrors)
+                          : Chart::Failed;
+  if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
+    std::fprintf(
+        stderr,
+        "knucklebout: %s not drawn (%s); with python3-matplotlib installed, draw it "
+        "with: python3 %s %s %s\n",
+        png.filename().string().c_str(),
+        chart == Chart::NoPython ? "no python3 on PATH" : "no python3 on PATH has matplotlib",
+        ShellWord(options.chartTool).c_str(), ShellWord(summaryFile).c_str(),
+        ShellWord(png).c_str());
+  } else if (chart == Chart::Failed) {
+    std::fputs(chartErrors.c_str(), stderr);
+    std::fprintf(stderr, "knucklebout: cannot draw %s with python3 %s\n", png.string().c_str(),
                  options.chartTool.string().c_str());
     return 1;
   }

@@ -34,7 +34,7 @@ class BalanceLab {
     uint64_t seed = 0;
     std::filesystem::path out;
     bool progress = false;            // a progress line on standard error
-    std::filesystem::path chartTool;  // the script that draws winrate.png
+    std::filesystem::path chartTool;  // the script that draws winrate.png, run by python3
     Simulator::Options base;          // --set values, folders, players
   };
 
@@ -55,8 +55,9 @@ class BalanceLab {
                                                      int count, int first, uint64_t seed, int jobs,
                                                      bool progress);
 
-  // The sweep: files into options.out. Exit code: 0, 1 (a match unfinished or the chart not
-  // drawn), 2 (bad option, with one line on standard error).
+  // The sweep: files into options.out. Exit code: 0 (also when python3 or matplotlib is missing:
+  // the chart is left out, with one line saying how to draw it), 1 (a match unfinished, or the
+  // chart script failed), 2 (bad option, with one line on standard error).
   static int RunSweep(const Options& options);
   // The balance search over options.sweeps[0]; prints the value and its interval.
   static int RunBalance(const Options& options);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/BuildCommit.h"
+
 #ifndef KB_VERSION
 #error "KB_VERSION must name the project version"
 #endif
@@ -166,7 +168,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
 
   if (version) {
     result.exitCode = 0;
-    result.message = "knucklebout " KB_VERSION "\n";
+    result.message = std::string("knucklebout " KB_VERSION " (commit ") + BuildCommit() + ")\n";
     return result;
   }
   if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&

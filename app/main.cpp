@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/BalanceLab.h"
+#include "app/BuildCommit.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
@@ -65,8 +66,9 @@ uint64_t TimeSeed() {
 }
 
 void LogStart(const char* mode, uint64_t seed, const std::filesystem::path& dataFolder) {
-  engine::Log::Info(std::string("knucklebout " KB_VERSION ", ") + mode + ", seed " +
-                    std::to_string(seed) + ", data folder " + dataFolder.string());
+  engine::Log::Info(std::string("knucklebout " KB_VERSION " (commit ") + BuildCommit() + "), " +
+                    mode + ", seed " + std::to_string(seed) + ", data folder " +
+                    dataFolder.string());
 }
 
 // Screenshots are numbered in the data folder: the first free screenshot-N.png.
@@ -281,10 +283,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     LogFile logFile(dataFolder / "knucklebout.log");
-    // Shipped assets come from the checkout (or KNUCKLEBOUT_ASSETS_DIR); what the game saves
-    // goes to the user data folder. Each engine is told so as it is set up.
+    // Shipped assets are found by each engine (KNUCKLEBOUT_ASSETS_DIR, else beside the program);
+    // what the game saves goes to the user data folder, which each engine is told as it is set up.
     GameSetupOptions setup;
-    if (!std::getenv("KNUCKLEBOUT_ASSETS_DIR")) setup.assetsFolder = ShippedAssetsFolder();
     setup.dataFolder = dataFolder;
     if (options.headless && (!options.sweeps.empty() || !options.balance.empty())) {
       engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
@@ -305,7 +306,7 @@ int main(int argc, char** argv) {
       lab.seed = options.seed.value_or(0);
       lab.out = options.out;
       lab.progress = isatty(STDERR_FILENO) == 1;
-      lab.chartTool = KB_TOOLS_DIR "/winrate_chart.py";
+      lab.chartTool = engine::Folders::ProgramData() / "winrate_chart.py";
       lab.base.settings = options.settings;
       lab.base.assetsFolder = setup.assetsFolder;
       lab.base.dataFolder = setup.dataFolder;

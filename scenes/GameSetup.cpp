@@ -28,7 +28,7 @@
 #include "scenes/GameTemplates.h"
 
 std::filesystem::path ShippedAssetsFolder() {
-  return KB_ASSETS_DIR;
+  return engine::Folders::ProgramData() / "assets";
 }
 
 void RegisterGameTypes() {

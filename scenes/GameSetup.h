@@ -45,5 +45,6 @@ std::string CheckEssentialData();
 // folder (engine::Folders::Data()). `engine` is the one running on this thread.
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options);
 
-// The shipped assets folder of this checkout (set at build time).
+// The shipped assets beside the program: an installed prefix's, else the build tree's
+// (engine::Folders::ProgramData()), whatever KNUCKLEBOUT_ASSETS_DIR says.
 std::filesystem::path ShippedAssetsFolder();

@@ -9,10 +9,19 @@ Usage: winrate_chart.py SUMMARY.json OUT.png   (run by `knucklebout --sweep`)
 import json
 import sys
 
-import matplotlib
+# The exit status that tells `knucklebout --sweep` matplotlib is missing (it then says how to
+# draw the chart later instead of failing).
+NO_MATPLOTLIB = 3
 
-matplotlib.use("Agg")  # no display: files only
-import matplotlib.pyplot as plt  # noqa: E402
+try:
+    import matplotlib
+
+    matplotlib.use("Agg")  # no display: files only
+    import matplotlib.pyplot as plt
+except ImportError as error:
+    print("winrate_chart.py: needs matplotlib (Debian: python3-matplotlib): %s" % error,
+          file=sys.stderr)
+    sys.exit(NO_MATPLOTLIB)
 
 FINGER = "#2f80ed"
 FOOT = "#eb5757"

@@ -78,17 +78,20 @@ fs::path ExecutableFolder() {
   return error ? fs::path() : exe.parent_path();
 }
 
-// The "assets" folder beside the executable or a few levels up (build trees put the program in
-// build/<preset>/), else the working folder's.
-fs::path FindAssets() {
-  fs::path folder = ExecutableFolder();
-  for (int up = 0; up < 4 && !folder.empty(); ++up) {
-    std::error_code error;
-    if (fs::is_directory(folder / "assets", error)) return folder / "assets";
+fs::path FindProgramData() {
+  const fs::path program = ExecutableFolder();
+  if (program.empty()) return fs::current_path() / "share" / "knucklebout";
+  const fs::path installed = program.parent_path() / "share" / "knucklebout";
+  std::error_code error;
+  if (fs::is_directory(installed / "assets", error)) return installed;
+  fs::path folder = program;
+  for (int up = 0; up < 4; ++up) {
+    const fs::path candidate = folder / "share" / "knucklebout";
+    if (fs::is_directory(candidate / "assets", error)) return candidate;
     if (folder == folder.parent_path()) break;
     folder = folder.parent_path();
   }
-  return fs::current_path() / "assets";
+  return installed;
 }
 
 fs::path Pick(const fs::path& set, const char* variable) {
@@ -100,7 +103,13 @@ fs::path Pick(const fs::path& set, const char* variable) {
 
 fs::path Folders::Data() {
   fs::path p = Pick(Read().data, "KNUCKLEBOUT_ASSETS_DIR");
-  return p.empty() ? FindAssets() : p;
+  return p.empty() ? ProgramData() / "assets" : p;
+}
+
+fs::path Folders::ProgramData() {
+  // Process-wide: the program does not move while it runs, and every engine shares its files.
+  static const fs::path found = FindProgramData();
+  return found;
 }
 
 fs::path Folders::PersistentData() {

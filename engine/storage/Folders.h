@@ -13,7 +13,7 @@ class Engine;
 // the engine running on this thread (setting needs one); with none running, nothing is set.
 //
 //   Data()             KNUCKLEBOUT_ASSETS_DIR     the game's shipped content ("assets"; Resources/
-//                                                 is under it), found beside the executable
+//                                                 is under it): ProgramData()/assets
 //   PersistentData()   KNUCKLEBOUT_DATA_DIR       $XDG_DATA_HOME/knucklebout (preferences, saved
 //                                                 records, the bundle cache, the log)
 //   ApplicationData()  KNUCKLEBOUT_APPDATA_DIR    $XDG_CONFIG_HOME (the user's settings root)
@@ -24,6 +24,13 @@ class Engine;
 class Folders {
  public:
   static std::filesystem::path Data();
+  // The folder of what the program ships besides itself (its assets, the chart script), found
+  // from the executable's own place, never from a path fixed at build time: an installed
+  // prefix's <prefix>/share/knucklebout (the program in <prefix>/bin), else the nearest
+  // share/knucklebout in the program's folder or up to three above it (a build tree, whose
+  // programs sit in build/<preset>/ and its subfolders). Where none is found, the installed
+  // layout's path, so a message names where the files were looked for.
+  static std::filesystem::path ProgramData();
   static std::filesystem::path PersistentData();
   // The same for `engine` (none: the defaults).
   static std::filesystem::path PersistentData(const Engine* engine);

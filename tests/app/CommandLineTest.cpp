@@ -133,7 +133,7 @@ TEST(CommandLineTest, HelpAndVersionExitZeroWithText) {
 
   const CommandLine version = Parse({"--version"});
   ASSERT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.message, "knucklebout " KB_VERSION "\n");
+  EXPECT_EQ(version.message.rfind("knucklebout " KB_VERSION " (commit ", 0), 0) << version.message;
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "scenes/GameSetup.h"
 #include "tests/app/RunProgram.h"
 #include "tests/app/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -165,7 +168,7 @@ TEST_F(ProgramTest, AScreenshotOnAFullDiskFailsAndLeavesNoPartFile) {
 std::filesystem::path AssetsWith(const std::filesystem::path& root, const std::string& file,
                                  const std::string& contents) {
   namespace fs = std::filesystem;
-  const fs::path shipped = KB_ASSETS;
+  const fs::path shipped = ShippedAssetsFolder();
   const fs::path assets = root / "assets";
   fs::create_directories(assets / "Resources");
   for (const auto& entry : fs::directory_iterator(shipped))
@@ -227,7 +230,7 @@ TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
 }
 
 TEST_F(ProgramTest, ABulletTypeWithoutItsHitEffectStillPlaysWithAWarning) {
-  std::string data = ReadAll(std::filesystem::path(KB_ASSETS) / "Resources" / "GameData.json");
+  std::string data = ReadAll(ShippedAssetsFolder() / "Resources" / "GameData.json");
   const size_t at = data.find("HitEffects/Impact1");
   ASSERT_NE(at, std::string::npos);
   data.replace(at, 18, "HitEffects/Missing");
@@ -276,11 +279,59 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeUsedIsAUsageFault) {
   }
 }
 
-TEST_F(ProgramTest, VersionGoesToStandardOutput) {
+TEST_F(ProgramTest, VersionNamesTheVersionAndTheCommitOnStandardOutput) {
   const Outcome run = RunProgram({"--version"}, temp_.path());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "knucklebout " KB_VERSION "\n");
+  EXPECT_TRUE(std::regex_match(
+      run.out, std::regex("knucklebout " KB_VERSION " \\(commit ([0-9a-f]{12}|unknown)\\)\n")))
+      << run.out;
   EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// The figures are the sweep's result: without a Python that can draw the chart it still writes
+// them, exits 0 and says in one line how to draw the chart.
+TEST_F(ProgramTest, ASweepWithoutMatplotlibKeepsItsFilesAndSaysHowToDrawTheChart) {
+  // A matplotlib that cannot be imported, found before the installed one.
+  const auto hidden = temp_.path() / "hidden";
+  std::filesystem::create_directories(hidden / "matplotlib");
+  std::ofstream(hidden / "matplotlib" / "__init__.py") << "raise ImportError('hidden')\n";
+  struct Case {
+    const char* label;
+    const char* path;        // nullptr: as it is
+    const char* pythonPath;  // nullptr: unset
+    const char* says;
+  };
+  const std::string shadow = hidden.string();
+  const Case cases[] = {
+      {"empty PATH", "", nullptr, "no python3 on PATH"},
+      {"matplotlib hidden", nullptr, shadow.c_str(), "no python3 on PATH has matplotlib"},
+  };
+  for (const Case& c : cases) {
+    const auto out = temp_.path() / c.label;
+    Outcome sweep;
+    {
+      const char* path = c.path ? c.path : std::getenv("PATH");
+      apptest::ScopedEnvironment env(
+          {{"PATH", path ? std::optional<std::string>(path) : std::nullopt},
+           {"PYTHONPATH", c.pythonPath ? std::optional<std::string>(c.pythonPath) : std::nullopt}});
+      sweep =
+          RunProgram({"--headless", "--sweep", "gameTime=10:20:10", "--matches", "1", "--jobs", "2",
+                      "--out", out.string(), "--data-dir", (temp_.path() / "data").string()},
+                     temp_.path());
+    }
+    EXPECT_EQ(sweep.exitCode, 0) << c.label << ": " << sweep.err;
+    EXPECT_EQ(std::count(sweep.err.begin(), sweep.err.end(), '\n'), 1)
+        << c.label << ": " << sweep.err;
+    EXPECT_NE(sweep.err.find(c.says), std::string::npos) << c.label << ": " << sweep.err;
+    // The command that draws it names the script beside the program and this sweep's files.
+    const std::string command = "/winrate_chart.py '" + (out / "summary.json").string() + "' '" +
+                                (out / "winrate.png").string() + "'\n";
+    EXPECT_NE(sweep.err.find(command), std::string::npos) << c.label << ": " << sweep.err;
+    const std::string csv = ReadAll(out / "matches.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << c.label << ": " << csv;
+    EXPECT_NE(ReadAll(out / "summary.json").find("\"points\""), std::string::npos) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(out / "winrate.png")) << c.label;
+  }
 }
 
 // The balance lab's files do not depend on how many matches run at once.

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/storage/Folders.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiBuilder.h"
@@ -30,7 +31,7 @@ class UiFixture : public testsupport::HeadlessFixture {
   UiFixture()
       : input_(&engine().AddSystem<engine::Input>()),
         render_(&engine().AddSystem<engine::RenderSystem>(kOutWidth, kOutHeight)) {
-    engine::FontLibrary::SetFolder(KB_UI_FONTS_DIR);
+    engine::FontLibrary::SetFolder(engine::Folders::ProgramData() / "assets" / "fonts");
     render_->SetBackgroundColor(engine::Color::Black());
   }
 

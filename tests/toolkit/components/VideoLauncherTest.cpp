@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/storage/Folders.h"
 #include "engine/ui/PersistentCall.h"
 #include "engine/video/FullScreenMovie.h"
 #include "engine/video/Video.h"
@@ -26,7 +27,8 @@ class VideoLauncherTest : public testsupport::HeadlessFixture {
   VideoLauncherTest() {
     input_ = &engine().AddSystem<engine::Input>();
     video_ = &engine().AddSystem<engine::Video>();
-    video_->SetAssetsFolder(KB_ASSETS_DIR "/Resources/Videos");  // the game's own result videos
+    // The game's own result videos.
+    video_->SetAssetsFolder(engine::Folders::ProgramData() / "assets" / "Resources" / "Videos");
     engine().screen().width = 90;
     engine().screen().height = 160;
   }
