@@ -27,7 +27,7 @@ DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2
   choice.computerToe = &computerToe;
   // No wider than its word, so it fits between the buttons' neighbours above them.
   uikit::Label(panel, "DifficultyCaption", "COMPUTER", {position.x, position.y + kCaptionAbove},
-               {300, 50}, 34, uikit::kMuted);
+               {240, 50}, 34, uikit::kMuted);
   for (int i = 0; i < 3; ++i) {
     const float x = position.x + kButtonSpacing * static_cast<float>(i - 1);
     engine::Button& button =

@@ -346,10 +346,10 @@ void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   tapArea.colorTint = false;
   Calls(tapArea, splash, "clicked");
   // Each side's caption over its button. The toe's sits under the toe's aim chevron (down to
-  // y 600 while it rests) and its button above the upper covers (from 270); the finger's button
+  // y 540 while it rests) and its button above the upper covers (from 270); the finger's button
   // hides the lower covers whole (-330..-270).
-  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 555}, {600, 90}, 64, uikit::kToe);
-  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 385}, {760, 200},
+  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 495}, {600, 80}, 64, uikit::kToe);
+  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 365}, {760, 170},
                             ButtonKind::Toe);
   Calls(toe, sides, "TapToe");
   uikit::Label(panel.transform(), "FingerCaption", "FINGER", {0, -190}, {600, 90}, 64,

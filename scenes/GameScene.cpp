@@ -54,7 +54,10 @@ namespace {
 constexpr float kHalfWidth = 5.4f;
 constexpr float kHalfHeight = 9.6f;
 constexpr Vec3 kFingerStart{0, -7.2f, 0};
-constexpr Vec3 kFootPlace{0, 7.6f, 0};
+// The toe stands on the field's top line, its front half in the field; the border zone lies in
+// front of it, from where its bullets leave (1 unit below its middle) down 1.4 units.
+constexpr Vec3 kFootPlace{0, 7.0f, 0};
+constexpr float kToeBorderMiddle = 5.3f;
 constexpr Vec3 kMagazinePlace{1.2f, 7.3f, 0};
 // The clip's own scale: its refill animation pops it from this size and back.
 constexpr float kClipScale = 0.3f;
@@ -173,10 +176,12 @@ GameObject& BuildArena(engine::Engine& e, engine::Scene& scene) {
 
   fieldborders::Build(arena);
 
+  // The line from the toe's spawn point to each bottom corner passes at least 0.15 units clear
+  // of every cover, so no corner is out of the toe's reach.
   GameObject& covers = Child(arena, "Covers");
-  Cover(covers, 0, {-2.6f, -3.0f, 0}, {1.6f, 0.6f});
-  Cover(covers, 1, {2.6f, -3.0f, 0}, {1.6f, 0.6f});
-  Cover(covers, 2, {-1.4f, 1.6f, 0}, {1.2f, 0.6f});
+  Cover(covers, 0, {-1.9f, -3.0f, 0}, {1.2f, 0.6f});
+  Cover(covers, 1, {1.9f, -3.0f, 0}, {1.2f, 0.6f});
+  Cover(covers, 2, {-2.6f, 1.6f, 0}, {1.2f, 0.6f});
   Cover(covers, 3, {2.2f, 2.4f, 0}, {1.2f, 0.6f});
   return arena;
 }
@@ -262,7 +267,7 @@ FootPlayerController& ArmFoot(engine::Engine& e, const FootParts& parts, GameObj
 // The border zone in front of the foot: while the finger is inside, the foot cannot shoot.
 void BuildToeBorder(engine::Engine& e, engine::Scene& scene, FootPlayerController& foot) {
   GameObject& zone = e.CreateObject("ToeBorder", &scene);
-  zone.transform().SetPosition({0, 5.9f, 0});
+  zone.transform().SetPosition({0, kToeBorderMiddle, 0});
   auto& zoneCollider = zone.AddComponent<engine::BoxCollider2D>();
   zoneCollider.SetSize({2 * kHalfWidth, 1.4f});
   zoneCollider.SetTrigger(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,8 @@ namespace {
 
 using engine::Key;
 
-// The arena pictures paint the field's outer line 0.4 units in from the view's edge, 0.08 thick.
+// The arena pictures paint the field's outer line 0.4 units in from the view's sides, 0.08 thick.
 constexpr float kPaintedLineInside = 5.4f - 0.48f;
-constexpr float kPaintedLineBottom = -9.6f + 0.48f;
 // Running moves the transform, and Box2D pushes an overlap out over a few steps: the frame the
 // finger meets a wall its collider may sink this far in (units) before it is pushed back.
 constexpr float kSlop = 0.12f;
@@ -53,14 +54,23 @@ class FieldTest : public gametest::MatchFixture {
     return held;
   }
 
-  // The bottom of the score strip across the top of the view, in world units.
-  float ScoreStripBottom() {
-    engine::GameObject* strip = gametest::UiObject(engine(), "Canvas", "ScoreBoard/Strip");
-    EXPECT_NE(strip, nullptr);
-    if (!strip) return 0;
+  // The world y of a HUD piece's bottom (`top` false) or top edge.
+  float HudEdge(const char* path, bool top) {
+    engine::GameObject* piece = gametest::UiObject(engine(), "Canvas", path);
+    EXPECT_NE(piece, nullptr) << path;
+    if (!piece) return 0;
     // Corners from the bottom left; screen y grows upwards.
-    const auto corners = strip->GetComponent<engine::RectTransform>()->GetScreenCorners();
-    return engine::Camera::main()->ScreenToWorldPoint({0, corners[0].y, 0}).y;
+    const auto corners = piece->GetComponent<engine::RectTransform>()->GetScreenCorners();
+    return engine::Camera::main()->ScreenToWorldPoint({0, corners[top ? 2 : 0].y, 0}).y;
+  }
+
+  // The field's top and bottom as the HUD leaves them: below the score strip and the toe's
+  // ammunition, above the finger's health.
+  void MeasureHud() {
+    hudLow_ = std::min({HudEdge("ScoreBoard/Strip", false), HudEdge("Game/FootAmmo", false),
+                        HudEdge("Game/FootAmmoCaption", false)});
+    hudHigh_ =
+        std::max(HudEdge("Game/FingerHealth", true), HudEdge("Game/FingerHealthCaption", true));
   }
 
   void ExpectInsideTheField() {
@@ -68,11 +78,12 @@ class FieldTest : public gametest::MatchFixture {
     const float r = FingerRadius();
     EXPECT_GE(at.x - r, -kPaintedLineInside - kSlop) << at.x << ", " << at.y;
     EXPECT_LE(at.x + r, kPaintedLineInside + kSlop) << at.x << ", " << at.y;
-    EXPECT_GE(at.y - r, kPaintedLineBottom - kSlop) << at.x << ", " << at.y;
-    EXPECT_LE(at.y + r, stripBottom_ + kSlop) << "behind the score strip: " << at.x << ", " << at.y;
+    EXPECT_GE(at.y - r, hudHigh_ - kSlop) << "under the health bar: " << at.x << ", " << at.y;
+    EXPECT_LE(at.y + r, hudLow_ + kSlop) << "under the top HUD: " << at.x << ", " << at.y;
   }
 
-  float stripBottom_ = 0;
+  float hudLow_ = 0;
+  float hudHigh_ = 0;
 };
 
 TEST_F(FieldTest, TheHumanFingerReachingTheIdleToeScores) {
@@ -90,7 +101,7 @@ TEST_F(FieldTest, TheHumanFingerReachingTheIdleToeScores) {
   for (const Route& route : routes) {
     SCOPED_TRACE(route.name);
     StartTwoPlayerMatch();
-    stripBottom_ = ScoreStripBottom();
+    MeasureHud();
     for (const auto& leg : route.legs) {
       if (match->FingerPlayerScore() > 0) break;
       // Each leg runs until the finger is blocked (it has not moved for a frame) or scores.
@@ -117,8 +128,9 @@ TEST_F(FieldTest, HoldingEachDirectionForTenSecondsKeepsTheFingerOnTheField) {
                                                     {Key::DownArrow, Key::LeftArrow},
                                                     {Key::DownArrow, Key::RightArrow}};
   StartTwoPlayerMatch();
-  stripBottom_ = ScoreStripBottom();
-  EXPECT_LE(fieldborders::kTop, stripBottom_ + 1e-3f);
+  MeasureHud();
+  EXPECT_LE(fieldborders::kTop, hudLow_ + 1e-3f);
+  EXPECT_GE(fieldborders::kBottom, hudHigh_ - 1e-3f);
   for (const auto& keys : directions) {
     SCOPED_TRACE(std::to_string(&keys - directions.data()));
     Hold(keys, 10, [] { return false; });
@@ -131,7 +143,7 @@ TEST_F(FieldTest, TheComputerFingerStaysOnTheFieldToo) {
   finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
   foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
   match->StartPlaying();
-  stripBottom_ = ScoreStripBottom();
+  MeasureHud();
   const double end = engine().time().time + 40;
   while (engine().time().time < end) {
     RunFrames(1);
@@ -139,6 +151,41 @@ TEST_F(FieldTest, TheComputerFingerStaysOnTheFieldToo) {
     if (HasFailure()) break;
   }
   EXPECT_GT(match->FingerPlayerScore() + match->FootPlayerScore(), 0);
+}
+
+TEST_F(FieldTest, TheComputerToeScoresOnAFingerHeldInAnyCorner) {
+  // Against the computer toe, the human finger runs into a corner and stays there (its keys held
+  // the whole match, so it runs back after each point): no corner is out of the toe's reach.
+  struct Corner {
+    const char* name;
+    Key across, upOrDown;
+  };
+  const Corner corners[] = {{"top left", Key::LeftArrow, Key::UpArrow},
+                            {"top right", Key::RightArrow, Key::UpArrow},
+                            {"bottom left", Key::LeftArrow, Key::DownArrow},
+                            {"bottom right", Key::RightArrow, Key::DownArrow}};
+  for (const Corner& corner : corners) {
+    SCOPED_TRACE(corner.name);
+    LoadMatch(true);
+    ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+    gametest::Click(engine(), "Canvas", "CharacterSelect/Finger");
+    ASSERT_TRUE(RunUntil([&] { return match->AIActive; }, 5));
+    MeasureHud();
+    input().KeyDown(corner.across);
+    input().KeyDown(corner.upOrDown);
+    // Held for the whole match, the finger sits in its corner from a few seconds in (up a side
+    // wall it slides at the diagonal's upward speed only).
+    RunSeconds(8);
+    const engine::Vec3 at = finger->transform().position();
+    EXPECT_GT(std::abs(at.x), kPaintedLineInside - FingerRadius() - 0.05f);
+    EXPECT_GT(std::abs(at.y), 6.0f);
+    RunUntil([&] { return match->FootPlayerScore() > 0 || Shown(UIScreen::gameOver); },
+             static_cast<float>(GameConstants::Instance()->gameTime));
+    input().KeyUp(corner.across);
+    input().KeyUp(corner.upOrDown);
+    EXPECT_GT(match->FootPlayerScore(), 0) << "at " << at.x << ", " << at.y;
+    EXPECT_EQ(match->FingerPlayerScore(), 0);
+  }
 }
 
 }  // namespace

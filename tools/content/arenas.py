@@ -13,14 +13,18 @@ from .palette import CREAM, GOLD, MINT, NIGHT, RED, SKY, mix, rgba, shade, tint
 
 W, H = 1080, 1920
 CX, CY = W // 2, H // 2
-INSET = 40  # the outer line's distance from the screen edge
+INSET = 40  # the outer line's distance from the screen's sides
+# The outer line's top and bottom rows: the field runs from row 250 (y 7.1) to row 1795
+# (y -8.35), below the toe's ammunition and above the finger's health, and the line lies just
+# outside it, as on the sides.
+TOP, BOTTOM = 242, 1802
 CIRCLE = 160  # centre circle radius
 
 
 def _lines(d, colour, alpha, width):
     """The field's markings onto a drawing of the full-size picture."""
     fill = rgba(colour, alpha)
-    d.rounded_rectangle([INSET, INSET, W - 1 - INSET, H - 1 - INSET], radius=36, outline=fill,
+    d.rounded_rectangle([INSET, TOP, W - 1 - INSET, BOTTOM], radius=36, outline=fill,
                         width=width)
     d.rectangle([INSET, CY - width, W - 1 - INSET, CY + width - 1], fill=fill)
     d.ellipse([CX - CIRCLE, CY - CIRCLE, CX + CIRCLE, CY + CIRCLE], outline=fill, width=width)
