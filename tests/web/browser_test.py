@@ -1,0 +1,385 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium, over loopback, played by touch as on a phone.
+
+    tests/web/browser_test.py build/web [-k NAME]
+
+Each test serves its own copy of the build folder on its own port (so its own origin: its own
+service worker, cache and stored preferences). Waits are on what the page and the game expose
+(the game's frame counter and screen, the page's status), each with a bound; none is a sleep.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import unittest
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "web"))
+
+import browser  # noqa: E402
+import serve  # noqa: E402
+import stage  # noqa: E402
+
+BUILD = None  # the build folder, from the command line
+
+# The phone: a common Android portrait screen in CSS pixels.
+PHONE = (412, 915)
+FIELD = (1080, 1920)  # the game's reference field
+
+# The game's palette (the UI kit's colours), as 0..255.
+ACCENT = (255, 158, 51)
+FINGER = (54, 214, 153)
+TOE = (69, 184, 240)
+QUIET = (69, 79, 107)
+BLACK = (0, 0, 0)
+
+# Bounds for waits: swiftshader draws on the CPU, and CI's machine is shared.
+LOAD_S = 60
+STEP_S = 30
+
+
+def field_box(width, height):
+    """(left, top, scale) of the letterboxed field in a width x height view."""
+    scale = min(width / FIELD[0], height / FIELD[1])
+    return (width - FIELD[0] * scale) / 2, (height - FIELD[1] * scale) / 2, scale
+
+
+def share_near(picture, region, colour, tolerance=24):
+    """The share of pixels within `tolerance` of `colour` in `region` (left, top, right,
+    bottom as fractions of the field)."""
+    left, top, scale = field_box(*picture.size)
+    x0 = int(left + region[0] * FIELD[0] * scale)
+    x1 = int(left + region[2] * FIELD[0] * scale)
+    y0 = int(top + region[1] * FIELD[1] * scale)
+    y1 = int(top + region[3] * FIELD[1] * scale)
+    near = total = 0
+    pixels = picture.load()
+    for y in range(max(0, y0), min(picture.size[1], y1)):
+        for x in range(max(0, x0), min(picture.size[0], x1)):
+            total += 1
+            p = pixels[x, y]
+            if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
+                near += 1
+    return near / total if total else 0.0
+
+
+def centroid(picture, region, colour, tolerance=30):
+    """The mean x of the pixels near `colour` in `region` (fractions of the field), in field
+    units, or None when there are none."""
+    left, top, scale = field_box(*picture.size)
+    pixels = picture.load()
+    xs = []
+    for y in range(int(top + region[1] * FIELD[1] * scale), int(top + region[3] * FIELD[1] * scale)):
+        for x in range(int(left + region[0] * FIELD[0] * scale),
+                       int(left + region[2] * FIELD[0] * scale)):
+            p = pixels[x, y]
+            if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
+                xs.append((x - left) / scale)
+    return sum(xs) / len(xs) if xs else None
+
+
+class Site:
+    """A copy of the build folder served on its own loopback port."""
+
+    def __init__(self, leave_out=()):
+        self.temp = tempfile.TemporaryDirectory(prefix="knucklebout-browser-test-")
+        self.root = os.path.join(self.temp.name, "web")
+        shutil.copytree(BUILD, self.root, ignore=shutil.ignore_patterns(*leave_out))
+        self.port = 0
+        self.start()
+
+    def start(self):
+        self.server = serve.Server(self.root, "127.0.0.1", self.port)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def url(self, query=""):
+        return f"http://127.0.0.1:{self.port}/{query}"
+
+    def close(self):
+        self.stop()
+        self.temp.cleanup()
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.chromium = browser.Chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chromium.close()
+
+    def setUp(self):
+        self.sites = []
+        self.tabs = []
+
+    def tearDown(self):
+        for tab in self.tabs:
+            tab.close()
+        for site in self.sites:
+            site.close()
+
+    def site(self, **kwargs):
+        site = Site(**kwargs)
+        self.sites.append(site)
+        return site
+
+    def tab(self):
+        tab, target = self.chromium.new_tab()
+        tab.target = target
+        self.tabs.append(tab)
+        self.chromium.activate(target)
+        tab.phone(*PHONE)
+        return tab
+
+    # -- the game's own signals ------------------------------------------------------------
+
+    def frame(self, tab):
+        return tab.evaluate("Module.kbStatus.frame")
+
+    def wait_screen(self, tab, name, timeout=STEP_S):
+        tab.wait_for(f"window.Module && Module.kbStatus && Module.kbStatus.screen === '{name}'",
+                     timeout, f"the {name} screen")
+        self.assertIsNone(tab.evaluate("kbPage.failure"))
+
+    def wait_frames(self, tab, count, timeout=STEP_S):
+        """Waits until `count` more frames have been drawn."""
+        until = self.frame(tab) + count
+        tab.wait_for(f"Module.kbStatus.frame >= {until}", timeout, f"{count} frames")
+
+    def open_game(self, tab, site, query="?seed=5"):
+        tab.go(site.url(query))
+        tab.wait_for("window.kbPage && (kbPage.failure || (window.Module && Module.kbStatus &&"
+                     " Module.kbStatus.frame > 0))", LOAD_S, "the first frame")
+        self.assertIsNone(tab.evaluate("kbPage.failure"))
+        self.wait_screen(tab, "menu")
+
+    def tap_field(self, tab, x, y, width=PHONE[0], height=PHONE[1]):
+        """A tap at a point of the 1080 x 1920 field (from its top left)."""
+        left, top, scale = field_box(width, height)
+        tab.tap(left + x * scale, top + y * scale)
+
+    def field_point(self, x, y, width=PHONE[0], height=PHONE[1]):
+        left, top, scale = field_box(width, height)
+        return left + x * scale, top + y * scale
+
+    def drag(self, tab, paths, frames=90):
+        """Touches at once along straight `paths` [((x0, y0), (x1, y1))] in field units, held
+        for `frames` frames at the end, then lifted."""
+        def points(t):
+            return [(i, *self.field_point(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+                    for i, (a, b) in enumerate(paths)]
+        tab.touch("touchStart", points(0))
+        self.wait_frames(tab, 2)
+        for step in range(1, 11):
+            tab.touch("touchMove", points(step / 10))
+            self.wait_frames(tab, 1)
+        self.wait_frames(tab, frames)
+        during = tab.screenshot()
+        tab.touch("touchEnd", [])
+        return during
+
+    # -- the tests -------------------------------------------------------------------------
+
+    def test_one_player_by_touch_full_screen_and_pause_when_hidden(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        self.assertEqual(tab.evaluate("[canvas.width, canvas.height]"), list(PHONE),
+                         "the drawing buffer follows the canvas's box")
+        menu = tab.screenshot()
+        self.assertGreater(share_near(menu, (0.2, 0.44, 0.8, 0.5), ACCENT), 0.5, "1 PLAYER")
+        self.assertGreater(share_near(menu, (0.2, 0.6, 0.8, 0.66), FINGER), 0.5, "2 PLAYERS")
+        # Letterboxing: the phone is taller than the field, so bars above and below.
+        self.assertGreater(share_near(menu, (0, -0.04, 1, -0.005), BLACK, 2), 0.99, "top bar")
+        self.assertGreater(share_near(menu, (0, 1.005, 1, 1.04), BLACK, 2), 0.99, "bottom bar")
+
+        self.tap_field(tab, 540, 920)  # 1 PLAYER
+        self.wait_screen(tab, "select")
+        self.assertTrue(tab.evaluate("document.fullscreenElement !== null"),
+                        "full screen at the first tap")
+        self.wait_frames(tab, 30)  # the panel's entrance
+        select = tab.screenshot()
+        self.assertGreater(share_near(select, (0.2, 0.36, 0.8, 0.43), FINGER), 0.5, "FINGER")
+        self.assertGreater(share_near(select, (0.2, 0.5, 0.8, 0.56), TOE), 0.5, "TOE")
+
+        self.tap_field(tab, 540, 760)  # FINGER
+        self.wait_screen(tab, "game")
+        self.wait_frames(tab, 60)
+        lower = (0.05, 0.55, 0.95, 0.93)  # the finger's half, above its health bar
+        before = centroid(tab.screenshot(), lower, FINGER)
+        self.assertIsNotNone(before, "the finger shows in its half")
+        # The stick: a press in the lower field, dragged to the right, held.
+        during = self.drag(tab, [((300, 1500), (450, 1500))], frames=60)
+        after = centroid(during, lower, FINGER)
+        self.assertGreater(after, before + 40, "the finger ran right while the stick was held")
+        self.assertGreater(share_near(during, (0.05, 0.015, 0.95, 0.05), TOE, 40), 0.02,
+                           "the score board's TOE caption")
+
+        # Hidden: the game stops drawing and says it is paused; shown again, it goes on.
+        other, target = self.chromium.new_tab()
+        self.tabs.append(other)
+        self.chromium.activate(target)
+        tab.wait_for("document.visibilityState === 'hidden' && Module.kbStatus.paused",
+                     STEP_S, "the pause")
+        still = self.frame(tab)
+        other.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                       await_promise=True)
+        self.assertLessEqual(self.frame(tab) - still, 1, "no frames while hidden")
+        self.chromium.activate(tab.target)
+        tab.wait_for("document.visibilityState === 'visible' && !Module.kbStatus.paused",
+                     STEP_S, "the end of the pause")
+        self.wait_frames(tab, 10)
+        self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
+
+    def test_two_players_on_one_phone_touch_at_once(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        self.tap_field(tab, 540, 1213)  # 2 PLAYERS
+        self.wait_screen(tab, "waiting")
+        self.wait_frames(tab, 30)
+        # Both TAP WHEN READY buttons at the same moment, one finger each.
+        tab.touch("touchStart", [(0, *self.field_point(540, 575)),
+                                 (1, *self.field_point(540, 1320))])
+        self.wait_frames(tab, 2)
+        tab.touch("touchEnd", [])
+        self.wait_screen(tab, "game")
+        self.wait_frames(tab, 60)
+        lower = (0.05, 0.55, 0.95, 0.93)
+        before = centroid(tab.screenshot(), lower, FINGER)
+        self.assertIsNotNone(before)
+        # The finger runs left on its stick while the toe aims in its own area above.
+        during = self.drag(tab, [((700, 1500), (550, 1500)), ((540, 500), (800, 500))],
+                           frames=45)
+        after = centroid(during, lower, FINGER)
+        self.assertLess(after, before - 40, "the finger ran left with a second finger down")
+        self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
+
+    def test_preferences_are_kept_after_a_reload(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        sound = (0.3, 0.84, 0.7, 0.89)
+        before = tab.screenshot().crop(self.box(sound))
+        self.tap_field(tab, 540, 1660)  # the sound switch
+        tab.wait_for("FS.analyzePath('/data/prefs.json').exists", STEP_S, "the saved prefs")
+        self.wait_frames(tab, 5)
+        switched = tab.screenshot().crop(self.box(sound))
+        self.assertNotEqual(list(before.getdata()), list(switched.getdata()),
+                            "the switch shows its new state")
+        saved = tab.evaluate("FS.readFile('/data/prefs.json', {encoding: 'utf8'})")
+        # IndexedDB is written after the file: wait until the stored copy has it too.
+        tab.wait_for(
+            "new Promise(done => { const r = indexedDB.open('/data'); r.onsuccess = () => {"
+            " const db = r.result; const t = db.transaction('FILE_DATA').objectStore('FILE_DATA')"
+            ".get('/data/prefs.json'); t.onsuccess = () => done(!!t.result &&"
+            " new TextDecoder().decode(t.result.contents) === "
+            + repr(saved).replace("\n", "\\n") + "); t.onerror = () => done(false); };"
+            " r.onerror = () => done(false); })", STEP_S, "the prefs in IndexedDB")
+
+        tab.reload()
+        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.frame > 5", LOAD_S,
+                     "the reloaded game")
+        self.assertEqual(tab.evaluate("FS.readFile('/data/prefs.json', {encoding: 'utf8'})"),
+                         saved)
+        self.wait_frames(tab, 5)
+        reloaded = tab.screenshot().crop(self.box(sound))
+        self.assertEqual(list(reloaded.getdata()), list(switched.getdata()),
+                         "the switch shows the kept state after the reload")
+
+    def box(self, region, width=PHONE[0], height=PHONE[1]):
+        left, top, scale = field_box(width, height)
+        return (int(left + region[0] * FIELD[0] * scale), int(top + region[1] * FIELD[1] * scale),
+                int(left + region[2] * FIELD[0] * scale), int(top + region[3] * FIELD[1] * scale))
+
+    def test_turned_or_resized_the_field_keeps_its_shape(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        for width, height, scale in [(915, 412, 1.0), (800, 600, 2.0), (412, 915, 1.0)]:
+            with self.subTest(size=(width, height, scale)):
+                tab.phone(width, height, scale)
+                tab.wait_for(f"canvas.width === {round(width * scale)} && "
+                             f"canvas.height === {round(height * scale)}", STEP_S,
+                             "the drawing buffer of the new size")
+                self.wait_frames(tab, 3)
+                picture = tab.screenshot()
+                self.assertEqual(picture.size, (round(width * scale), round(height * scale)))
+                self.assertGreater(share_near(picture, (0.2, 0.44, 0.8, 0.5), ACCENT), 0.5,
+                                   "1 PLAYER where the letterboxed field puts it")
+                if width > height:  # bars left and right
+                    self.assertGreater(share_near(picture, (-0.3, 0, -0.02, 1), BLACK, 2), 0.99)
+                    self.assertGreater(share_near(picture, (1.02, 0, 1.3, 1), BLACK, 2), 0.99)
+
+    def test_a_page_that_cannot_start_says_why_in_one_line(self):
+        for name, leave_out, before_load, words in [
+                ("no data file", ("knucklebout.data",), None, "data file"),
+                ("no script", ("knucklebout.js",), None, "script"),
+                ("no WebAssembly", (), "delete window.WebAssembly;", "no WebAssembly"),
+                ("no game", ("knucklebout.wasm",), None, "Knucklebout stopped")]:
+            with self.subTest(name):
+                site = self.site(leave_out=leave_out)
+                tab = self.tab()
+                if before_load:
+                    tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+                tab.go(site.url())
+                failure = tab.wait_for("window.kbPage && kbPage.failure", LOAD_S, "the failure")
+                self.assertIn(words, failure)
+                # The page's one line of text, on show over the canvas.
+                shown = tab.evaluate(
+                    "(() => { const s = document.getElementById('status'); return [s.offsetHeight"
+                    " > 0 && getComputedStyle(s).display !== 'none', s.textContent,"
+                    " document.body.innerText.trim()]; })()")
+                self.assertEqual(shown, [True, failure, failure])
+                self.assertNotIn("\n", failure)
+
+    def test_after_the_first_visit_it_starts_offline_and_a_new_version_replaces_the_cache(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        tab.wait_for("kbPage.serviceWorker === 'ready'", LOAD_S, "the service worker")
+        first = tab.evaluate("caches.keys()", await_promise=True)
+        self.assertEqual(len(first), 1)
+
+        site.stop()  # no network from here on
+        tab.reload()
+        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.frame > 5 ||"
+                     " kbPage.failure", LOAD_S, "the game from the cache")
+        self.assertIsNone(tab.evaluate("kbPage.failure"))
+
+        # A new build (here the page's style changes) served on the same address.
+        with open(os.path.join(site.root, "page.css"), "a") as f:
+            f.write("\n/* rebuilt */\n")
+        stage.stage(site.root, page=site.root)
+        site.start()
+        tab.reload()
+        tab.wait_for("caches.keys().then(k => k.length === 1 && k[0] !== "
+                     + repr(first[0]) + ")", LOAD_S, "the new version's cache alone")
+
+
+def main():
+    global BUILD
+    if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
+        print("usage: browser_test.py BUILD_FOLDER [unittest options]", file=sys.stderr)
+        return 2
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    for name in ["index.html", "sw.js"] + stage.GAME_FILES:
+        if not os.path.isfile(os.path.join(BUILD, name)):
+            print(f"browser_test: {BUILD} has no {name}", file=sys.stderr)
+            return 1
+    program = unittest.main(exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,130 @@
+// The page around the game: loads the game's script, says in one line why it could not start,
+// goes full screen at the first tap and registers the service worker that keeps the game for
+// offline starts. `window.kbPage` tells what happened (for the browser test and for a developer
+// looking at the console).
+'use strict';
+
+(function () {
+  var status = document.getElementById('status');
+  var canvas = document.getElementById('canvas');
+  var page = (window.kbPage = { failure: null, started: false, serviceWorker: 'none' });
+  // Long messages (a stack, a URL) are cut so the failure stays one line on a phone.
+  var MAX_MESSAGE = 140;
+
+  function fail(text) {
+    if (page.failure) return; // the first cause is the one worth telling
+    text = String(text).replace(/\s+/g, ' ').trim();
+    if (text.length > MAX_MESSAGE) text = text.slice(0, MAX_MESSAGE - 1) + '…';
+    page.failure = text;
+    status.textContent = text;
+    status.className = 'failed';
+    status.hidden = false;
+  }
+
+  function messageOf(what) {
+    if (what && what.message) return what.message;
+    return String(what === undefined ? 'unknown error' : what);
+  }
+
+  function because(what) {
+    var message = messageOf(what).replace(/^(Uncaught )?(Error|RuntimeError): /, '');
+    if (/\.data\b/.test(message) || /NetworkError/.test(message)) {
+      // "Not Found : http://host/knucklebout.data": the status says enough, the address is ours.
+      var why = message.replace(/\s*:?\s*https?:\S*/g, '').replace(/NetworkError for.*/, 'no network');
+      return 'Knucklebout could not load its data file (' + (why || 'no answer') + ').';
+    }
+    return 'Knucklebout stopped: ' + message;
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run Knucklebout: it has no WebAssembly.');
+    return;
+  }
+
+  window.addEventListener('error', function (event) {
+    fail(because(event.error || event.message));
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    fail(because(event.reason));
+  });
+
+  // Only digits reach the game's command line: `?seed=7` plays the seeded game.
+  var args = [];
+  var seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    onAbort: function (what) {
+      fail(because(what));
+    },
+    setStatus: function (text) {
+      if (page.failure || page.started) return;
+      // Emscripten's "Downloading data... (done/total)".
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m && Number(m[2]) > 0) {
+        status.textContent = 'Loading… ' + Math.floor((100 * Number(m[1])) / Number(m[2])) + ' %';
+      }
+    },
+    onRuntimeInitialized: function () {
+      page.started = true;
+      if (!page.failure) status.hidden = true;
+      registerServiceWorker();
+    },
+  };
+
+  // Full screen wants a tap (a touch's end, a click or a key), so it waits for the first one;
+  // once it has worked the page leaves it to the player (leaving full screen is their choice).
+  var fullScreenTaken = false;
+  function goFullScreen() {
+    if (fullScreenTaken || document.fullscreenElement) return;
+    var root = document.documentElement;
+    if (!root.requestFullscreen || !document.fullscreenEnabled) return;
+    root
+      .requestFullscreen({ navigationUI: 'hide' })
+      .then(function () {
+        fullScreenTaken = true;
+        if (screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('portrait').catch(function () {});
+        }
+      })
+      .catch(function () {});
+  }
+  ['touchend', 'mouseup', 'keyup'].forEach(function (name) {
+    document.addEventListener(name, goFullScreen, { capture: true, passive: true });
+  });
+  // A long press must not open the browser's menu over the game.
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
+
+  // Service workers exist only in a secure context (https, or http on this device's own
+  // address): over plain http from another machine the game still plays, it just needs the
+  // network each time.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator)) {
+      page.serviceWorker = 'unavailable';
+      return;
+    }
+    page.serviceWorker = 'registering';
+    navigator.serviceWorker.register('sw.js').then(
+      function () {
+        return navigator.serviceWorker.ready.then(function () {
+          page.serviceWorker = 'ready';
+        });
+      },
+      function (error) {
+        page.serviceWorker = 'failed: ' + messageOf(error);
+      }
+    );
+  }
+
+  var script = document.createElement('script');
+  script.src = 'knucklebout.js';
+  script.async = true;
+  script.onerror = function () {
+    fail("Knucklebout could not load its script (knucklebout.js).");
+  };
+  document.body.appendChild(script);
+})();
