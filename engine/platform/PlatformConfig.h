@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@ struct PlatformConfig {
   std::string storePageUrl =
       std::string("https://play.google.com/store/apps/details?id=") + kApplicationId;
   Secret attributionKey;
+  // The longest a call waits for the Android UI thread's answer before giving up; Android
+  // itself calls an app that keeps its UI thread this long "not responding".
+  std::chrono::milliseconds uiThreadTimeout{5'000};
 
   // Looks up an environment variable; nothing when it is unset.
   using Environment = std::function<std::optional<std::string>(const char* name)>;

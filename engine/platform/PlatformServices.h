@@ -28,6 +28,9 @@ class PlatformServices final : public EngineSystem {
   const PlatformConfig& config() const { return config_; }
 
   JavaBridge& java() { return *java_; }
+  // The bridge for work that may run after the services are gone or the bridge is replaced (a
+  // runnable still queued on the UI thread): it locks the link and does nothing once it is empty.
+  std::weak_ptr<JavaBridge> javaLink() const { return java_; }
   Adverts& adverts() { return *adverts_; }
   Attribution& attribution() { return *attribution_; }
   Sharing& sharing() { return *sharing_; }
@@ -76,7 +79,7 @@ class PlatformServices final : public EngineSystem {
 
   PlatformConfig config_;
   bool toldNoAttributionKey_ = false;
-  std::unique_ptr<JavaBridge> java_;
+  std::shared_ptr<JavaBridge> java_;  // shared only for javaLink()
   std::unique_ptr<Adverts> adverts_;
   std::unique_ptr<Attribution> attribution_;
   std::unique_ptr<Sharing> sharing_;

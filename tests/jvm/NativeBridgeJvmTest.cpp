@@ -116,6 +116,23 @@ TEST_F(NativeBridgeJvmTest, CheckInternetStatusFromTheUiThreadItselfDoesNotDeadl
   EXPECT_EQ(TakeCalls().back(), "AndroidUtil.CheckActiveInternetConnection(Activity(main)) @UI");
 }
 
+TEST_F(NativeBridgeJvmTest, UiCallsStillQueuedWhenTheEngineEndsAreDropped) {
+  NativeBridge& bridge = NativeBridge::Instance();
+  bridge.getAndroidLib();
+  java->CallMethod(activity, "hold");
+  bridge.hideNavigationBar();
+  bridge.registerForPushNotification(int(PushNotificationStatus::Accepted));
+  bridge.registerForPushNotification(int(PushNotificationStatus::NeverAsked));
+  TakeCalls();
+  world.reset();  // the bridge, the services and their Java bridge go while the calls wait
+  world = std::make_unique<engine::Engine>();
+  services = &world->AddSystem<engine::PlatformServices>();
+  java = &services->Set(std::make_unique<engine::JniJavaBridge>(jvmtest::TestJvm::Vm()));
+  java->CallMethod(activity, "release");
+  AwaitUi();
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{});
+}
+
 TEST_F(NativeBridgeJvmTest, AFailureObtainingTheLibraryReachesTheCallerAndIsRetried) {
   NativeBridge& bridge = NativeBridge::Instance();
   java->CallStatic(kLibrary, "failNextGetInstance", {"library not ready"});

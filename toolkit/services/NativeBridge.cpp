@@ -1,5 +1,6 @@
 #include "toolkit/services/NativeBridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,10 +37,14 @@ void NativeBridge::OnDestroy() {
   if (state && state->_Instance == this) state->_Instance = nullptr;
 }
 
-engine::JavaBridge& NativeBridge::java() const {
+engine::PlatformServices& NativeBridge::services() const {
   auto* services = engine().GetSystem<engine::PlatformServices>();
   if (!services) throw engine::JavaError("NativeBridge: the engine has no platform services");
-  return services->java();
+  return *services;
+}
+
+engine::JavaBridge& NativeBridge::java() const {
+  return services().java();
 }
 
 engine::JavaObject NativeBridge::getActivityContext() {
@@ -78,10 +83,7 @@ bool NativeBridge::Obtain(engine::JavaObject& activity, engine::JavaObject& libr
 void NativeBridge::hideNavigationBar() {
   engine::JavaObject activity, library;
   if (!Obtain(activity, library)) return;
-  engine::JavaBridge& bridge = java();
-  bridge.RunOnUiThread([&bridge, activity, library] {
-    bridge.CallMethod(library, "hideNavigationBar", {activity});
-  });
+  OnUiThread(library, "hideNavigationBar", {activity});
 }
 
 void NativeBridge::registerForPushNotification(int pushAllowed) {
@@ -90,17 +92,22 @@ void NativeBridge::registerForPushNotification(int pushAllowed) {
   if (!accepted && !neverAsked) return;
   engine::JavaObject activity, library;
   if (!Obtain(activity, library)) return;
-  engine::JavaBridge& bridge = java();
-  if (accepted) {
-    bridge.RunOnUiThread([&bridge, activity, library] {
-      bridge.CallMethod(library, "registerForPushNotification", {activity});
-    });
-  } else {
-    bridge.RunOnUiThread([&bridge, activity, library] {
-      bridge.CallMethod(library, "ShowDialogPopup",
-                        {activity, kDialogMessage, kDialogTitle, kDialogAllow, kDialogDeny});
-    });
-  }
+  if (accepted)
+    OnUiThread(library, "registerForPushNotification", {activity});
+  else
+    OnUiThread(library, "ShowDialogPopup",
+               {activity, kDialogMessage, kDialogTitle, kDialogAllow, kDialogDeny});
+}
+
+void NativeBridge::OnUiThread(const engine::JavaObject& library, const char* method,
+                              engine::JavaArgs args) {
+  // The runnable may run after this engine, its services or this bridge are gone (queued just
+  // before the activity ends): it holds the Java bridge only through the link and copies the rest.
+  std::weak_ptr<engine::JavaBridge> link = services().javaLink();
+  java().RunOnUiThread([link, library, method, args = std::move(args)] {
+    if (std::shared_ptr<engine::JavaBridge> bridge = link.lock())
+      bridge->CallMethod(library, method, args);
+  });
 }
 
 std::string NativeBridge::getCountryCode() {
@@ -121,12 +128,15 @@ bool NativeBridge::CheckInternetStatus() {
     bool connected = false;
   };
   auto answer = std::make_shared<Answer>();
-  engine::JavaBridge& bridge = java();
-  bridge.RunOnUiThread([&bridge, answer, activity, library] {
+  std::weak_ptr<engine::JavaBridge> link = services().javaLink();
+  const std::chrono::milliseconds timeout = services().config().uiThreadTimeout;
+  java().RunOnUiThread([link, answer, activity, library] {
     bool connected = false;
     // Whatever happens here, the waiting caller must hear back.
     try {
-      connected = bridge.CallMethod(library, "CheckActiveInternetConnection", {activity}).asBool();
+      if (std::shared_ptr<engine::JavaBridge> bridge = link.lock())
+        connected =
+            bridge->CallMethod(library, "CheckActiveInternetConnection", {activity}).asBool();
     } catch (const std::exception& error) {
       engine::Log::Warning(std::string("CheckInternetStatus: ") + error.what());
     }
@@ -138,7 +148,14 @@ bool NativeBridge::CheckInternetStatus() {
     answer->ready.notify_all();
   });
   std::unique_lock lock(answer->mutex);
-  answer->ready.wait(lock, [&] { return answer->done; });
+  // The UI thread may be gone or itself waiting for this thread: never wait for it forever.
+  if (!answer->ready.wait_for(lock, timeout, [&] { return answer->done; })) {
+    if (!toldNoUiAnswer_)
+      engine::Log::Warning("CheckInternetStatus: the UI thread did not answer within " +
+                           std::to_string(timeout.count()) + " ms; taken as no connection");
+    toldNoUiAnswer_ = true;
+    return false;
+  }
   return answer->connected;
 }
 

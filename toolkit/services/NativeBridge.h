@@ -8,7 +8,8 @@
 
 namespace engine {
 class JavaBridge;
-}
+class PlatformServices;
+}  // namespace engine
 
 namespace DIvade {
 
@@ -45,7 +46,9 @@ class NativeBridge final : public engine::Component {
   void registerForPushNotification(int pushAllowed);
   std::string getCountryCode();
   // Whether a connection is active, as the library sees it on the UI thread; false when the call
-  // fails there. Safe to call from the UI thread itself (the activity runs the check at once).
+  // fails there, and false (warned about once) when no answer comes within the platform
+  // config's uiThreadTimeout. Safe to call from the UI thread itself (the activity runs the
+  // check at once).
   bool CheckInternetStatus();
   void registerNetworkNotification() {}
 
@@ -53,12 +56,16 @@ class NativeBridge final : public engine::Component {
   void OnDestroy() override;
 
  private:
+  engine::PlatformServices& services() const;
   engine::JavaBridge& java() const;
+  // Posts library.method(args) to the UI thread; it is dropped there if the Java bridge has gone.
+  void OnUiThread(const engine::JavaObject& library, const char* method, engine::JavaArgs args);
   // The activity and the library, or two nulls where there is no Java.
   bool Obtain(engine::JavaObject& activity, engine::JavaObject& library);
 
   engine::JavaObject androidLib;
   engine::JavaObject activityContext;
+  bool toldNoUiAnswer_ = false;
 };
 
 }  // namespace DIvade

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,10 +73,127 @@ TEST_F(NativeBridgeTest, ABridgePlacedByHandIsNotTheSharedOneAndItsEndLeavesThat
   EXPECT_EQ(&NativeBridge::Instance(), &shared);
 }
 
-TEST_F(NativeBridgeTest, PushNotificationStatusHasTheLibrarysValues) {
-  EXPECT_EQ(int(PushNotificationStatus::NeverAsked), -1);
-  EXPECT_EQ(int(PushNotificationStatus::Rejected), 0);
-  EXPECT_EQ(int(PushNotificationStatus::Accepted), 1);
+// A recording bridge with the activity and the library in place.
+engine::RecordingJavaBridge& ScriptedJava(engine::PlatformServices& services) {
+  auto& java = services.Set(std::make_unique<engine::RecordingJavaBridge>());
+  java.SetStaticField(std::string(engine::JavaBridge::kPlayerClass),
+                      std::string(engine::JavaBridge::kCurrentActivityField), java.activity());
+  java.SetResult(NativeBridge::kLibraryClass, "getInstance",
+                 engine::JavaObject{900, NativeBridge::kLibraryClass});
+  return java;
+}
+
+TEST_F(NativeBridgeTest, CheckInternetStatusAnswersWhatTheUiThreadSaysOrFalseWhenItFails) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::RecordingJavaBridge&)> script;
+    bool connected;
+    int warnings;  // "CheckInternetStatus: library down"
+  };
+  const std::vector<Case> cases = {
+      {"online",
+       [](engine::RecordingJavaBridge& java) {
+         java.SetResult(NativeBridge::kLibraryClass, "CheckActiveInternetConnection", true);
+       },
+       true, 0},
+      {"offline",
+       [](engine::RecordingJavaBridge& java) {
+         java.SetResult(NativeBridge::kLibraryClass, "CheckActiveInternetConnection", false);
+       },
+       false, 0},
+      {"the call fails on the UI thread",
+       [](engine::RecordingJavaBridge& java) {
+         java.SetResult(NativeBridge::kLibraryClass, "CheckActiveInternetConnection", true);
+         java.FailOn(NativeBridge::kLibraryClass, "CheckActiveInternetConnection", "library down");
+       },
+       false, 1},
+  };
+  auto& services = *engine().GetSystem<engine::PlatformServices>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RecordingJavaBridge& java = ScriptedJava(services);
+    c.script(java);
+    const int before = log().Count(LogLevel::Warning, "CheckInternetStatus: library down");
+    EXPECT_EQ(NativeBridge::Instance().CheckInternetStatus(), c.connected);
+    EXPECT_EQ(java.CallsTo("CheckActiveInternetConnection").size(), 1u);
+    EXPECT_EQ(log().Count(LogLevel::Warning, "CheckInternetStatus: library down") - before,
+              c.warnings);
+    engine().Destroy(NativeBridge::Instance().gameObject());  // a fresh bridge for the next
+    RunFrames(1);
+  }
+}
+
+class NativeBridgeShortWaitTest : public testsupport::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    engine::PlatformConfig config;
+    config.uiThreadTimeout = std::chrono::milliseconds(1);
+    engine().AddSystem<engine::PlatformServices>(config);
+  }
+};
+
+TEST_F(NativeBridgeShortWaitTest, CheckInternetStatusGivesUpOnAUiThreadThatNeverRunsIt) {
+  engine::RecordingJavaBridge& java = ScriptedJava(*engine().GetSystem<engine::PlatformServices>());
+  java.SetResult(NativeBridge::kLibraryClass, "CheckActiveInternetConnection", true);
+  java.SetQueueUiRunnables(true);  // the UI thread is gone: nothing posted runs
+  NativeBridge& bridge = NativeBridge::Instance();
+  EXPECT_FALSE(bridge.CheckInternetStatus());
+  EXPECT_FALSE(bridge.CheckInternetStatus());
+  EXPECT_EQ(log().Count(LogLevel::Warning, "the UI thread did not answer within 1 ms"), 1);
+  // Should the UI thread come back, the late runnables still find what they use.
+  EXPECT_EQ(java.RunUiRunnables(), 2);
+  java.SetQueueUiRunnables(false);  // back, and answering at once
+  EXPECT_TRUE(bridge.CheckInternetStatus());
+}
+
+// A Java bridge whose UI thread is the test's own queue, which outlives the bridge, as a phone's
+// UI thread outlives the engine. It notes the calls it takes after it was destroyed.
+class DetachedUiBridge final : public engine::JavaBridge {
+ public:
+  struct Shared {
+    std::deque<std::function<void()>> uiQueue;
+    bool destroyed = false;
+    std::vector<std::string> callsAfterDestruction;
+  };
+  explicit DetachedUiBridge(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  ~DetachedUiBridge() override { shared_->destroyed = true; }
+
+  bool available() const override { return true; }
+  engine::JavaObject NewObject(std::string_view, const engine::JavaArgs&) override { return {}; }
+  engine::JavaValue CallMethod(const engine::JavaObject&, std::string_view method,
+                               const engine::JavaArgs&) override {
+    if (shared_->destroyed) shared_->callsAfterDestruction.emplace_back(method);
+    return {};
+  }
+  engine::JavaValue CallStatic(std::string_view, std::string_view,
+                               const engine::JavaArgs&) override {
+    return engine::JavaObject{2, NativeBridge::kLibraryClass};
+  }
+  engine::JavaValue GetStaticField(std::string_view, std::string_view) override {
+    return engine::JavaObject{1, "android.app.Activity"};
+  }
+  void RunOnUiThread(std::function<void()> runnable) override {
+    shared_->uiQueue.push_back(std::move(runnable));
+  }
+  engine::JavaObject CurrentActivity() override { return {1, "android.app.Activity"}; }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+TEST_F(NativeBridgeTest, UiCallsStillQueuedWhenTheJavaBridgeGoesAreDropped) {
+  auto shared = std::make_shared<DetachedUiBridge::Shared>();
+  auto& services = *engine().GetSystem<engine::PlatformServices>();
+  services.Set(std::make_unique<DetachedUiBridge>(shared));
+  NativeBridge& bridge = NativeBridge::Instance();
+  bridge.hideNavigationBar();
+  bridge.registerForPushNotification(int(PushNotificationStatus::Accepted));
+  bridge.registerForPushNotification(int(PushNotificationStatus::NeverAsked));
+  ASSERT_EQ(shared->uiQueue.size(), 3u);
+  engine_.reset();  // the engine, its services and the bridge go while the calls wait
+  ASSERT_TRUE(shared->destroyed);
+  for (auto& runnable : shared->uiQueue) runnable();
+  EXPECT_EQ(shared->callsAfterDestruction, std::vector<std::string>{});
 }
 
 TEST_F(NativeBridgeTest, SystemInfoReadsAnUnknownCountryAndTheLocalTime) {

@@ -53,6 +53,24 @@ public class Activity {
     done.await();
   }
 
+  private final CountDownLatch released = new CountDownLatch(1);
+
+  /** Keeps the UI thread busy, so what is posted afterwards waits, until release(). */
+  public void hold() {
+    queue.add(
+        () -> {
+          try {
+            released.await();
+          } catch (InterruptedException stop) {
+            Thread.currentThread().interrupt();
+          }
+        });
+  }
+
+  public void release() {
+    released.countDown();
+  }
+
   /** Stops the UI thread after the actions already posted. */
   public void close() throws InterruptedException {
     queue.add(() -> closed = true);
