@@ -16,16 +16,19 @@ namespace DIvade {
 // a Loom component in the scene runs them once a frame (see MainThreadQueue::Drain). Without an
 // active Loom the events wait.
 //
-// The queue belongs to the engine (one per engine, none process-wide). A worker thread is given
-// it on the main thread and queues through it:
+// Each engine has its own queue. From a thread that runs an engine, the static QueueOnMainThread
+// queues for that engine; from any other thread (a worker), for the engine the game runs: the
+// first engine that took a queue and is still alive. Events a worker queues before that engine
+// exists wait for it. A worker may also be handed one engine's queue and queue through it:
 //
+//   std::thread([] { Loom::QueueOnMainThread([] { /* main thread */ }); }).detach();
 //   auto queue = Loom::mainThreadQueue(engine);   // main thread
 //   std::thread([queue] { queue->QueueOnMainThread([] { /* main thread */ }); }).detach();
 class Loom : public engine::Component {
  public:
   // The queue of `engine`, made on first ask. Main thread; the queue itself is for any thread.
   static std::shared_ptr<MainThreadQueue> mainThreadQueue(engine::Engine& engine);
-  // On the main thread: appends to the running engine's queue.
+  // Any thread: appends to this thread's engine's queue, or (a thread without one) the game's.
   static void QueueOnMainThread(std::function<void()> event);
   static void QueueOnMainThread(std::shared_ptr<engine::Event<>> event);
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -97,6 +100,59 @@ TEST_F(LoomTest, AListenerMayQueueFromTheMainThreadAndOneThatThrowsStopsTheFrame
   RunFrames(1);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "thrower", "after", "queued during the drain",
                                            "from a worker"}));
+}
+
+TEST_F(LoomTest, TheStaticCallWorksFromAWorkerAndQueuesForTheGamesEngine) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::vector<std::string> ran;  // touched on the main thread only
+  bool offMain = false;
+  auto note = [&](const char* what) {
+    return [&, what] {
+      offMain = offMain || std::this_thread::get_id() != mainThread;
+      ran.push_back(what);
+    };
+  };
+  // Before any Loom (or queue) exists: the worker's events wait for the game's engine.
+  std::thread([&] { Loom::QueueOnMainThread(note("before the Loom")); }).join();
+  engine().CreateObject("Loom").AddComponent<Loom>();
+  std::thread([&] {
+    Loom::QueueOnMainThread(note("function"));
+    auto event = std::make_shared<engine::Event<>>();
+    static int key = 0;
+    event->Add(&key, note("event"));
+    Loom::QueueOnMainThread(event);
+  }).join();
+  RunFrames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"before the Loom", "function", "event"}));
+  EXPECT_FALSE(offMain);
+}
+
+TEST_F(LoomTest, DuringADrainTheMainThreadsEventsRunThatFrameAndAWorkersTheNext) {
+  engine().CreateObject("Loom").AddComponent<Loom>();
+  std::vector<std::string> ran;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool workerQueued = false;
+  std::thread worker;
+  Loom::QueueOnMainThread([&] {
+    ran.push_back("first");
+    Loom::QueueOnMainThread([&] { ran.push_back("main thread, during the drain"); });
+    worker = std::thread([&] {
+      Loom::QueueOnMainThread([&] { ran.push_back("worker, during the drain"); });
+      std::lock_guard hold(mutex);
+      workerQueued = true;
+      changed.notify_all();
+    });
+    // The worker waits for the drain's lock; give a wrong drain the chance to let it in.
+    std::unique_lock hold(mutex);
+    changed.wait_for(hold, std::chrono::milliseconds(100), [&] { return workerQueued; });
+  });
+  RunFrames(1);
+  worker.join();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "main thread, during the drain"}));
+  RunFrames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "main thread, during the drain",
+                                           "worker, during the drain"}));
 }
 
 // A routine of three frames that notes each step.
