@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -47,14 +48,17 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 }
 
 DateTime DateTime::Now() {
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::current_zone();
-  } catch (const std::exception&) {
-    // No zone configured (a bare container): the wall clock is UTC.
-  }
-  if (!zone) return DateTime(WallTime(SystemNow().time_since_epoch()), Kind::Local);
-  return DateTime(FromDate(zone->to_local(ToDate(SystemNow()))), Kind::Local);
+  // The C library's zone (TZ, else /etc/localtime, else UTC), so this clock and every
+  // localtime_r in the program agree; the date library's current_zone() reads no TZ.
+  const Instant now = SystemNow();
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(now));
+  std::tm local{};
+  ::tzset();  // TZ may have changed since the last call
+  if (!::localtime_r(&seconds, &local))
+    return DateTime(WallTime(now.time_since_epoch()), Kind::Local);
+  return DateTime(WallTime(now.time_since_epoch()) + std::chrono::seconds(local.tm_gmtoff),
+                  Kind::Local);
 }
 
 DateTime DateTime::UtcNow() {

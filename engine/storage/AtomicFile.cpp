@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -33,6 +34,20 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// The process's umask, read without changing it (umask() itself would, for every thread).
+mode_t CurrentUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  return 022;
 }
 
 // Follows symbolic links to the file they name, so a save replaces the target and keeps the
@@ -71,7 +86,8 @@ void RemoveTemporariesWhere(const fs::path& folder, Wanted wanted) {
 
 }  // namespace
 
-std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes) {
+std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes,
+                              Access access) {
   fs::path path = requested;
   if (std::string problem; !ResolveLinks(path, problem)) return problem;
   std::error_code error;
@@ -86,9 +102,17 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
   std::string temporary = (folder / (TemporaryPrefix(path) + "XXXXXX")).string();
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return Errno("cannot create a temporary file in " + folder.string());
-  // mkstemp makes the file 0600; a preference or record file is the user's own, so keep that.
-  bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  std::string problem = written ? "" : Errno("cannot write " + temporary);
+  // mkstemp makes the file 0600, right for the user's own data; a published file is opened up.
+  std::string problem;
+  if (access == Access::Published) {
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+    if (::fchmod(fd, mode) != 0) problem = Errno("cannot set the mode of " + temporary);
+  }
+  const bool written =
+      problem.empty() && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (!written && problem.empty()) problem = Errno("cannot write " + temporary);
   if (::close(fd) != 0 && problem.empty()) problem = Errno("cannot close " + temporary);
   if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
     problem = Errno("cannot rename " + temporary + " to " + path.string());
@@ -105,8 +129,8 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
   return "";
 }
 
-std::string AtomicFile::Write(const fs::path& path, std::string_view text) {
-  return Write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+std::string AtomicFile::Write(const fs::path& path, std::string_view text, Access access) {
+  return Write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), access);
 }
 
 AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, uint64_t maxBytes) {

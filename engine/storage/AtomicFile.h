@@ -25,11 +25,22 @@ class AtomicFile {
     bool ok() const { return error.empty(); }
   };
 
+  // Who may read what is written.
+  enum class Access {
+    // The user's own data (preferences, records, caches): owner only (0600).
+    Private,
+    // Files made to be handed on or served (a packed bundle): a new file gets 0666 under the
+    // process's umask (0644 usually), a file written over keeps its mode.
+    Published,
+  };
+
   // A symbolic link is followed and its target replaced; anything but a regular file (a device,
   // a pipe, a folder) is refused rather than renamed over. Creates missing parent folders. Returns
   // "" on success, else what went wrong.
-  static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-  static std::string Write(const std::filesystem::path& path, std::string_view text);
+  static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                           Access access = Access::Private);
+  static std::string Write(const std::filesystem::path& path, std::string_view text,
+                           Access access = Access::Private);
   // Files larger than `maxBytes` are refused rather than read into memory, and so is anything
   // but a regular file; a FIFO is refused without waiting for a writer.
   static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);

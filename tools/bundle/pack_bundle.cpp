@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pack_bundle: %s\n", packed.error.c_str());
     return 1;
   }
-  if (std::string error = engine::AtomicFile::Write(output, packed.archive); !error.empty()) {
+  // A bundle is made to be served: readable by others (the web server), like any file the
+  // user makes.
+  if (std::string error =
+          engine::AtomicFile::Write(output, packed.archive, engine::AtomicFile::Access::Published);
+      !error.empty()) {
     std::fprintf(stderr, "pack_bundle: cannot write %s: %s\n", output.c_str(), error.c_str());
     return 1;
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/DateTime.h"
 
@@ -80,6 +83,31 @@ TEST(DateTime, NowIsALocalReadingAndUtcNowIsMarkedUtc) {
   EXPECT_EQ(DateTime::UtcNow().kind(), DateTime::Kind::Utc);
   // Whatever the zone, local time is within a day of UTC.
   EXPECT_LT(std::chrono::abs(DateTime::Now() - DateTime::UtcNow()), hours(26) + minutes(1));
+}
+
+TEST(DateTime, NowFollowsTheTzVariable) {
+  const char* was = std::getenv("TZ");
+  const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+  struct Case {
+    const char* tz;
+    std::chrono::minutes offset;  // zones without summer time
+  };
+  const Case cases[] = {
+      {"Asia/Tokyo", hours(9)},
+      {"Asia/Kolkata", hours(5) + minutes(30)},
+      {":America/Bogota", -hours(5)},
+      {"UTC", minutes(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz);
+    ::setenv("TZ", c.tz, 1);
+    const auto apart = DateTime::Now() - DateTime::UtcNow();
+    EXPECT_LT(std::chrono::abs(apart - c.offset), minutes(1));
+  }
+  if (saved)
+    ::setenv("TZ", saved->c_str(), 1);
+  else
+    ::unsetenv("TZ");
 }
 
 }  // namespace
