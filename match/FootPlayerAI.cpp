@@ -9,11 +9,6 @@ void FootPlayerAI::Awake() {
   playerController = GetComponent<FootPlayerController>();
 }
 
-engine::Vec3 FootPlayerAI::ShotOrigin() const {
-  const engine::Transform* spawn = playerController->bulletSpawnPosition.Get();
-  return spawn ? spawn->position() : transform().position();
-}
-
 void FootPlayerAI::FixedUpdate() {
   if (!GamePlayController::Instance()->AIActive) return;
   engine::Random& random = engine().random();
@@ -39,9 +34,7 @@ void FootPlayerAI::FixedUpdate() {
     tracker.ShowTracker(false);
     return;
   }
-  // Aimed from where the bullet leaves, so the shot's line passes through the finger wherever it
-  // stands, also level with the toe or above its spawn point.
-  const engine::Vec3 toward = Finger->transform().position() - ShotOrigin();
+  const engine::Vec3 toward = Finger->transform().position() - transform().position();
   Direction = {toward.x, toward.y};
   Direction.x += random.Range(-1.0f, 1.0f) * aimErrorScale;
   playerController->OnPlayerAiming(Direction);

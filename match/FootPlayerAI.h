@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec2.h"
-#include "engine/math/Vec3.h"
 #include "match/Difficulty.h"
 
 class FootPlayerController;
@@ -35,9 +34,6 @@ class FootPlayerAI : public engine::Component {
   void FixedUpdate() override;
 
  private:
-  // Where the next bullet leaves (the foot's own place if it has no spawn point).
-  engine::Vec3 ShotOrigin() const;
-
   engine::Ref<FootPlayerController> playerController;
   engine::Vec2 input{0, -1};
   float waitTimer = 0;

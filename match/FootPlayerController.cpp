@@ -31,7 +31,16 @@ void FootPlayerController::Start() {
   mAudioSource = GetComponent<engine::AudioSource>();
   if (!mAnimator) mAnimator = GetComponent<engine::Animator>();
   transform().SetRotation(engine::Quat::Identity());
+  if (bulletSpawnPosition) spawnDistance_ = bulletSpawnPosition->localPosition().Magnitude();
   PrepareBulletPool();
+}
+
+void FootPlayerController::PlaceSpawn(engine::Vec2 direction) {
+  if (!bulletSpawnPosition || spawnDistance_ <= 0) return;
+  const float length = direction.Magnitude();
+  if (length < 1e-5f) return;
+  const engine::Vec2 out = direction * (spawnDistance_ / length);
+  bulletSpawnPosition->SetLocalPosition({out.x, out.y, bulletSpawnPosition->localPosition().z});
 }
 
 void FootPlayerController::PlayOneShot(const std::shared_ptr<engine::AudioClip>& clip) {
@@ -137,6 +146,7 @@ void FootPlayerController::OnPlayerAiming(engine::Vec2 direction) {
 
 void FootPlayerController::ChangeShootDirection(engine::Vec2 direction) {
   currentShootDirection = direction;
+  PlaceSpawn(direction);
   // The indicator only shows the aim (shots take the direction above): unseen, it is left where
   // it points, and eases round to the aim again once drawn.
   if (!engine().presentation()) return;
@@ -169,6 +179,7 @@ void FootPlayerController::CelebrateOnVictory() {
 
 void FootPlayerController::Reset() {
   currentShootDirection = {0, -1};
+  PlaceSpawn(currentShootDirection);
   bulletDirectionIndicator->SetRotation(AimRotation({0, -1}));
   mAnimator->SetTrigger("Reset");
   bulletRounds = maxBulletRounds;

@@ -76,6 +76,9 @@ class FootPlayerController : public engine::Component, public engine::ContactRec
   engine::Routine ContinuousShootRoutine();
   engine::Routine AmmoReplenishRoutine();
   void PlayOneShot(const std::shared_ptr<engine::AudioClip>& clip);
+  // Puts the spawn point on the aim's line through the toe's middle, as far out as the scene
+  // placed it, so a shot leaves along the line the aim shows.
+  void PlaceSpawn(engine::Vec2 direction);
 
   std::vector<engine::Ref<Bullet>> bulletPool;
   std::vector<engine::Ref<Bullet>> Bullets;
@@ -84,4 +87,5 @@ class FootPlayerController : public engine::Component, public engine::ContactRec
   int32_t maxBulletRounds = 0;
   int32_t bulletRounds = 0;
   int shots_ = 0;
+  float spawnDistance_ = 0;  // world units from the toe's middle; taken when it starts
 };

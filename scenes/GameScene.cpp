@@ -182,7 +182,7 @@ GameObject& BuildArena(engine::Engine& e, engine::Scene& scene) {
   Cover(covers, 0, {-1.9f, -3.0f, 0}, {1.2f, 0.6f});
   Cover(covers, 1, {1.9f, -3.0f, 0}, {1.2f, 0.6f});
   Cover(covers, 2, {-2.6f, 1.6f, 0}, {1.2f, 0.6f});
-  Cover(covers, 3, {2.2f, 2.4f, 0}, {1.2f, 0.6f});
+  Cover(covers, 3, {2.4f, 2.4f, 0}, {1.2f, 0.6f});
   return arena;
 }
 

@@ -78,9 +78,8 @@ class DifficultyTest : public gametest::MatchFixture {
         rested = foot->shootDirection();
         shots = foot->shotsFired();
         const engine::Vec2 d = foot->shootDirection();
-        // Hits may push the finger: measure from where it is now, to where the shot leaves.
-        const engine::Vec3 to =
-            finger->transform().position() - foot->bulletSpawnPosition->position();
+        // Hits may push the finger: measure from where it is now.
+        const engine::Vec3 to = finger->transform().position() - foot->transform().position();
         // The aim is (to.x + error, to.y), normalised.
         trace.shots.push_back({engine().time().time, d.x / d.y * to.y - to.x});
       }

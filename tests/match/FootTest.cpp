@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -73,6 +74,41 @@ TEST_F(FootTest, FirstShotGoesStraightDownAndAxisAimsAreSlowerThanSwipes) {
     }
     EXPECT_NEAR(fastest, speed * c.speedFactor, 1e-3f);
   }
+}
+
+TEST_F(FootTest, AShotLeavesOnTheAimsLineThroughTheToesMiddle) {
+  // Wherever the aim points (the way the aim line shows it, from the toe's middle), the bullet
+  // starts on that line, as far out as the scene's spawn point, and flies along it.
+  Release();
+  const engine::Vec3 toe = foot->transform().position();
+  const float out = (foot->bulletSpawnPosition->position() - toe).Magnitude();
+  ASSERT_GT(out, 0.5f);
+  for (engine::Vec2 aim : {engine::Vec2{0, -1}, engine::Vec2{1, 0}, engine::Vec2{-1, -1},
+                           engine::Vec2{0.3f, -1}, engine::Vec2{-1, 0.2f}}) {
+    SCOPED_TRACE(std::to_string(aim.x) + ", " + std::to_string(aim.y));
+    foot->Reset();
+    foot->StartShooting();
+    foot->OnPlayerAiming(aim);
+    foot->Shoot();
+    const engine::Vec2 unit = aim.Normalized();
+    int fired = 0;
+    for (Bullet* b : engine().FindObjectsOfType<Bullet>()) {
+      if (b->transform().parent() != &foot->transform()) continue;  // loaded ones sit in the clip
+      ++fired;
+      const engine::Vec3 at = b->transform().position() - toe;
+      EXPECT_NEAR(at.x, unit.x * out, 1e-4f);
+      EXPECT_NEAR(at.y, unit.y * out, 1e-4f);
+      const engine::Vec2 v = b->GetComponent<engine::Rigidbody2D>()->velocity().Normalized();
+      EXPECT_NEAR(v.x, unit.x, 1e-4f);
+      EXPECT_NEAR(v.y, unit.y, 1e-4f);
+    }
+    EXPECT_EQ(fired, 1);
+  }
+  // A reset puts the spawn point back under the toe.
+  foot->Reset();
+  const engine::Vec3 rest = foot->bulletSpawnPosition->position() - toe;
+  EXPECT_NEAR(rest.x, 0, 1e-5f);
+  EXPECT_NEAR(rest.y, -out, 1e-5f);
 }
 
 TEST_F(FootTest, WithoutPresentationTheAimIsTakenAndTheIndicatorCatchesUpOnceDrawn) {
