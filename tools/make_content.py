@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True  # keep the tools folder free of caches
 
 from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
-from content import anims, arenas, sounds, sprites, text, ui, videos  # noqa: E402
+from content import anims, arenas, icon, sounds, sprites, text, ui, videos  # noqa: E402
 from content.palette import PALETTE, hex_of  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,10 +71,11 @@ def main():
     sound_paths, lengths = sounds.write_all(out)
     ui_paths, ui_pictures = ui.write_all(out)
     anim_paths = anims.write_all(out)
+    icon_paths, icon_pictures = icon.write_all(out)
     stills = {}
     video_paths = [] if args.no_videos else videos.write_all(out, stills)
     written += (sprite_paths + text_paths + arena_paths + ui_paths + sound_paths + anim_paths
-                + video_paths)
+                + icon_paths + video_paths)
 
     for path in written:
         print(os.path.relpath(path, os.path.dirname(out)))
@@ -87,6 +88,7 @@ def main():
         pictures.update(text_pictures)
         pictures.update(arena_pictures)
         pictures.update(ui_pictures)
+        pictures.update(icon_pictures)
         pictures.update(stills)
         contact_sheet(pictures, args.sheet)
         print("sheet: " + args.sheet)
