@@ -1,6 +1,7 @@
 // Loads a bundle the way a game does, through the toolkit's loader, and lists what it holds:
 //
-//   fetch_bundle http://127.0.0.1:8000/ver1/ui.bundle --text texts/greeting --data-dir /tmp/kb
+//   knucklebout-fetch-bundle http://127.0.0.1:8000/ver1/ui.bundle --text texts/greeting --data-dir
+//   /tmp/kb
 //
 // A remote address goes through the bundle cache in the data folder: run it twice and the
 // second run makes no request. Exit status 0 when the bundle loaded, 1 otherwise (the loader's
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
 
   const DIvade::LoadAssetBundle::BundlePtr bundle = loader.getAssetBundle(url);
   if (!bundle) {
-    std::fprintf(stderr, "fetch_bundle: %s did not load\n", url.c_str());
+    std::fprintf(stderr, "knucklebout-fetch-bundle: %s did not load\n", url.c_str());
     return 1;
   }
   std::printf("%s (version %d):\n", url.c_str(),
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   if (!text.empty()) {
     auto asset = loader.loadAsset<engine::TextAsset>(text, bundle);
     if (!asset) {
-      std::fprintf(stderr, "fetch_bundle: no entry %s\n", text.c_str());
+      std::fprintf(stderr, "knucklebout-fetch-bundle: no entry %s\n", text.c_str());
       return 1;
     }
     std::printf("%s: %s\n", text.c_str(), asset->text().c_str());

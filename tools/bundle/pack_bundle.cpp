@@ -1,6 +1,6 @@
 // Packs a folder of assets into a bundle file:
 //
-//   pack_bundle <folder> <bundle file>
+//   knucklebout-pack-bundle <folder> <bundle file>
 //
 // See BundlePacker for what goes in. The file is written atomically; on any problem nothing is
 // written and the exit status is 1.
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
 
   const bundletool::BundlePacker::Result packed = bundletool::BundlePacker::PackFolder(folder);
   if (!packed.ok()) {
-    std::fprintf(stderr, "pack_bundle: %s\n", packed.error.c_str());
+    std::fprintf(stderr, "knucklebout-pack-bundle: %s\n", packed.error.c_str());
     return 1;
   }
   // A bundle is made to be served: readable by others (the web server), like any file the
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   if (std::string error =
           engine::AtomicFile::Write(output, packed.archive, engine::AtomicFile::Access::Published);
       !error.empty()) {
-    std::fprintf(stderr, "pack_bundle: cannot write %s: %s\n", output.c_str(), error.c_str());
+    std::fprintf(stderr, "knucklebout-pack-bundle: cannot write %s: %s\n", output.c_str(),
+                 error.c_str());
     return 1;
   }
   if (!quiet) {
