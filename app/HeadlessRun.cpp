@@ -32,7 +32,10 @@ int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engin
     setup.offscreenWidth = options.screenshotWidth;
     setup.offscreenHeight = options.screenshotHeight;
   } else {
+    // Nothing is drawn: no video, and no layout, text or meshes that nobody sees (the matches
+    // play the same without them).
     setup.decodeVideo = false;
+    setup.presentation = false;
   }
   setup.readOnlyPreferences = true;
   try {

@@ -14,6 +14,9 @@ namespace {
 // Every renderer takes it, and SDL's software renderer blends and scales it fastest.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
 
+// Scratch rows kept between uploads, in bytes: a video picture re-uploaded every frame fits.
+constexpr size_t kKeptScratchBytes = size_t{4} << 20;
+
 }  // namespace
 
 GpuTextures::GpuTextures(SDL_Renderer* renderer, bool ownsRenderer)
@@ -71,6 +74,10 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
                     texture.pixels().data(), pitch, kNativeFormat, converted_.data(), pitch);
   SDL_UpdateTexture(entry.native, nullptr, converted_.data(), pitch);
   entry.version = texture.version();
+  // The renderer has its copy now: a picture read from a file can decode again if ever needed,
+  // and the scratch rows of a large one (a background) are not kept for the small ones.
+  texture.ReleaseDecoded();
+  if (converted_.size() > kKeptScratchBytes) std::vector<uint8_t>().swap(converted_);
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Crc32.h"
 
 namespace engine {
 
@@ -27,46 +28,6 @@ uint64_t NextTextureId() {
   return ++next;
 }
 
-// Decoded picture files, shared read-only by every engine of the process: decoding is most of an
-// engine's start-up, and a file's pixels are the same for all. Keyed by path, with the size and
-// modification time the file had, so a changed file is decoded again. Safe from any thread.
-struct DecodedFile {
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type modified;
-  int width = 0;
-  int height = 0;
-  std::shared_ptr<const std::vector<uint8_t>> pixels;
-};
-
-// Decoded PNG bytes (resources, bundles), found by a hash of the bytes and checked against them.
-struct DecodedBytes {
-  std::vector<uint8_t> encoded;
-  int width = 0;
-  int height = 0;
-  std::shared_ptr<const std::vector<uint8_t>> pixels;
-};
-
-// What the cache keeps at most, in bytes of pixels: past it (many downloaded pictures, say),
-// further pictures are decoded each time instead of kept.
-constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
-
-struct DecodedFiles {
-  std::mutex lock;
-  size_t kept = 0;  // bytes of pixels kept
-  std::map<std::string, DecodedFile, std::less<>> byPath;
-  std::unordered_multimap<size_t, DecodedBytes> byContent;
-};
-
-size_t HashOf(std::span<const uint8_t> bytes) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-DecodedFiles& Decoded() {
-  static DecodedFiles files;  // process-wide: see DecodedFile
-  return files;
-}
-
 bool ValidSize(int width, int height) {
   return width > 0 && height > 0 && width <= Texture::kMaxSize && height <= Texture::kMaxSize;
 }
@@ -75,64 +36,173 @@ size_t ByteCount(int width, int height) {
   return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
-// Copies a decoded surface into tightly packed RGBA rows; the surface is freed.
-std::shared_ptr<Texture> FromSurface(SDL_Surface* decoded, const std::string& source) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::Warning("cannot convert the picture " + source + ": " + SDL_GetError());
-    return nullptr;
-  }
-  if (!ValidSize(rgba->w, rgba->h)) {
-    Log::Warning("the picture " + source + " is " + std::to_string(rgba->w) + "x" +
-                 std::to_string(rgba->h) + " pixels, more than " +
-                 std::to_string(Texture::kMaxSize) + " a side");
-    SDL_FreeSurface(rgba);
-    return nullptr;
-  }
-  std::vector<uint8_t> pixels(ByteCount(rgba->w, rgba->h));
-  const size_t row = static_cast<size_t>(rgba->w) * 4;
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(pixels.data() + row * static_cast<size_t>(y),
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                row);
-  SDL_UnlockSurface(rgba);
-  auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels));
-  SDL_FreeSurface(rgba);
-  return texture;
+uint32_t BigEndian32(const uint8_t* at) {
+  return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) |
+         uint32_t{at[3]};
 }
 
-// A PNG's header gives its size before any pixel is decoded: a tiny file can claim 65535 × 65535
-// (16 GiB of RGBA), so the claim is checked first. Returns "" for a header within the limits (or
-// one too short to tell: the decoder then reports the damage itself).
-std::string CheckPngHeader(std::span<const uint8_t> head) {
+// Checks that `bytes` are a whole PNG without decoding a pixel: the signature, a header whose
+// size is within the limits (a tiny file can claim 65535 × 65535, 16 GiB of RGBA), and every
+// chunk up to the end whole, the critical ones (header, palette, data, end) with their checksum,
+// as the decoder requires. Returns "" for such a file, else what is wrong; the size in `width`
+// and `height`.
+std::string CheckPng(std::span<const uint8_t> bytes, int& width, int& height) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() < 24 || std::memcmp(head.data(), kSignature, 8) != 0 ||
-      std::memcmp(head.data() + 12, "IHDR", 4) != 0)
-    return "";
-  auto be32 = [&head](size_t at) {
-    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
-           (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
-  };
-  const uint32_t width = be32(16);
-  const uint32_t height = be32(20);
-  if (width == 0 || height == 0 || width > Texture::kMaxSize || height > Texture::kMaxSize ||
-      uint64_t{width} * height > Texture::kMaxPixels)
-    return "its header claims " + std::to_string(width) + "x" + std::to_string(height) +
+  if (bytes.empty()) return "the file is empty";
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return "the file is too large";
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    return "it is not a PNG picture";
+  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0 ||
+      BigEndian32(bytes.data() + 8) != 13)
+    return "its header is damaged";
+  const uint32_t w = BigEndian32(bytes.data() + 16);
+  const uint32_t h = BigEndian32(bytes.data() + 20);
+  if (w == 0 || h == 0 || w > Texture::kMaxSize || h > Texture::kMaxSize ||
+      uint64_t{w} * h > Texture::kMaxPixels)
+    return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
            " pixels, more than " + std::to_string(Texture::kMaxSize) + " a side or " +
            std::to_string(Texture::kMaxPixels) + " in all";
+  bool data = false;
+  for (size_t at = 8;;) {
+    if (bytes.size() - at < 12) return "the file is cut short";
+    const uint32_t length = BigEndian32(bytes.data() + at);
+    if (length > bytes.size() - at - 12) return "the file is cut short";
+    const uint8_t* type = bytes.data() + at + 4;
+    const bool critical = (type[0] & 0x20) == 0;  // an upper-case first letter
+    if (critical &&
+        Crc32({type, size_t{length} + 4}) != BigEndian32(bytes.data() + at + 8 + length))
+      return "its " + std::string(reinterpret_cast<const char*>(type), 4) +
+             " chunk fails its checksum";
+    if (std::memcmp(type, "IDAT", 4) == 0) data = true;
+    if (std::memcmp(type, "IEND", 4) == 0) {
+      if (!data) return "it holds no picture data";
+      break;
+    }
+    at += 12 + length;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return "";
 }
 
 }  // namespace
 
-Texture::Texture(int width, int height, std::shared_ptr<const std::vector<uint8_t>> decoded)
-    : width_(width), height_(height), shared_(std::move(decoded)), id_(NextTextureId()) {}
+// What textures read from the same PNG share: its bytes and, while some texture holds them, the
+// pixels decoded from them. Shared across engines on any thread, hence the lock.
+struct Texture::Encoded {
+  std::string source;  // the file or resource, for the one warning a failed decode gives
+  std::vector<uint8_t> bytes;
+  int width = 0;
+  int height = 0;
+  std::mutex lock;
+  std::weak_ptr<const std::vector<uint8_t>> pixels;
+  bool warned = false;
+};
+
+namespace {
+
+// PNGs read so far, by path (with the size and modification time the file had, so a changed
+// file is read again) and by their bytes (resources, bundles; found by a hash and compared): the
+// bytes are kept, the pixels only while a texture holds them. Process-wide, as the engines of a
+// process share what they read; safe from any thread.
+struct ReadFile {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  std::shared_ptr<Texture::Encoded> encoded;
+};
+
+// The PNG bytes kept at most: past it (many downloaded pictures, say) further pictures are not
+// kept for others to share.
+constexpr size_t kMaxKeptBytes = size_t{64} << 20;
+
+struct ReadPngs {
+  std::mutex lock;
+  size_t kept = 0;
+  std::map<std::string, ReadFile, std::less<>> byPath;
+  std::unordered_multimap<size_t, std::shared_ptr<Texture::Encoded>> byContent;
+};
+
+ReadPngs& Read() {
+  static ReadPngs pngs;  // process-wide: see ReadPngs
+  return pngs;
+}
+
+size_t HashOf(std::span<const uint8_t> bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// A checked PNG's bytes, ready to decode; null, with a warning naming `source`, when not whole.
+std::shared_ptr<Texture::Encoded> Check(std::vector<uint8_t> bytes, const std::string& source) {
+  auto encoded = std::make_shared<Texture::Encoded>();
+  if (const std::string problem = CheckPng(bytes, encoded->width, encoded->height);
+      !problem.empty()) {
+    Log::Warning("cannot load the picture " + source + ": " + problem);
+    return nullptr;
+  }
+  encoded->source = source;
+  encoded->bytes = std::move(bytes);
+  return encoded;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::shared_ptr<Encoded> encoded)
+    : width_(width), height_(height), encoded_(std::move(encoded)), id_(NextTextureId()) {}
+
+void Texture::Decode() const {
+  Encoded& encoded = *encoded_;
+  std::lock_guard lock(encoded.lock);
+  if ((shared_ = encoded.pixels.lock())) return;
+  auto pixels = std::make_shared<std::vector<uint8_t>>(ByteCount(width_, height_));
+  // Converted straight into the texture's rows: no second surface.
+  SDL_RWops* stream =
+      SDL_RWFromConstMem(encoded.bytes.data(), static_cast<int>(encoded.bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+  std::string problem = decoded ? "" : IMG_GetError();
+  if (decoded && (decoded->w != width_ || decoded->h != height_)) problem = "its size changed";
+  if (problem.empty()) {
+    SDL_LockSurface(decoded);
+    if (SDL_ConvertPixels(width_, height_, decoded->format->format, decoded->pixels, decoded->pitch,
+                          SDL_PIXELFORMAT_RGBA32, pixels->data(), width_ * 4) != 0) {
+      // Palette pictures: SDL converts those only surface to surface.
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+      if (rgba) {
+        SDL_LockSurface(rgba);
+        const size_t row = static_cast<size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y)
+          std::memcpy(pixels->data() + row * static_cast<size_t>(y),
+                      static_cast<const uint8_t*>(rgba->pixels) +
+                          static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                      row);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+      } else {
+        problem = SDL_GetError();
+      }
+    }
+    SDL_UnlockSurface(decoded);
+  }
+  if (decoded) SDL_FreeSurface(decoded);
+  if (!problem.empty()) {
+    if (!encoded.warned)
+      Log::Warning("cannot decode the picture " + encoded.source + ": " + problem +
+                   "; it shows as transparent");
+    encoded.warned = true;
+    std::fill(pixels->begin(), pixels->end(), uint8_t{0});
+  }
+  shared_ = pixels;
+  encoded.pixels = shared_;
+}
+
+void Texture::ReleaseDecoded() const {
+  if (encoded_) shared_.reset();
+}
 
 void Texture::Own() {
-  if (!shared_) return;
-  pixels_ = *shared_;
+  if (!encoded_) return;
+  pixels_ = pixels();
+  encoded_.reset();
   shared_.reset();
 }
 
@@ -175,43 +245,25 @@ std::shared_ptr<Texture> Texture::Solid(Color32 color, int width, int height) {
 
 std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
                                             const std::string& source) {
-  if (bytes.empty()) {
-    Log::Warning("cannot load the picture " + source + ": the file is empty");
-    return nullptr;
-  }
   const size_t hash = HashOf(bytes);
-  DecodedFiles& files = Decoded();
+  ReadPngs& read = Read();
   {
-    std::lock_guard lock(files.lock);
-    auto [first, last] = files.byContent.equal_range(hash);
+    std::lock_guard lock(read.lock);
+    auto [first, last] = read.byContent.equal_range(hash);
     for (auto it = first; it != last; ++it)
-      if (std::equal(bytes.begin(), bytes.end(), it->second.encoded.begin(),
-                     it->second.encoded.end()))
+      if (std::equal(bytes.begin(), bytes.end(), it->second->bytes.begin(),
+                     it->second->bytes.end()))
         return std::shared_ptr<Texture>(
-            new Texture(it->second.width, it->second.height, it->second.pixels));
+            new Texture(it->second->width, it->second->height, it->second));
   }
-  if (const std::string problem = CheckPngHeader(bytes); !problem.empty()) {
-    Log::Warning("cannot load the picture " + source + ": " + problem);
-    return nullptr;
+  auto encoded = Check(std::vector<uint8_t>(bytes.begin(), bytes.end()), source);
+  if (!encoded) return nullptr;
+  auto texture = std::shared_ptr<Texture>(new Texture(encoded->width, encoded->height, encoded));
+  std::lock_guard lock(read.lock);
+  if (read.kept + bytes.size() <= kMaxKeptBytes) {
+    read.kept += bytes.size();
+    read.byContent.emplace(hash, std::move(encoded));
   }
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    Log::Warning("cannot load the picture " + source + ": the file is too large");
-    return nullptr;
-  }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
-  if (!decoded) {
-    Log::Warning("cannot load the picture " + source + ": " + IMG_GetError());
-    return nullptr;
-  }
-  std::shared_ptr<Texture> texture = FromSurface(decoded, source);
-  if (!texture) return texture;
-  std::lock_guard lock(files.lock);
-  if (files.kept + texture->pixels_.size() > kMaxDecodedBytes) return texture;
-  files.kept += texture->pixels_.size();
-  auto pixels = texture->Share();
-  files.byContent.emplace(hash, DecodedBytes{std::vector<uint8_t>(bytes.begin(), bytes.end()),
-                                             texture->width_, texture->height_, std::move(pixels)});
   return texture;
 }
 
@@ -225,46 +277,45 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
   const std::filesystem::file_time_type modified =
       error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
   const bool known = !error;
-  DecodedFiles& files = Decoded();
+  ReadPngs& read = Read();
   if (known) {
-    std::lock_guard lock(files.lock);
-    auto it = files.byPath.find(file.string());
-    if (it != files.byPath.end() && it->second.size == size && it->second.modified == modified)
+    std::lock_guard lock(read.lock);
+    auto it = read.byPath.find(file.string());
+    if (it != read.byPath.end() && it->second.size == size && it->second.modified == modified)
       return std::shared_ptr<Texture>(
-          new Texture(it->second.width, it->second.height, it->second.pixels));
+          new Texture(it->second.encoded->width, it->second.encoded->height, it->second.encoded));
   }
+  // At most the largest accepted file: a picture's compressed data is far smaller than its
+  // pixels, and a file past it is no picture of ours.
+  if (known && size > kMaxPixels * 4) {
+    Log::Warning("cannot load the picture " + file.string() + ": the file is too large");
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes;
   {
-    uint8_t head[24] = {};
     std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::string problem =
-        CheckPngHeader(std::span<const uint8_t>(head, static_cast<size_t>(in.gcount())));
-    if (!problem.empty()) {
-      Log::Warning("cannot load the picture " + file.string() + ": " + problem);
+    if (known) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in && !in.eof()) {
+      Log::Warning("cannot load the picture " + file.string() + ": it cannot be read");
       return nullptr;
     }
   }
-  SDL_Surface* decoded = IMG_Load(file.c_str());
-  if (!decoded) {
-    Log::Warning("cannot load the picture " + file.string() + ": " + IMG_GetError());
-    return nullptr;
+  auto encoded = Check(std::move(bytes), file.string());
+  if (!encoded) return nullptr;
+  auto texture = std::shared_ptr<Texture>(new Texture(encoded->width, encoded->height, encoded));
+  if (!known) return texture;
+  std::lock_guard lock(read.lock);
+  if (read.kept + encoded->bytes.size() <= kMaxKeptBytes) {
+    read.kept += encoded->bytes.size();
+    auto [it, added] = read.byPath.try_emplace(file.string());
+    if (!added) read.kept -= it->second.encoded->bytes.size();
+    it->second = ReadFile{size, modified, std::move(encoded)};
   }
-  std::shared_ptr<Texture> texture = FromSurface(decoded, file.string());
-  if (!texture || !known) return texture;
-  std::lock_guard lock(files.lock);
-  if (files.kept + texture->pixels_.size() > kMaxDecodedBytes) return texture;
-  files.kept += texture->pixels_.size();
-  auto pixels = texture->Share();
-  files.byPath.insert_or_assign(file.string(), DecodedFile{size, modified, texture->width_,
-                                                           texture->height_, std::move(pixels)});
   return texture;
-}
-
-std::shared_ptr<const std::vector<uint8_t>> Texture::Share() {
-  // The texture and the cache share the pixels from here; the texture copies on a change.
-  shared_ = std::make_shared<const std::vector<uint8_t>>(std::move(pixels_));
-  pixels_.clear();
-  return shared_;
 }
 
 bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
@@ -360,7 +411,8 @@ void Texture::SetPixel(int x, int y, Color32 color) {
 }
 
 bool Texture::SetPixels(std::span<const uint8_t> rgba) {
-  if (rgba.size() != pixels().size()) return false;
+  if (rgba.size() != ByteCount(width_, height_)) return false;
+  encoded_.reset();
   shared_.reset();
   pixels_.assign(rgba.begin(), rgba.end());
   ++version_;

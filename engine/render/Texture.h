@@ -20,8 +20,13 @@ enum class FilterMode : int32_t {
 // A picture in memory: width × height pixels of 4 bytes (R, G, B, A, not premultiplied), stored
 // in rows from the top, as PNG files hold them. Pixel coordinates given to GetPixel and SetPixel
 // (and sprite rectangles) count from the bottom left, like every other position in the engine.
-// Made in code or decoded from PNG; the drawing service uploads it to each renderer on first use
+// Made in code or read from PNG; the drawing service uploads it to each renderer on first use
 // and again after a change.
+//
+// A picture read from PNG keeps the file's bytes and is decoded when its pixels are first asked
+// for (its size comes from the header): a run that draws nothing decodes nothing. Until its
+// first change it may also let its decoded pixels go (ReleaseDecoded, once a renderer holds its
+// own copy) and decodes them again when next asked.
 class Texture final : public Asset {
  public:
   // Largest width or height accepted, in pixels.
@@ -34,13 +39,16 @@ class Texture final : public Asset {
   static std::shared_ptr<Texture> FromRgba(int width, int height, std::span<const uint8_t> rgba);
   // Every pixel `color` (the GUI's plain boxes are 1 × 1).
   static std::shared_ptr<Texture> Solid(Color32 color, int width = 1, int height = 1);
-  // Decodes PNG bytes. Null, with a warning naming `source`, when they are not a picture. The
-  // same bytes are decoded once for the whole process, as with LoadPng.
+  // PNG bytes, decoded on first use. Null, with a warning naming `source`, when they are not a
+  // whole PNG (no signature, a size out of range, a chunk cut short or failing its checksum);
+  // data that passes those checks and still fails to decode warns once then and reads as
+  // transparent pixels of the header's size.
   static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes,
                                             const std::string& source);
-  // Null, with a warning naming the file, when it is missing or not a picture. A file is decoded
-  // once for the whole process (again when it changes): textures loaded from it share its pixels
-  // read-only until their first change, so engines on other threads may load it too.
+  // The same for a file, read whole now. Null, with a warning naming the file, when it is missing
+  // or not a whole PNG. Textures of the same unchanged file (or the same bytes) share its decoded
+  // pixels read-only until their first change, also across engines on other threads; the shared
+  // pixels are freed when no texture holds them.
   static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file);
   // Writes `rgba` (rows from the top) as a PNG file. False, with an error in the log, on failure.
   static bool SavePng(const std::filesystem::path& file, int width, int height,
@@ -48,7 +56,17 @@ class Texture final : public Asset {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return shared_ ? *shared_ : pixels_; }
+  // Decodes a PNG-read picture first when its pixels are not in memory.
+  const std::vector<uint8_t>& pixels() const {
+    if (shared_) return *shared_;
+    if (encoded_ && pixels_.empty()) Decode();
+    return shared_ ? *shared_ : pixels_;
+  }
+  // True while the pixels of a PNG-read picture are in memory (a picture made in code always).
+  bool decoded() const { return !encoded_ || shared_ || !pixels_.empty(); }
+  // Lets the decoded pixels of an unchanged PNG-read picture go; they are decoded again when next
+  // asked for. Does nothing for a picture made in code or changed since it was read.
+  void ReleaseDecoded() const;
 
   // (x, y) from the bottom left; out-of-range reads give transparent black and writes do nothing.
   Color32 GetPixel(int x, int y) const;
@@ -66,19 +84,25 @@ class Texture final : public Asset {
 
   Texture(int width, int height, std::vector<uint8_t> rgba);
 
+  // The PNG-read picture's shared record: its bytes and the pixels decoded from them.
+  struct Encoded;
+
  private:
-  Texture(int width, int height, std::shared_ptr<const std::vector<uint8_t>> decoded);
+  Texture(int width, int height, std::shared_ptr<Encoded> encoded);
   size_t Offset(int x, int y) const;
-  // Before the first change: a copy of the shared pixels of its own.
+  // Before the first change: pixels of its own, decoded if need be; the PNG is let go.
   void Own();
-  // Hands this freshly decoded texture's pixels over to be shared; returns them.
-  std::shared_ptr<const std::vector<uint8_t>> Share();
+  // Puts the pixels of the PNG in memory (shared with the other textures of the same PNG).
+  void Decode() const;
 
   int width_ = 0;
   int height_ = 0;
+  // The pixels once the texture has its own (made in code, or changed since it was read).
   std::vector<uint8_t> pixels_;
-  // While set, the pixels are these: a decoded file's, shared read-only across the process.
-  std::shared_ptr<const std::vector<uint8_t>> shared_;
+  // A PNG-read picture until its first change: where its pixels are decoded from, and, while in
+  // memory, those pixels, shared read-only across the process.
+  std::shared_ptr<Encoded> encoded_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> shared_;
   uint64_t id_;
   uint32_t version_ = 0;
 };

@@ -209,6 +209,11 @@ void SdlWindow::EndFrame(Engine&) {
   // The frame the pause began in is the one shown until the game resumes.
   if (paused_ && !native_->kept) KeepFrame();
   SDL_RenderPresent(native_->renderer);
+  // What the player waits for at launch: tools/measure_window.py times it.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    Log::Info("first frame shown");
+  }
 }
 
 void SdlWindow::KeepFrame() {

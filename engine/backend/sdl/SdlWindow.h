@@ -132,6 +132,7 @@ class SdlWindow final : public EngineSystem {
   bool focused_ = true;
   bool minimised_ = false;
   bool paused_ = false;
+  bool shownOnce_ = false;  // the first frame was presented (and said so in the log)
   float savedTimeScale_ = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/LogLevel.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/Crc32.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Resources.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -114,6 +115,41 @@ TEST_F(PictureLoadingTest, AMissingPictureDrawsNothingAndTheFrameGoesOn) {
   EXPECT_TRUE(Near(At(Frame(), 0.2f, 0.2f), kRed));
 }
 
+TEST_F(PictureLoadingTest, APictureIsDecodedWhenDrawnAndLetGoOnceTheRendererHoldsIt) {
+  WritePng(sprites() / "late.png", 40, 20);
+  auto sprite = SpriteLibrary::Load("late");
+  ASSERT_TRUE(sprite);
+  const std::shared_ptr<Texture> texture = sprite->texture();
+  EXPECT_EQ(texture->width(), 40);
+  EXPECT_EQ(texture->height(), 20);
+  EXPECT_FALSE(texture->decoded());
+  auto other = Texture::LoadPng(sprites() / "late.png");
+  ASSERT_TRUE(other);
+  EXPECT_NE(other, texture);
+
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    AddCamera(e);
+    AddPicture(e, "Late", sprite);
+  });
+  EXPECT_TRUE(Near(At(Frame(), 0.1f, 0), kRed));
+  EXPECT_FALSE(texture->decoded());
+  EXPECT_TRUE(Near(At(Frame(), 0.1f, 0), kRed));
+
+  // Asked for again, the pixels are decoded again, and shared with the other texture of the file.
+  EXPECT_EQ(texture->GetPixel(0, 0), kGreen);
+  EXPECT_TRUE(texture->decoded());
+  EXPECT_EQ(other->pixels().data(), texture->pixels().data());
+  // A change gives the texture pixels of its own, which it keeps.
+  texture->SetPixel(1, 1, kBlue);
+  EXPECT_EQ(other->GetPixel(1, 1), kRed);
+  texture->ReleaseDecoded();
+  EXPECT_TRUE(texture->decoded());
+  EXPECT_EQ(texture->GetPixel(1, 1), kBlue);
+  EXPECT_EQ(texture->GetPixel(0, 19), kBlue);
+  EXPECT_TRUE(Near(At(Frame(), 0.1f, 0), kRed));
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
 TEST_F(PictureLoadingTest, ResourcesLoadPicturesOnceTheLoadersAreRegistered) {
   WritePng(resources() / "cards" / "ace.png", 50, 100);
   SpriteLibrary::RegisterResourceLoaders();
@@ -194,11 +230,42 @@ TEST(TextureTest, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
     EXPECT_EQ(engine::Texture::LoadPng(file), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 2);
   }
-  // A small claim goes on to the decoder, which reports the damage in its own words.
+  // A small claim is checked on: its header's checksum is wrong.
   log.Clear();
   EXPECT_EQ(engine::Texture::DecodePng(PngHeaderClaiming(4, 4), "small.png"), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "small.png"), 1);
+}
+
+// Every chunk whole and checked, but the compressed pixels are not: that shows only once
+// decoded, as a transparent picture of the header's size with one warning.
+TEST(TextureTest, APngWhosePixelsDoNotDecodeShowsTransparentWithOneWarning) {
+  engine::LogCapture log;
+  testsupport::TempFolder temp;
+  const fs::path file = temp.path() / "red.png";
+  ASSERT_TRUE(Texture::Solid(kRed, 4, 4)->SavePng(file));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  size_t at = 8;  // the first chunk, past the signature
+  while (std::string(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8) != "IDAT")
+    at += 12 + ((size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) |
+                (size_t{bytes[at + 2]} << 8) | bytes[at + 3]);
+  const size_t length = (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  for (size_t i = 0; i < length; ++i) bytes[at + 8 + i] = 0xFF;  // not a zlib stream
+  const uint32_t crc = engine::Crc32({bytes.data() + at + 4, length + 4});
+  for (int i = 0; i < 4; ++i) bytes[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+
+  auto texture = Texture::DecodePng(bytes, "damaged.png");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width(), 4);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  EXPECT_EQ(texture->GetPixel(2, 2), Color32(0, 0, 0, 0));
+  EXPECT_EQ(texture->pixels().size(), 4u * 4 * 4);
+  texture->ReleaseDecoded();
+  EXPECT_EQ(texture->GetPixel(0, 0), Color32(0, 0, 0, 0));
+  EXPECT_EQ(Texture::DecodePng(bytes, "damaged.png")->GetPixel(3, 3), Color32(0, 0, 0, 0));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "cannot decode the picture damaged.png"), 1);
 }
 
 }  // namespace
