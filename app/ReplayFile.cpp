@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/input/Input.h"
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
 #include "engine/storage/Crc32.h"
@@ -10,12 +11,15 @@
 namespace {
 
 constexpr uint8_t kMagic[4] = {'K', 'B', 'R', 'P'};
-// Frame flags: the time is the previous frame's; input events follow; focus changes follow.
+// Frame flags: the time is the previous frame's; input events follow (their count first, or
+// exactly one without a count, the common frame of a moving pointer); focus changes follow.
 constexpr uint8_t kSameDelta = 1;
 constexpr uint8_t kHasEvents = 2;
 constexpr uint8_t kHasFocus = 4;
-// More than this many events or focus changes in one frame is taken for corruption.
-constexpr uint32_t kMaxPerFrame = 1u << 16;
+constexpr uint8_t kOneEvent = 8;
+// More events than the input service queues in a frame, or more focus changes, is taken for
+// corruption.
+constexpr uint32_t kMaxPerFrame = engine::Input::kMaxQueued;
 
 using Kind = engine::InputEvent::Kind;
 
@@ -112,12 +116,13 @@ FramesRead ReadFrames(std::span<const uint8_t> payload, ReplayFile::Contents& c,
   for (uint32_t i = 0; i < count; ++i) {
     ReplayFile::Frame frame;
     const uint8_t flags = r.ReadUInt8();
-    if (flags & ~(kSameDelta | kHasEvents | kHasFocus)) return Corrupted;
+    if (flags & ~(kSameDelta | kHasEvents | kHasFocus | kOneEvent)) return Corrupted;
+    if ((flags & kHasEvents) && (flags & kOneEvent)) return Corrupted;
     if (!(flags & kSameDelta)) delta = r.ReadFloat();
     if (!(delta >= 0.0f && delta <= 3600.0f)) return Corrupted;  // NaN is refused too
     frame.delta = delta;
-    if (flags & kHasEvents) {
-      const uint32_t events = r.ReadUInt32();
+    if (flags & (kHasEvents | kOneEvent)) {
+      const uint32_t events = (flags & kOneEvent) ? 1 : r.ReadUInt32();
       if (events > kMaxPerFrame || events > r.remaining()) return Corrupted;
       if (!take(events * sizeof(engine::InputEvent))) return TooLarge;
       frame.events.resize(events);
@@ -147,6 +152,13 @@ FramesRead ReadFrames(std::span<const uint8_t> payload, ReplayFile::Contents& c,
   if (!take(sizeof point)) return TooLarge;
   c.checkpoints.push_back(point);
   return Ok;
+}
+
+std::string TooLongError(size_t maxDecoded) {
+  return "too long to play back: its frames would take more than " +
+         (maxDecoded >= (size_t{1} << 20) ? std::to_string(maxDecoded >> 20) + " MiB"
+                                          : std::to_string(maxDecoded) + " bytes") +
+         " of memory";
 }
 
 }  // namespace
@@ -188,14 +200,13 @@ std::vector<uint8_t> ReplayFile::EncodeFrames(std::span<const Frame> frames,
     uint8_t flags = 0;
     const bool same = !first && std::memcmp(&f.delta, &delta, sizeof delta) == 0;
     if (same) flags |= kSameDelta;
-    if (!f.events.empty()) flags |= kHasEvents;
+    if (f.events.size() == 1) flags |= kOneEvent;
+    if (f.events.size() > 1) flags |= kHasEvents;
     if (!f.focus.empty()) flags |= kHasFocus;
     w.WriteUInt8(flags);
     if (!same) w.WriteFloat(f.delta);
-    if (!f.events.empty()) {
-      w.WriteUInt32(static_cast<uint32_t>(f.events.size()));
-      for (const auto& e : f.events) WriteEvent(w, e);
-    }
+    if (f.events.size() > 1) w.WriteUInt32(static_cast<uint32_t>(f.events.size()));
+    for (const auto& e : f.events) WriteEvent(w, e);
     if (!f.focus.empty()) {
       w.WriteUInt32(static_cast<uint32_t>(f.focus.size()));
       for (const auto& c : f.focus) {
@@ -222,7 +233,8 @@ std::vector<uint8_t> ReplayFile::EncodeEnd(int64_t frameCount) {
 }
 
 ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
-                                          const std::string& gameVersion, size_t maxDecoded) {
+                                          const std::string& gameVersion, size_t maxDecoded,
+                                          bool acceptUnfinished) {
   ParseResult result;
   if (bytes.size() < kPreambleSize || std::memcmp(bytes.data(), kMagic, 4) != 0) {
     result.error = bytes.size() < kPreambleSize && bytes.size() > 0 &&
@@ -237,6 +249,26 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
                    std::to_string(kFormatVersion);
     return result;
   }
+  // The frames every whole chunk claims, counted first: a file asking for too much is refused
+  // before anything is made, and the rest is made once, without regrowing (which would double
+  // the peak). A damaged count is caught by the full read below.
+  size_t claimed = 0;
+  for (size_t scan = kPreambleSize; bytes.size() - scan >= 9;) {
+    engine::ByteReader head(bytes.subspan(scan, 5));
+    const uint8_t type = head.ReadUInt8();
+    const uint32_t length = head.ReadUInt32();
+    if (length > kMaxChunk || bytes.size() - scan - 9 < length) break;
+    if (static_cast<ChunkType>(type) == ChunkType::Frames && length >= 4) {
+      engine::ByteReader count(bytes.subspan(scan + 5, 4));
+      claimed += std::min<size_t>(count.ReadUInt32(), length);
+    }
+    scan += 9 + length;
+  }
+  if (claimed > maxDecoded / sizeof(Frame)) {
+    result.error = TooLongError(maxDecoded);
+    return result;
+  }
+  result.contents.frames.reserve(claimed);
   size_t at = kPreambleSize;
   size_t decoded = 0;
   bool header = false;
@@ -247,7 +279,10 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
       result.error = "corrupted: data after the end of the recording";
       return result;
     }
+    // A recorder appends whole chunks; a crash can cut off only the last.
+    const bool cutOffOk = acceptUnfinished && header;
     if (bytes.size() - at < 9) {
+      if (cutOffOk) break;
       result.error = "truncated: the file ends inside a chunk after second " + seconds();
       return result;
     }
@@ -259,6 +294,7 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
       return result;
     }
     if (bytes.size() - at - 9 < length) {
+      if (cutOffOk) break;
       result.error = "truncated: the file ends inside a chunk after second " + seconds();
       return result;
     }
@@ -288,11 +324,7 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
         const FramesRead read = header ? ReadFrames(payload, result.contents, decoded, maxDecoded)
                                        : FramesRead::Corrupted;
         if (read == FramesRead::TooLarge) {
-          result.error =
-              "too long to play back: its frames would take more than " +
-              (maxDecoded >= (size_t{1} << 20) ? std::to_string(maxDecoded >> 20) + " MiB"
-                                               : std::to_string(maxDecoded) + " bytes") +
-              " of memory";
+          result.error = TooLongError(maxDecoded);
           result.contents = {};
           return result;
         }
@@ -320,6 +352,8 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
   }
   if (!header) {
     result.error = "truncated: no header";
+  } else if (!ended && acceptUnfinished) {
+    result.unfinished = true;
   } else if (!ended) {
     result.error = "truncated: the recording stops after second " + seconds() +
                    " without its end (the recorder did not finish)";

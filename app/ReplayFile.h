@@ -28,9 +28,9 @@ class ReplayFile {
   // A chunk larger than this is refused as corrupted rather than trusted (bytes).
   static constexpr uint32_t kMaxChunk = 64u << 20;
   // What the frames may take once read (bytes). A frame is one byte on disk but some 56 in
-  // memory, so a file within the player's size cap could otherwise ask for many gigabytes. About
-  // 80 hours of frames at 60 a second fit.
-  static constexpr size_t kMaxDecoded = size_t{1} << 30;
+  // memory, so a file within the player's size cap could otherwise ask for gigabytes. About 20
+  // hours of frames at 60 a second fit, well over what the recorder keeps (ReplayRecorder).
+  static constexpr size_t kMaxDecoded = size_t{256} << 20;
 
   enum class ChunkType : uint8_t { Header = 1, Frames = 2, End = 3 };
 
@@ -85,6 +85,8 @@ class ReplayFile {
   struct ParseResult {
     Contents contents;
     std::string error;  // empty on success: a short phrase naming the problem
+    // Read as unfinished (see Parse): it had no end, and holds its whole seconds only.
+    bool unfinished = false;
     bool ok() const { return error.empty(); }
   };
 
@@ -98,6 +100,8 @@ class ReplayFile {
   // The whole file; refuses another format or game version, a cut-off file, a failed checksum
   // and anything that does not add up.
   // Refuses, too, frames that would take more than `maxDecoded` bytes once read.
+  // With `acceptUnfinished` (what a recorder's part file holds after a crash), a file without
+  // its end, or cut off inside its last chunk, reads up to its last whole chunk instead.
   static ParseResult Parse(std::span<const uint8_t> bytes, const std::string& gameVersion,
-                           size_t maxDecoded = kMaxDecoded);
+                           size_t maxDecoded = kMaxDecoded, bool acceptUnfinished = false);
 };

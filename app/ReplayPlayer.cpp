@@ -11,6 +11,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "match/Difficulty.h"
 #include "match/GameConstants.h"
+#include "match/GameData.h"
 #include "match/GameMode.h"
 #include "scenes/BuildList.h"
 
@@ -26,9 +27,18 @@ ReplayFile::ParseResult ReplayPlayer::Load(const std::filesystem::path& file) {
     result.error = read.error;
     return result;
   }
-  result = ReplayFile::Parse(read.bytes, KB_VERSION);
+  // A recorder's part file is what a crash kept: it plays up to its last whole second.
+  const bool part = file.extension() == ".part";
+  result = ReplayFile::Parse(read.bytes, KB_VERSION, ReplayFile::kMaxDecoded, part);
   if (!result.ok()) result.error = file.string() + ": " + result.error;
   return result;
+}
+
+std::string ReplayPlayer::UnfinishedNotice(const std::filesystem::path& file,
+                                           const ReplayFile::Contents& contents) {
+  const size_t seconds = contents.checkpoints.size();
+  return file.string() + ": an unfinished recording (what a crash kept); playing its " +
+         std::to_string(seconds) + (seconds == 1 ? " whole second" : " whole seconds");
 }
 
 std::string ReplayPlayer::ApplyTuning(
@@ -42,10 +52,24 @@ std::string ReplayPlayer::ApplyTuning(
   engine::JsonFieldReader reader(recorded);
   constants->Fields(reader);
   if (!reader.problems().empty()) return "recorded tuning: " + reader.problems().front();
+  // Held to the ranges --set and the asset file keep to: a magazine of two billion rounds never
+  // finishes filling.
+  if (std::string outside = constants->FirstOutOfRange(); !outside.empty())
+    return "recorded tuning: " + outside;
   for (const auto& [name, value] : settings) {
     const std::string error = Simulator::ApplySetting(name, value);
     if (!error.empty()) return error;
   }
+  return {};
+}
+
+std::string ReplayPlayer::CheckChoices(const ReplayFile::Header& header) {
+  if (header.startScene != GameMode::kGameScene) return {};
+  auto data = GameData::Instance();
+  const size_t arenas = data ? data->gameArenas.size() : 0;
+  if (header.arena < 0 || static_cast<size_t>(header.arena) >= arenas)
+    return "the recording starts in arena " + std::to_string(header.arena) + ", and the game has " +
+           std::to_string(arenas) + (arenas == 1 ? " arena" : " arenas");
   return {};
 }
 

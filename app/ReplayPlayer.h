@@ -27,13 +27,20 @@ class ReplayPlayer final : public engine::EngineSystem {
     int part = 0;  // index into the checkpoint's parts, see ReplayFile::PartName
   };
 
-  // Reads and checks a file; the error names the file and the problem.
+  // Reads and checks a file; the error names the file and the problem. A recorder's part file
+  // ("*.part") reads as unfinished (ReplayFile::Parse).
   static ReplayFile::ParseResult Load(const std::filesystem::path& file);
+  // The one line that says an unfinished file is played only up to its last whole second.
+  static std::string UnfinishedNotice(const std::filesystem::path& file,
+                                      const ReplayFile::Contents& contents);
 
   // Puts the recorded tuning into the running engine (game types installed), then `settings`
   // (NAME=VALUE) over it. "" or the first error.
   static std::string ApplyTuning(const ReplayFile::Header& header,
                                  const std::vector<std::pair<std::string, std::string>>& settings);
+  // The recorded choices the game cannot start from (an arena the catalogue does not hold), or
+  // "". Call in the running engine (game types installed).
+  static std::string CheckChoices(const ReplayFile::Header& header);
   // Opens the scenes as a recording with `header` begins: the computer's difficulty stored,
   // the menu, and the game scene entered with the recorded choices when it starts there. When
   // `recording`, the menu's choices are read into `header` instead of written from it.

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "app/MatchStateHash.h"
@@ -32,7 +34,12 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine, ReplayFile::Header header
   // The tap shares the buffer rather than pointing at this recorder: the engine's teardown
   // destroys its services in an order this recorder cannot rely on.
   engine.GetSystem<engine::Input>()->SetEventTap(
-      [tapped = tapped_](const engine::InputEvent& event) { tapped->push_back(event); });
+      [tapped = tapped_](const engine::InputEvent& event) {
+        if (!tapped->empty() && engine::Input::FoldsInto(tapped->back(), event))
+          tapped->back().position = event.position;
+        else
+          tapped->push_back(event);
+      });
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -56,6 +63,15 @@ ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine&, uint64_t seed) {
   return header;
 }
 
+std::filesystem::path ReplayRecorder::NextFreeFile(const std::filesystem::path& folder) {
+  for (int n = 1;; ++n) {
+    auto file = folder / ("replay-" + std::to_string(n) + ".kbr");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !std::filesystem::exists(PartOf(file), error))
+      return file;
+  }
+}
+
 void ReplayRecorder::FocusChanged(bool focused) {
   // A frame that has begun but whose input is not taken yet: the window is pumping its events.
   const bool inFrame = engine_.time().frameCount > takenFrame_;
@@ -64,24 +80,43 @@ void ReplayRecorder::FocusChanged(bool focused) {
 
 void ReplayRecorder::BeginFrame(engine::Engine& engine) {
   takenFrame_ = engine.time().frameCount;
+  if (historyFull_) {
+    tapped_->clear();
+    pending_ = {};
+    return;
+  }
   pending_.delta = engine.time().unscaledDeltaTime;
   pending_.events.swap(*tapped_);
   open_.push_back(std::move(pending_));
   pending_ = {};
 }
 
+void ReplayRecorder::CheckBound() {
+  if (historyFull_) return;
+  if (engine_.time().frameCount < maxFrames_ && chunks_.size() < maxBytes_) return;
+  const bool wasRecording = part_ != nullptr;
+  const std::string stopError = wasRecording ? Stop() : std::string();
+  historyFull_ = true;
+  std::vector<ReplayFile::Frame>().swap(open_);
+  std::vector<uint8_t>().swap(chunks_);
+  toggle_ = false;
+  if (onHistoryFull) onHistoryFull(wasRecording, stopError);
+}
+
 void ReplayRecorder::CloseSecond(engine::Engine& engine) {
+  if (historyFull_) return;
   const auto second = static_cast<int64_t>(std::floor(engine.time().unscaledTime));
   if (second <= lastSecond_) return;
   lastSecond_ = second;
   const auto chunk = ReplayFile::EncodeFrames(open_, MatchStateHash::Take(engine));
   open_.clear();
   chunks_.insert(chunks_.end(), chunk.begin(), chunk.end());
-  if (part_) AppendToPart(chunk);
+  if (part_ && partError_.empty() && !AppendToPart(chunk) && onPartFailed) onPartFailed(partError_);
 }
 
 void ReplayRecorder::EndFrame(engine::Engine& engine) {
   CloseSecond(engine);
+  CheckBound();
   if (!toggle_) return;
   toggle_ = false;
   const std::string error = part_ ? Stop() : Start(toggleFile_);
@@ -92,7 +127,8 @@ bool ReplayRecorder::AppendToPart(const std::vector<uint8_t>& bytes) {
   if (!part_ || !partError_.empty()) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), part_) != bytes.size() ||
       std::fflush(part_) != 0 || ::fsync(::fileno(part_)) != 0) {
-    partError_ = "cannot write " + PartOf(file_).string();
+    const int error = errno;
+    partError_ = "cannot write " + PartOf(file_).string() + ": " + std::strerror(error);
     return false;
   }
   return true;
@@ -100,15 +136,31 @@ bool ReplayRecorder::AppendToPart(const std::vector<uint8_t>& bytes) {
 
 std::string ReplayRecorder::Start(const std::filesystem::path& file) {
   if (part_) return "already recording to " + file_.string();
+  if (historyFull_)
+    return "the game has run too long to record from its start (more than " +
+           std::to_string(maxFrames_) + " frames); start it again to record";
   file_ = file;
   partError_.clear();
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  part_ = std::fopen(PartOf(file).c_str(), "wb");
-  if (!part_) return "cannot write " + PartOf(file).string();
+  // Exclusive: a part file beside the name is what a crash kept, and is never written over.
+  part_ = std::fopen(PartOf(file).c_str(), "wbx");
+  if (!part_) {
+    const int code = errno;
+    if (code == EEXIST)
+      return PartOf(file).string() +
+             " is what an unfinished recording kept; play it with --replay or move it away";
+    return "cannot write " + PartOf(file).string() + ": " + std::strerror(code);
+  }
   std::vector<uint8_t> start = ReplayFile::EncodeStart(header_);
   start.insert(start.end(), chunks_.begin(), chunks_.end());
-  if (!AppendToPart(start)) return partError_;
+  if (!AppendToPart(start)) {
+    // Nothing is being recorded, and an empty or cut-off part file would only mislead.
+    std::fclose(part_);
+    part_ = nullptr;
+    std::filesystem::remove(PartOf(file), error);
+    return partError_;
+  }
   return {};
 }
 
@@ -127,8 +179,9 @@ std::string ReplayRecorder::Stop() {
   std::fclose(part_);
   part_ = nullptr;
   std::string error = engine::AtomicFile::Write(file_, whole);
+  // On failure the part file stays: it holds what the disk took.
   if (!error.empty()) return error;
   std::error_code ignored;
   std::filesystem::remove(PartOf(file_), ignored);
-  return partError_;
+  return {};
 }

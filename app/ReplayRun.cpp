@@ -51,6 +51,8 @@ ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
   InstallGameServices(*engine_, setup);
   error_ = ReplayPlayer::ApplyTuning(header_, options.settings);
   if (!error_.empty()) return;
+  error_ = ReplayPlayer::CheckChoices(header_);
+  if (!error_.empty()) return;
   ReplayPlayer::EnterScenes(*engine_, header_);
   player_ = &engine_->AddSystem<ReplayPlayer>(*engine_, std::move(contents));
 }
@@ -95,6 +97,9 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
     std::fprintf(stderr, "knucklebout: %s\n", loaded.error.c_str());
     return 2;
   }
+  if (loaded.unfinished)
+    std::fprintf(stderr, "knucklebout: %s\n",
+                 ReplayPlayer::UnfinishedNotice(options.replay, loaded.contents).c_str());
   setup.window = nullptr;
   ReplayRun run(std::move(loaded.contents), options, setup);
   if (!run.error().empty()) {

@@ -34,6 +34,8 @@ class ReplayRun {
   ReplayRun& operator=(const ReplayRun&) = delete;
 
   const std::string& error() const { return error_; }
+  // The temporary data folder the playback runs in.
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
   engine::Engine& engine() { return *engine_; }
   ReplayPlayer& player() { return *player_; }
 

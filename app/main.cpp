@@ -80,15 +80,6 @@ std::filesystem::path NextScreenshot(const std::filesystem::path& folder) {
   }
 }
 
-// Recordings started with the key are numbered in the data folder: the first free replay-N.kbr.
-std::filesystem::path NextRecording(const std::filesystem::path& folder) {
-  for (int n = 1;; ++n) {
-    auto file = folder / ("replay-" + std::to_string(n) + ".kbr");
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return file;
-  }
-}
-
 void ToastRecording(const std::string& error, const ReplayRecorder& recorder) {
   if (!error.empty()) {
     engine::Log::Error("replay: " + error);
@@ -113,6 +104,9 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
     std::fprintf(stderr, "knucklebout: %s\n", loaded.error.c_str());
     return 2;
   }
+  if (loaded.unfinished)
+    std::fprintf(stderr, "knucklebout: %s\n",
+                 ReplayPlayer::UnfinishedNotice(options.replay, loaded.contents).c_str());
   engine::SdlWindow* window = nullptr;
   auto openWindow = [&window](engine::Engine& engine) {
     window = &engine.AddSystem<engine::SdlWindow>();
@@ -131,7 +125,7 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
     return 2;
   }
   engine::Engine& engine = run->engine();
-  LogStart("replay", run->player().contents().header.seed, setup.dataFolder);
+  LogStart("replay", run->player().contents().header.seed, run->dataFolder());
   // The recorded input drives the game; of the viewer's keys only Esc counts.
   window->SetEventHandler([&engine](const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) engine.RequestQuit();
@@ -232,9 +226,21 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   window->focusChanged.Add(&recorder,
                            [&recorder](bool focused) { recorder.FocusChanged(focused); });
   recorder.onToggled = [&recorder](const std::string& error) { ToastRecording(error, recorder); };
+  recorder.onPartFailed = [](const std::string& error) {
+    engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
+    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT,
+                             "Still recording, but a crash now loses it: ", error);
+  };
+  recorder.onHistoryFull = [&recorder](bool wasRecording, const std::string& stopError) {
+    engine::Log::Warning(
+        "replay: the game has run too long to keep its frames for a recording; "
+        "F9 records again once it is started again");
+    if (wasRecording) ToastRecording(stopError, recorder);
+  };
   window->beforePresent.Add(&recorder, [&recorder, input, &dataFolder] {
     if (input->GetKeyDown(engine::Key::F9))
-      recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file() : NextRecording(dataFolder));
+      recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
+                                                     : ReplayRecorder::NextFreeFile(dataFolder));
   });
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);

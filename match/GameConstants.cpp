@@ -56,6 +56,35 @@ const GameConstants::Range* GameConstants::RangeOf(std::string_view field) {
   return nullptr;
 }
 
+namespace {
+
+// A number as the asset file would hold it: a float field in its shortest text (3.3, not
+// 3.299999952316284), a whole number as it is.
+std::string NumberText(const nlohmann::json& value) {
+  if (value.is_number_float()) return engine::FloatToText(value.get<float>());
+  return value.dump();
+}
+
+std::string RangeText(const GameConstants::Range& range) {
+  return engine::FloatToText(static_cast<float>(range.low)) + ".." +
+         engine::FloatToText(static_cast<float>(range.high));
+}
+
+}  // namespace
+
+std::string GameConstants::FirstOutOfRange() {
+  engine::JsonFieldWriter writer;
+  Fields(writer);
+  for (const Range& range : kRanges) {
+    auto it = writer.result().find(range.field);
+    if (it == writer.result().end() || !it->is_number()) continue;
+    const double value = it->get<double>();
+    if (std::isfinite(value) && value >= range.low && value <= range.high) continue;
+    return std::string(range.field) + " = " + NumberText(*it) + " is outside " + RangeText(range);
+  }
+  return {};
+}
+
 int GameConstants::ResetOutOfRange(const std::string& source) {
   engine::JsonFieldWriter writer;
   Fields(writer);
@@ -68,10 +97,9 @@ int GameConstants::ResetOutOfRange(const std::string& source) {
     const double value = it->get<double>();
     if (std::isfinite(value) && value >= range.low && value <= range.high) continue;
     patch[range.field] = defaults.result().at(range.field);
-    engine::Log::Warning(source + ": " + range.field + " = " + it->dump() + " is outside " +
-                         engine::FloatToText(static_cast<float>(range.low)) + ".." +
-                         engine::FloatToText(static_cast<float>(range.high)) + "; the default " +
-                         patch[range.field].dump() + " applies");
+    engine::Log::Warning(source + ": " + range.field + " = " + NumberText(*it) + " is outside " +
+                         RangeText(range) + "; the default " + NumberText(patch[range.field]) +
+                         " applies");
   }
   if (patch.empty()) return 0;
   engine::JsonFieldReader reader(patch);

@@ -42,6 +42,9 @@ class GameConstants : public engine::DataAsset {
   // Puts every number outside its range (or not finite) back to its default, one warning each
   // naming `source`. Returns how many were reset.
   int ResetOutOfRange(const std::string& source);
+  // The first number outside its range (or not finite), as "NAME = VALUE is outside LOW..HIGH";
+  // empty when every one is inside.
+  std::string FirstOutOfRange();
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
   // Cached per engine: two engines (two threads) hold two.

@@ -63,7 +63,12 @@ std::string CheckEssentialData() {
   };
   if (!GameConstants::Instance()) return problem("GameConstants");
   capture.Clear();
-  if (!GameData::Instance()) return problem("GameData");
+  auto data = GameData::Instance();
+  if (!data) return problem("GameData");
+  // Every match is played in one of them: without any, none can start.
+  if (data->gameArenas.empty())
+    return "cannot load the data asset " + (engine::Resources::Root() / "GameData.json").string() +
+           ": gameArenas is empty, and a match needs at least one arena";
   return {};
 }
 

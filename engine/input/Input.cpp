@@ -150,7 +150,20 @@ bool Input::GetGamepadButtonDown(GamepadButton button) const {
 
 // ---------------------------------------------------------------- queueing
 
+bool Input::FoldsInto(const InputEvent& last, const InputEvent& next) {
+  return next.kind == Kind::Move && last.kind == Kind::Move && last.id == next.id;
+}
+
 void Input::Queue(Queued event) {
+  // A move right after a move of the same pointer only changes where it ends: the two are kept
+  // as one, so a fast mouse costs one event a frame. The tap sees both; a recorder folds them
+  // the same way (FoldsInto), and a player's queue folds what it replays as this one did.
+  if (!queue_.empty() && FoldsInto(queue_.back(), event)) {
+    if (tap_) tap_(event);
+    queue_.back().position = event.position;
+    return;
+  }
+  if (queue_.size() >= kMaxQueued) return;
   if (tap_) tap_(event);
   queue_.push_back(std::move(event));
 }
@@ -331,17 +344,20 @@ bool Input::Apply(const Queued& e) {
       return true;
     }
     case Kind::PadAxis: {
-      Pad& pad = PadFor(e.id);
-      (static_cast<GamepadAxis>(e.code) == GamepadAxis::LeftX ? pad.x : pad.y) = ClampAxis(e.value);
+      Pad* pad = PadFor(e.id);
+      if (!pad) return true;
+      (static_cast<GamepadAxis>(e.code) == GamepadAxis::LeftX ? pad->x : pad->y) =
+          ClampAxis(e.value);
       return true;
     }
     case Kind::PadButton: {
       if (e.code < 0 || e.code >= kGamepadButtonCount) return true;
-      Pad& pad = PadFor(e.id);
+      Pad* pad = PadFor(e.id);
+      if (!pad) return true;
       const auto b = static_cast<size_t>(e.code);
       const bool down = e.value != 0;
-      if (down && !pad.buttons[b]) pad.pressed[b] = true;
-      pad.buttons[b] = down;
+      if (down && !pad->buttons[b]) pad->pressed[b] = true;
+      pad->buttons[b] = down;
       return true;
     }
     case Kind::PadRemove:
@@ -372,8 +388,8 @@ bool Input::ApplyPress(Vec2 position, int id) {
     const bool otherTouch = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) {
       return f.id != kMouseFinger && !f.up;
     });
-    if (otherTouch && !multiTouchEnabled_) {
-      ignoredTouches_.push_back(id);
+    if ((otherTouch && !multiTouchEnabled_) || fingers_.size() >= kMaxFingers) {
+      IgnoreTouch(id);
       return true;
     }
     if (!otherTouch && primaryTouch_ < 0) {
@@ -441,11 +457,18 @@ bool Input::ApplyCancelAll() {
   return true;
 }
 
-Input::Pad& Input::PadFor(int id) {
+Input::Pad* Input::PadFor(int id) {
   for (Pad& p : pads_)
-    if (p.id == id) return p;
+    if (p.id == id) return &p;
+  if (pads_.size() >= kMaxPads) return nullptr;
   pads_.push_back({id, 0, 0, {}, {}});
-  return pads_.back();
+  return &pads_.back();
+}
+
+void Input::IgnoreTouch(int id) {
+  // Bounded like the fingers. A touch not remembered here is ignored all the same: its moves
+  // and release find no finger.
+  if (ignoredTouches_.size() < kMaxFingers) ignoredTouches_.push_back(id);
 }
 
 }  // namespace engine

@@ -41,6 +41,15 @@ namespace engine {
 class Input final : public EngineSystem {
  public:
   static constexpr int kMouseFinger = 0;
+  // At most this many pointers are down at once (a phone tracks ten); a touch beyond them is
+  // ignored for its whole life, as one is with multi-touch off. Every id lookup is then bounded,
+  // whatever ids a platform or a replay file sends.
+  static constexpr size_t kMaxFingers = 32;
+  // At most this many events wait for a frame; a further one is dropped (and not tapped), so a
+  // recording never holds a frame that a player refuses. Real input queues a few dozen.
+  static constexpr uint32_t kMaxQueued = 4096;
+  // At most this many gamepads count; a further pad id is ignored until one is removed.
+  static constexpr size_t kMaxPads = 16;
 
   // --- the primary pointer: the mouse (button 0) or the first touch
   // `button` 0 is the primary pointer; 1 and 2 are the mouse's right and middle buttons.
@@ -136,6 +145,9 @@ class Input final : public EngineSystem {
   void Enqueue(InputEvent event) { Queue(std::move(event)); }
   // Sees every event as it is queued, before it takes effect (a replay recorder). Empty: none.
   void SetEventTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
+  // `next`, queued right after `last`, is kept as `last` with `next`'s position: a move after a
+  // move of the same pointer.
+  static bool FoldsInto(const InputEvent& last, const InputEvent& next);
 
   void BeginFrame(Engine& engine) override;
 
@@ -172,7 +184,9 @@ class Input final : public EngineSystem {
   bool ApplyRelease(int id, bool canceled);
   bool ApplyCancelAll();
   Finger* Find(int id);
-  Pad& PadFor(int id);
+  // Null when kMaxPads others are known.
+  Pad* PadFor(int id);
+  void IgnoreTouch(int id);
   Vec2 PadStick(const Pad& pad) const;
   float DeviceAxis(std::string_view name) const;
   bool OverUi(Vec2 position, int id) const;

@@ -192,6 +192,8 @@ TEST_F(ProgramTest, ADamagedEssentialDataAssetGivesOneLineNamingItAndExitsOne) {
       {"GameData.json", ""},
       {"GameData.json", "[1, 2]"},
       {"GameData.json", R"({"gameArenas": []})"},
+      // Parses, but no match can be played without an arena.
+      {"GameData.json", R"({"type": "GameData", "gameArenas": []})"},
       {"GameConstants.json", R"({"type": "GameConstants", "gameTime": )"},
       // A number beyond a double's range.
       {"GameConstants.json", R"({"type": "GameConstants", "bulletDamage": 1e400})"},

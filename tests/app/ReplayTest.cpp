@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -192,7 +198,18 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
     endless.insert(endless.end(), bytes.begin(), bytes.end());
     endless.insert(endless.end(), crc.bytes().begin(), crc.bytes().end());
   }
+  // More events in one frame than the input service ever queues.
+  std::vector<uint8_t> crowded = ReplayFile::EncodeStart(read.contents.header);
+  {
+    ReplayFile::Frame frame;
+    frame.delta = 1.0f / 60;
+    for (int id = 1; id <= 5000; ++id)
+      frame.events.push_back({engine::InputEvent::Kind::Press, id, 0, {1, 1}, 0, {}});
+    const auto chunk = ReplayFile::EncodeFrames(std::span(&frame, 1), {1, {}});
+    crowded.insert(crowded.end(), chunk.begin(), chunk.end());
+  }
   const std::vector<Case> cases = {
+      {"crowded", crowded, "corrupted: a bad frames chunk after second 0"},
       {"truncated", cutInChunk, "truncated: the file ends inside a chunk"},
       {"unfinished", noEnd, "truncated: the recording stops after second 3"},
       {"bit-flipped", flipped, "bad checksum in the chunk at byte"},
@@ -200,7 +217,7 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
       {"game", older, "recorded by knucklebout 0.0.1, this is"},
       {"empty", {}, "not a replay file"},
       {"stranger", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay file"},
-      {"endless", endless, "too long to play back: its frames would take more than 1024 MiB"},
+      {"endless", endless, "too long to play back: its frames would take more than 256 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +229,57 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(file.string() + ": " + c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+TEST_F(ReplayTest, RecordedChoicesTheGameRefusesExitTwoWithOneLine) {
+  const Recording recorded = Record("good.kbr", 2, [](int64_t) { return 1.0f / 60; });
+  const std::vector<uint8_t> good = Bytes(recorded.file);
+  const ReplayFile::ParseResult read = ReplayFile::Parse(good, KB_VERSION);
+  ASSERT_TRUE(read.ok()) << read.error;
+  const size_t frames = ReplayFile::EncodeStart(read.contents.header).size();
+  // The same recording under another header.
+  const auto withHeader = [&](const std::function<void(ReplayFile::Header&)>& change) {
+    ReplayFile::Header header = read.contents.header;
+    change(header);
+    std::vector<uint8_t> bytes = ReplayFile::EncodeStart(header);
+    bytes.insert(bytes.end(), good.begin() + static_cast<std::ptrdiff_t>(frames), good.end());
+    return bytes;
+  };
+  const auto tuning = [](const char* field, nlohmann::json value) {
+    return [=](ReplayFile::Header& h) {
+      auto constants = nlohmann::json::parse(h.constants);
+      constants[field] = value;
+      h.constants = constants.dump();
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ReplayFile::Header&)> change;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      // Would fill a magazine of two billion rounds, for ever.
+      {"rounds", tuning("bulletRounds", 2147483647),
+       "recorded tuning: bulletRounds = 2147483647 is outside 1..12"},
+      {"speed", tuning("fingerPlayerMovementSpeed", -1.5),
+       "recorded tuning: fingerPlayerMovementSpeed = -1.5 is outside 0.5..10"},
+      {"arena 99", [](ReplayFile::Header& h) { h.arena = 99; },
+       "the recording starts in arena 99, and the game has"},
+      {"arena -1", [](ReplayFile::Header& h) { h.arena = -1; },
+       "the recording starts in arena -1, and the game has"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = temp_.path() / "changed.kbr";
+    ASSERT_EQ(engine::AtomicFile::Write(file, withHeader(c.change)), "");
+    const auto run = apptest::RunProgram(
+        {"--headless", "--replay", file.string(), "--data-dir", (temp_.path() / "d").string()},
+        temp_.path());
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
   }
 }
@@ -244,6 +312,146 @@ TEST_F(ReplayTest, AMinuteOfPlayIsSmallAndACrashKeepsTheWholeSeconds) {
             "not finish)");
   EXPECT_EQ(parsed.contents.frames.size(), 60u * 60);
   RecordProperty("bytesPerMinute", std::to_string(bytes.size()));
+
+  // What the crash kept plays up to its last whole second, with one line saying so; cut off
+  // inside its last chunk, it plays the seconds before.
+  auto cut = part;
+  cut += ".cut.part";
+  ASSERT_EQ(engine::AtomicFile::Write(cut, std::vector<uint8_t>(bytes.begin(), bytes.end() - 30)),
+            "");
+  const struct {
+    std::filesystem::path file;
+    const char* seconds;
+    const char* frames;
+  } plays[] = {{part, "60 whole seconds", "3600 frames"}, {cut, "59 whole seconds", " frames"}};
+  for (const auto& p : plays) {
+    SCOPED_TRACE(p.file.string());
+    const auto run = apptest::RunProgram(
+        {"--headless", "--replay", p.file.string(), "--data-dir", (temp_.path() / "d").string()},
+        temp_.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "knucklebout: " + p.file.string() +
+                           ": an unfinished recording (what a crash kept); playing its " +
+                           p.seconds + "\n");
+    EXPECT_NE(run.out.find(p.frames), std::string::npos) << run.out;
+  }
+  // The same bytes under another name are still a cut-off file.
+  const auto named = temp_.path() / "crash-copy.kbr";
+  ASSERT_EQ(engine::AtomicFile::Write(named, bytes), "");
+  EXPECT_EQ(ReplayPlayer::Load(named).error,
+            named.string() +
+                ": truncated: the recording stops after second 60 without its end (the recorder "
+                "did not finish)");
+}
+
+// A recorder from the start of a session in the game scene.
+struct LimitedRecorder {
+  explicit LimitedRecorder(const GameSetupOptions& setup)
+      : engine(std::make_unique<engine::ManualClock>(), kSeed) {
+    InstallGameServices(engine, setup);
+    recorder = &engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, kSeed));
+    recorder->header().startScene = 1;
+    ReplayPlayer::EnterScenes(engine, recorder->header(), true);
+  }
+  engine::Engine engine;
+  ReplayRecorder* recorder = nullptr;
+};
+
+TEST_F(ReplayTest, TheHistoryIsSmallAndBounded) {
+  // A minute of a match, idle or with the pointer moved four times a frame (a fast mouse).
+  const auto minute = [this](const char* name, int movesPerFrame) {
+    LimitedRecorder r(Setup(std::string(name) + "-data"));
+    auto* input = r.engine.GetSystem<engine::Input>();
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      for (int move = 0; move < movesPerFrame; ++move)
+        input->MovePointer({static_cast<float>(100 + frame % 500), static_cast<float>(move)});
+      r.engine.RunFrame();
+    }
+    const auto file = temp_.path() / (std::string(name) + ".kbr");
+    EXPECT_EQ(r.recorder->Start(file), "");
+    EXPECT_EQ(r.recorder->Stop(), "");
+    return std::filesystem::file_size(file);
+  };
+  const auto idle = minute("idle", 0);
+  const auto moving = minute("moving", 4);
+  EXPECT_LE(moving - idle, 13u * 60 * 60) << "at most 13 bytes a frame for a moving pointer";
+  RecordProperty("bytesPerMinuteIdle", std::to_string(idle));
+  RecordProperty("bytesPerMinuteMoving", std::to_string(moving));
+
+  // Past its bound the recording under way is finished, and no new one starts.
+  LimitedRecorder r(Setup("bound-data"));
+  r.recorder->SetHistoryBound(600, 1 << 20);
+  bool told = false;
+  r.recorder->onHistoryFull = [&told](bool wasRecording, const std::string& error) {
+    told = wasRecording && error.empty();
+  };
+  const auto file = temp_.path() / "bounded.kbr";
+  for (int i = 0; i < 100; ++i) r.engine.RunFrame();
+  ASSERT_EQ(r.recorder->Start(file), "");
+  for (int i = 0; i < 600; ++i) r.engine.RunFrame();
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(r.recorder->recording());
+  const auto loaded = ReplayPlayer::Load(file);
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.contents.frames.size(), 600u);
+  EXPECT_NE(r.recorder->Start(temp_.path() / "late.kbr").find("run too long to record"),
+            std::string::npos);
+}
+
+TEST_F(ReplayTest, TheKeyNeverReusesANameAPartFileStillHolds) {
+  const auto folder = temp_.path() / "names";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(ReplayRecorder::NextFreeFile(folder), folder / "replay-1.kbr");
+  std::ofstream(folder / "replay-1.kbr.part") << "kept by a crash";
+  std::ofstream(folder / "replay-2.kbr") << "saved";
+  EXPECT_EQ(ReplayRecorder::NextFreeFile(folder), folder / "replay-3.kbr");
+}
+
+void LimitFileSize(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(ReplayTest, OnAFullDiskTheRecordingShownIsTheRecordingKept) {
+  // A file-size limit stands in for a full disk; each case runs in a child process of its own.
+  const auto file = temp_.path() / "full.kbr";
+  auto part = file;
+  part += ".part";
+  const GameSetupOptions setup = Setup("full-data");
+  // Nothing fits: the recording does not start, and no empty part file is left.
+  EXPECT_EXIT(
+      {
+        LimitedRecorder r(setup);
+        LimitFileSize(16);
+        const std::string error = r.recorder->Start(file);
+        const bool clean = !error.empty() && !r.recorder->recording() &&
+                           !std::filesystem::exists(part) && !std::filesystem::exists(file);
+        std::_Exit(clean ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // The part file fills up while recording: told once, still recording; once there is room
+  // again, stopping writes a whole file and says it succeeded.
+  EXPECT_EXIT(
+      {
+        LimitedRecorder r(setup);
+        int told = 0;
+        r.recorder->onPartFailed = [&told](const std::string&) { ++told; };
+        if (!r.recorder->Start(file).empty()) std::_Exit(2);
+        LimitFileSize(std::filesystem::file_size(part) + 10);
+        for (int i = 0; i < 60 * 3; ++i) r.engine.RunFrame();
+        const bool stillRecording = r.recorder->recording();
+        LimitFileSize(RLIM_INFINITY);
+        const std::string stopped = r.recorder->Stop();
+        const bool whole = ReplayPlayer::Load(file).ok();
+        std::_Exit(told == 1 && stillRecording && stopped.empty() && whole &&
+                           !std::filesystem::exists(part)
+                       ? 0
+                       : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -72,6 +72,11 @@ TEST_F(SettingsTest, TuningValuesOutsideTheirRangeTakeTheirDefaultWithAWarning) 
   EXPECT_EQ(tuning.bulletShootSpeed, 20);
   EXPECT_EQ(log().Count(engine::LogLevel::Warning, "test asset"), 4);
   EXPECT_EQ(log().Count(engine::LogLevel::Warning, "gameTime = 2147483647"), 1);
+  // The value that applies reads as the asset file would write it.
+  EXPECT_EQ(log().Count(engine::LogLevel::Warning,
+                        "fingerPlayerMovementSpeed = Infinity is outside 0.5..10; the default 3.3 "
+                        "applies"),
+            1);
   // The shipped values are all inside.
   EXPECT_EQ(GameConstants::Instance()->ResetOutOfRange("shipped"), 0);
 }

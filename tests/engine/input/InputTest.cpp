@@ -240,6 +240,35 @@ TEST_F(InputTest, MultiTouchOffCountsOnlyTheFirstTouch) {
   EXPECT_EQ(input_.touchCount(), 2);
 }
 
+TEST_F(InputTest, ThousandsOfNewIdsAFrameKeepTheFingersAndPadsBounded) {
+  Listen();
+  // As a damaged replay or a broken driver might send: new ids every frame, never released.
+  for (int frame = 0; frame < 20; ++frame) {
+    for (int i = 0; i < 1000; ++i) {
+      const int id = 1 + frame * 1000 + i;
+      input_.PressPointer({100, 100}, id);
+      input_.SetGamepadButton(id, GamepadButton::South, true);
+    }
+    Frame();
+    ASSERT_LE(input_.fingers().size(), Input::kMaxFingers);
+    ASSERT_LE(notices_.size(), Input::kMaxFingers * 2) << "frame " << frame;
+    notices_.clear();
+  }
+  EXPECT_EQ(input_.touchCount(), static_cast<int>(Input::kMaxFingers));
+  // The first ones still count, and one let go makes room for a new touch.
+  input_.ReleasePointer(1);
+  Frame();
+  Frame();
+  input_.PressPointer({200, 200}, 99999);
+  Frame();
+  ASSERT_NE(input_.FindFinger(99999), nullptr);
+  EXPECT_TRUE(input_.GetGamepadButton(GamepadButton::South));
+  // Pads beyond the bound are ignored, so removing the known ones lets go of the button.
+  for (int pad = 1; pad <= static_cast<int>(Input::kMaxPads); ++pad) input_.RemoveGamepad(pad);
+  Frame();
+  EXPECT_FALSE(input_.GetGamepadButton(GamepadButton::South));
+}
+
 TEST_F(InputTest, FingerNoticesTellPositionAndWhetherOverAControl) {
   TopBarUi ui;
   Listen();
