@@ -1,7 +1,15 @@
 #include "app/ReplayRun.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -16,14 +24,55 @@
 
 namespace {
 
-// A fresh folder under the system's temporary one; empty when none can be made.
+constexpr std::string_view kFolderPrefix = "knucklebout-replay-";
+
+// Playbacks killed outright (SIGKILL, a power cut) leave their folders: those whose process no
+// longer runs are removed. A folder named without a process id (an older build's) goes once it
+// is a day old.
+void RemoveStaleFolders(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    std::error_code ignored;
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
+    const std::string_view rest = std::string_view(name).substr(kFolderPrefix.size());
+    const size_t dash = rest.find('-');
+    bool stale = false;
+    pid_t pid = 0;
+    if (dash != std::string_view::npos &&
+        std::from_chars(rest.data(), rest.data() + dash, pid).ptr == rest.data() + dash &&
+        pid > 0) {
+      stale = ::kill(pid, 0) != 0 && errno == ESRCH;
+    } else {
+      using namespace std::chrono_literals;
+      const auto written = fs::last_write_time(it->path(), ignored);
+      stale = !ignored && fs::file_time_type::clock::now() - written > 24h;
+    }
+    if (stale) fs::remove_all(it->path(), ignored);
+  }
+}
+
+// A fresh folder under the system's temporary one, named with this process's id; empty when
+// none can be made.
 std::filesystem::path MakeTemporaryFolder() {
   std::error_code error;
   const auto base = std::filesystem::temp_directory_path(error);
   if (error) return {};
-  std::string pattern = (base / "knucklebout-replay-XXXXXX").string();
+  RemoveStaleFolders(base);
+  std::string pattern =
+      (base / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) return {};
   return pattern;
+}
+
+// Set by SIGINT or SIGTERM during a headless playback: it stops after the frame, and its
+// temporary folder goes as usual.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void StopPlayback(int signal) {
+  stopSignal = signal;
 }
 
 }  // namespace
@@ -101,6 +150,21 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
     std::fprintf(stderr, "knucklebout: %s\n",
                  ReplayPlayer::UnfinishedNotice(options.replay, loaded.contents).c_str());
   setup.window = nullptr;
+  stopSignal = 0;
+  struct sigaction stop {};
+  stop.sa_handler = StopPlayback;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction oldInt {
+  }, oldTerm{};
+  sigaction(SIGINT, &stop, &oldInt);
+  sigaction(SIGTERM, &stop, &oldTerm);
+  struct Restore {
+    struct sigaction &interrupt, &terminate;
+    ~Restore() {
+      sigaction(SIGINT, &interrupt, nullptr);
+      sigaction(SIGTERM, &terminate, nullptr);
+    }
+  } restore{oldInt, oldTerm};
   ReplayRun run(std::move(loaded.contents), options, setup);
   if (!run.error().empty()) {
     std::fprintf(stderr, "knucklebout: %s\n", run.error().c_str());
@@ -108,9 +172,14 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
   }
   ReplayPlayer& player = run.player();
   std::optional<ReplayPlayer::Divergence> divergence;
-  while (!player.done() && !divergence) {
+  while (!player.done() && !divergence && !stopSignal) {
     divergence = player.Step();
     run.AfterFrame();
+  }
+  if (stopSignal && !divergence) {
+    std::fprintf(stderr, "knucklebout: the replay was stopped (%s) after %zu frames\n",
+                 stopSignal == SIGTERM ? "SIGTERM" : "SIGINT", player.framesPlayed());
+    return 128 + stopSignal;
   }
   if (divergence) {
     const char* part = ReplayFile::PartName(divergence->part);

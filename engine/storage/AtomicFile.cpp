@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 namespace engine {
@@ -19,8 +23,28 @@ std::string Errno(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
+// ".<name>.tmp-<pid>-": the writer's process id tells a live writer's file from a dead one's.
 std::string TemporaryPrefix(const fs::path& path) {
-  return "." + path.filename().string() + ".tmp-";
+  return "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+}
+
+std::function<void(const fs::path&)>& BeforeRenameHook() {
+  static std::function<void(const fs::path&)> hook;  // process-wide: a test's pause point
+  return hook;
+}
+
+// A temporary of a writer that may still be at work: its process lives (a process id reused
+// by another program keeps it longer, which is harmless) and it is less than a day old, as
+// every write is. A name without a process id is an older build's, removed as it always was.
+bool MayBeInProgress(std::string_view idPart, const fs::path& file) {
+  using namespace std::chrono_literals;
+  pid_t pid = 0;
+  const auto [end, problem] = std::from_chars(idPart.data(), idPart.data() + idPart.size(), pid);
+  if (problem != std::errc() || end != idPart.data() + idPart.size() || pid <= 0) return false;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  std::error_code error;
+  const auto written = fs::last_write_time(file, error);
+  return !error && fs::file_time_type::clock::now() - written < 24h;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -67,7 +91,8 @@ bool ResolveLinks(fs::path& path, std::string& problem) {
   return false;
 }
 
-// Removes ".<target>.tmp-XXXXXX" in `folder` for every target name `wanted` accepts.
+// Removes ".<target>.tmp-<pid>-XXXXXX" (or, from older builds, ".<target>.tmp-XXXXXX") in
+// `folder` for every target name `wanted` accepts, unless its writer may still be at work.
 template <class Wanted>
 void RemoveTemporariesWhere(const fs::path& folder, Wanted wanted) {
   constexpr std::string_view kMarker = ".tmp-";
@@ -76,9 +101,18 @@ void RemoveTemporariesWhere(const fs::path& folder, Wanted wanted) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() < 1 + kMarker.size() + kRandomPart || name[0] != '.') continue;
-    const size_t marker = name.size() - kRandomPart - kMarker.size();
-    if (std::string_view(name).substr(marker, kMarker.size()) != kMarker) continue;
-    if (!wanted(std::string_view(name).substr(1, marker - 1))) continue;
+    const std::string_view view(name);
+    const size_t marker = view.substr(0, name.size() - kRandomPart).rfind(kMarker);
+    if (marker == std::string_view::npos || marker == 0) continue;
+    // Between the marker and the random part: "<pid>-", or nothing in an older name.
+    std::string_view idPart =
+        view.substr(marker + kMarker.size(), name.size() - kRandomPart - marker - kMarker.size());
+    if (!idPart.empty()) {
+      if (idPart.back() != '-') continue;
+      idPart.remove_suffix(1);
+    }
+    if (!wanted(view.substr(1, marker - 1))) continue;
+    if (MayBeInProgress(idPart, it->path())) continue;
     std::error_code ignored;
     fs::remove(it->path(), ignored);
   }
@@ -114,6 +148,7 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
       problem.empty() && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   if (!written && problem.empty()) problem = Errno("cannot write " + temporary);
   if (::close(fd) != 0 && problem.empty()) problem = Errno("cannot close " + temporary);
+  if (problem.empty() && BeforeRenameHook()) BeforeRenameHook()(temporary);
   if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
     problem = Errno("cannot rename " + temporary + " to " + path.string());
   if (!problem.empty()) {
@@ -168,6 +203,10 @@ AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, uint64_t maxBytes)
   ::close(fd);
   if (!result.ok()) result.bytes.clear();
   return result;
+}
+
+void AtomicFile::SetBeforeRenameHookForTests(std::function<void(const fs::path&)> hook) {
+  BeforeRenameHook() = std::move(hook);
 }
 
 void AtomicFile::RemoveStaleTemporaries(const fs::path& path) {

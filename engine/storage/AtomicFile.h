@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,9 +11,10 @@
 namespace engine {
 
 // Whole-file reads and crash-safe writes. A write goes to a temporary file in the same folder
-// (".<name>.tmp-XXXXXX"), is flushed to the disk (fsync), then renamed over the target, and the
-// folder is synced so the rename itself survives a power cut. A reader therefore sees either the
-// old file or the new one, never a half-written one, whenever the writer is killed.
+// (".<name>.tmp-<writer's process id>-XXXXXX"), is flushed to the disk (fsync), then renamed over
+// the target, and the folder is synced so the rename itself survives a power cut. A reader
+// therefore sees either the old file or the new one, never a half-written one, whenever the writer
+// is killed.
 class AtomicFile {
  public:
   struct ReadResult {
@@ -44,13 +46,15 @@ class AtomicFile {
   // Files larger than `maxBytes` are refused rather than read into memory, and so is anything
   // but a regular file; a FIFO is refused without waiting for a writer.
   static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);
-  // Removes the temporaries a killed writer of `path` left behind. Call only where no other
-  // process writes the same file.
+  // Removes the temporaries a killed writer of `path` left behind: those of processes that no
+  // longer run (or, whatever their name, older than a day). Another live process's write in
+  // progress is left alone, so two programs can share a folder.
   static void RemoveStaleTemporaries(const std::filesystem::path& path);
-  // The same for every file in `folder` whose name ends in `suffix` (".bundle"): for a folder of
-  // files written by one process only.
+  // The same for every file in `folder` whose name ends in `suffix` (".bundle").
   static void RemoveStaleTemporariesIn(const std::filesystem::path& folder,
                                        std::string_view suffix);
+  // Called with the temporary's path just before each rename (a test pauses a writer there).
+  static void SetBeforeRenameHookForTests(std::function<void(const std::filesystem::path&)> hook);
 
   struct MoveAsideResult {
     std::filesystem::path aside;  // where the file went

@@ -136,8 +136,8 @@ size_t BundleDownload::Step(size_t) {
 
 BundleCache::BundleCache(fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
     : folder_(std::move(folder)), fetcher_(std::move(fetcher)) {
-  // What saves a crash cut short left behind (each cached file itself is whole). One game
-  // writes its cache, so none of these is in progress.
+  // What saves a crash cut short left behind (each cached file itself is whole); another
+  // running program's saves in progress stay.
   AtomicFile::RemoveStaleTemporariesIn(folder_, kExtension);
 }
 

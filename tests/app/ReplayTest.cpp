@@ -4,11 +4,16 @@
 
 #include <sys/resource.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -25,6 +30,7 @@
 #include "match/GamePlayController.h"
 #include "scenes/GameSetup.h"
 #include "tests/app/RunProgram.h"
+#include "tests/app/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -281,6 +287,67 @@ TEST_F(ReplayTest, RecordedChoicesTheGameRefusesExitTwoWithOneLine) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+TEST_F(ReplayTest, AStoppedPlaybackRemovesItsFolderAndAStartRemovesDeadOnes) {
+  const Recording recorded = Record("short.kbr", 1, [](int64_t) { return 1.0f / 60; });
+  const ReplayFile::ParseResult read = ReplayFile::Parse(Bytes(recorded.file), KB_VERSION);
+  ASSERT_TRUE(read.ok()) << read.error;
+  // Two hundred thousand idle frames before its only checkpoint: it plays for many seconds.
+  const auto file = temp_.path() / "long.kbr";
+  {
+    std::vector<ReplayFile::Frame> frames(200'000, ReplayFile::Frame{1.0f / 60, {}, {}});
+    std::vector<uint8_t> bytes = ReplayFile::EncodeStart(read.contents.header);
+    const auto chunk = ReplayFile::EncodeFrames(frames, {static_cast<int64_t>(frames.size()), {}});
+    const auto end = ReplayFile::EncodeEnd(static_cast<int64_t>(frames.size()));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    ASSERT_EQ(engine::AtomicFile::Write(file, bytes), "");
+  }
+  const auto tmp = temp_.path() / "tmp";
+  std::filesystem::create_directories(tmp);
+  apptest::ScopedEnvironment env({{"TMPDIR", tmp.string()}});
+  const auto folders = [&tmp] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp))
+      if (entry.path().filename().string().starts_with("knucklebout-replay-"))
+        found.push_back(entry.path());
+    return found;
+  };
+  // One of a process that has ended, one of a live one (this test).
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const auto dead = tmp / ("knucklebout-replay-" + std::to_string(ended) + "-AbCdEf");
+  const auto live = tmp / ("knucklebout-replay-" + std::to_string(getpid()) + "-AbCdEf");
+  std::filesystem::create_directories(dead / "sub");
+  std::filesystem::create_directories(live);
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = apptest::StartProgram(
+        {"--headless", "--replay", file.string(), "--data-dir", (temp_.path() / "d").string()},
+        temp_.path());
+    ASSERT_GT(pid, 0);
+    // Its own folder appears beside the live one once it has started.
+    const auto own = [&] {
+      for (const auto& folder : folders())
+        if (folder != live && folder != dead) return true;
+      return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (!own() && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, &status, WNOHANG) == 0)
+      std::this_thread::yield();
+    ASSERT_TRUE(own()) << apptest::ReadAll(temp_.path() / "stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    kill(pid, signal);
+    const auto run = apptest::WaitForProgram(pid, temp_.path());
+    EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+    EXPECT_NE(run.err.find("the replay was stopped"), std::string::npos) << run.err;
+    EXPECT_EQ(folders(), std::vector<std::filesystem::path>{live});
   }
 }
 

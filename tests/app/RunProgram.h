@@ -28,8 +28,9 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Runs the built program with `args`, its output captured in files under `folder`.
-inline Outcome RunProgram(const std::vector<std::string>& args,
+// Starts the built program with `args`, its output going to files under `folder`; the process
+// id, or -1 (with a test failure) when it cannot start.
+inline pid_t StartProgram(const std::vector<std::string>& args,
                           const std::filesystem::path& folder) {
   const std::string outPath = (folder / "stdout.txt").string();
   const std::string errPath = (folder / "stderr.txt").string();
@@ -46,20 +47,32 @@ inline Outcome RunProgram(const std::vector<std::string>& args,
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  Outcome outcome;
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, KB_PROGRAM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << KB_PROGRAM << ": " << spawned;
-    return outcome;
+    return -1;
   }
+  return pid;
+}
+
+// Waits for a program StartProgram started and reads its output.
+inline Outcome WaitForProgram(pid_t pid, const std::filesystem::path& folder) {
+  Outcome outcome;
+  if (pid < 0) return outcome;
   int status = 0;
   waitpid(pid, &status, 0);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = ReadAll(outPath);
-  outcome.err = ReadAll(errPath);
+  outcome.out = ReadAll(folder / "stdout.txt");
+  outcome.err = ReadAll(folder / "stderr.txt");
   return outcome;
+}
+
+// Runs the built program with `args`, its output captured in files under `folder`.
+inline Outcome RunProgram(const std::vector<std::string>& args,
+                          const std::filesystem::path& folder) {
+  return WaitForProgram(StartProgram(args, folder), folder);
 }
 
 }  // namespace apptest

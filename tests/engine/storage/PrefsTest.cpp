@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/PrefsStore.h"
@@ -264,6 +265,67 @@ TEST_F(PrefsTest, LeftoversOfAnInterruptedSaveAreIgnoredAndRemoved) {
   EXPECT_EQ(store.GetInt("a"), 1);
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+// Two programs on one data folder: one is paused in the middle of a save while the other starts
+// (and cleans up after crashed writers). The save in progress survives and lands; a writer
+// killed in the middle leaves a temporary that the next start removes.
+TEST_F(PrefsTest, AStartingProgramLeavesAnotherRunningProgramsSaveInProgress) {
+  {
+    PrefsStore store(file());
+    store.SetInt("a", 1);
+    store.Save();
+  }
+  const auto pausedWriter = [this](int toParent, int fromParent, int value) {
+    engine::AtomicFile::SetBeforeRenameHookForTests([&](const fs::path& temporary) {
+      const std::string name = temporary.filename().string() + "\n";
+      char go = 0;
+      if (write(toParent, name.data(), name.size()) != static_cast<ssize_t>(name.size()) ||
+          read(fromParent, &go, 1) != 1)
+        _exit(3);
+    });
+    PrefsStore store(file());
+    store.SetInt("a", value);
+    _exit(store.Save() ? 0 : 2);
+  };
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "finishing");
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) pausedWriter(up[1], down[0], killed ? 3 : 2);
+    close(up[1]);
+    close(down[0]);
+    std::string name;
+    for (char c = 0; read(up[0], &c, 1) == 1 && c != '\n';) name += c;
+    const fs::path temporary = file().parent_path() / name;
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(fs::exists(temporary)) << name;
+    {
+      PrefsStore starting(file());  // the other program starts on the same folder
+      EXPECT_EQ(starting.GetInt("a"), killed ? 2 : 1);
+    }
+    EXPECT_TRUE(fs::exists(temporary)) << "a live writer's save in progress was removed";
+    if (killed)
+      kill(child, SIGKILL);
+    else
+      ASSERT_EQ(write(down[1], "!", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(up[0]);
+    close(down[1]);
+    if (killed) {
+      EXPECT_TRUE(fs::exists(temporary));
+      PrefsStore next(file());
+      EXPECT_FALSE(fs::exists(temporary)) << "a dead writer's leftover stays: " << name;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the paused save failed";
+      EXPECT_EQ(PrefsStore(file()).GetInt("a"), 2);
+    }
+  }
 }
 
 // A child process saves in a loop and is killed at an arbitrary point of a save; whatever the
