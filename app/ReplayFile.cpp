@@ -244,9 +244,9 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
     return result;
   }
   const uint16_t version = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
-  if (version != kFormatVersion) {
-    result.error = "replay format version " + std::to_string(version) + ", this build reads only " +
-                   std::to_string(kFormatVersion);
+  if (version < kOldestFormatVersion || version > kFormatVersion) {
+    result.error = "replay format version " + std::to_string(version) + ", this build reads " +
+                   std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion);
     return result;
   }
   // The frames every whole chunk claims, counted first: a file asking for too much is refused

@@ -23,7 +23,9 @@
 // end (last; its payload is the number of frames). A file without the end chunk is truncated.
 class ReplayFile {
  public:
-  static constexpr uint16_t kFormatVersion = 1;
+  // 2 added the frame flag for a single event; version 1 files read as they are.
+  static constexpr uint16_t kFormatVersion = 2;
+  static constexpr uint16_t kOldestFormatVersion = 1;
   static constexpr size_t kPreambleSize = 6;
   // A chunk larger than this is refused as corrupted rather than trusted (bytes).
   static constexpr uint32_t kMaxChunk = 64u << 20;

@@ -219,7 +219,7 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
       {"truncated", cutInChunk, "truncated: the file ends inside a chunk"},
       {"unfinished", noEnd, "truncated: the recording stops after second 3"},
       {"bit-flipped", flipped, "bad checksum in the chunk at byte"},
-      {"format", format, "replay format version 9, this build reads only 1"},
+      {"format", format, "replay format version 9, this build reads 1 to 2"},
       {"game", older, "recorded by knucklebout 0.0.1, this is"},
       {"empty", {}, "not a replay file"},
       {"stranger", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay file"},
