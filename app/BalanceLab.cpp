@@ -445,9 +445,12 @@ int BalanceLab::RunSweep(const Options& options) {
   const std::filesystem::path summaryFile = options.out / "summary.json";
   const std::filesystem::path png = options.out / "winrate.png";
   std::string chartErrors;
-  const Chart chart = std::filesystem::is_regular_file(options.chartTool)
-                          ? DrawChart(options.chartTool, summaryFile, png, chartErrors)
-                          : Chart::Failed;
+  if (!std::filesystem::is_regular_file(options.chartTool)) {
+    std::fprintf(stderr, "knucklebout: cannot draw %s: the chart script %s is missing\n",
+                 png.string().c_str(), options.chartTool.string().c_str());
+    return 1;
+  }
+  const Chart chart = DrawChart(options.chartTool, summaryFile, png, chartErrors);
   if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
     std::fprintf(
         stderr,
