@@ -35,6 +35,22 @@ CLI::Validator WholeNumber() {
       "N");
 }
 
+// "HOST:PORT" (an IPv6 address in brackets), the port a whole number up to 65535.
+CLI::Validator HostAndPort() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const size_t colon = text.rfind(':');
+        const std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
+        const bool digits =
+            !port.empty() && port.size() <= 5 &&
+            std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (colon == 0 || !digits || std::stoi(port) > 65535)
+          return text + " is not an ADDRESS:PORT";
+        return "";
+      },
+      "ADDRESS:PORT");
+}
+
 // Digits a side of a screenshot may have. How large a picture can be is the renderer's to say,
 // checked when the picture is made; this keeps the number an int.
 constexpr size_t kMaxSideDigits = 5;
@@ -148,6 +164,31 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
           ->excludes(record)
           ->excludes(matches)
           ->excludes(replayOption);
+  auto* relay = app.add_flag("--relay", result.relay,
+                             "Run the relay of online play (pairs two players by room code)")
+                    ->excludes(headless)
+                    ->excludes(record)
+                    ->excludes(replayFile);
+  app.add_option("--listen", result.listen,
+                 "Relay: ADDRESS:PORT to listen on (default 127.0.0.1:7777)")
+      ->check(HostAndPort())
+      ->needs(relay);
+  auto* host = app.add_option("--host", result.host,
+                              "Window: open an online room and play this side (finger, toe or "
+                              "either)")
+                   ->check(CLI::IsMember({"finger", "toe", "either"}))
+                   ->excludes(headless)
+                   ->excludes(relay)
+                   ->excludes(replayFile);
+  app.add_option("--join", result.join, "Window: join the online room with this code")
+      ->excludes(host)
+      ->excludes(headless)
+      ->excludes(relay)
+      ->excludes(replayFile);
+  app.add_option("--connect", result.connect,
+                 "Online play: the relay's ADDRESS:PORT (default 127.0.0.1:7777)")
+      ->check(HostAndPort())
+      ->excludes(relay);
   app.add_option("--scene", result.scene,
                  "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
       ->check(CLI::Range(0, 2));

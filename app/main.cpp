@@ -33,6 +33,7 @@
 #include "engine/input/Key.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/Folders.h"
+#include "online/Relay.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
 #include "scenes/NoticeBanner.h"
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     LogFile logFile(dataFolder / "knucklebout.log");
+    if (options.relay) return Relay::RunForever(options.listen);
     // Shipped assets are found by each engine (KNUCKLEBOUT_ASSETS_DIR, else beside the program);
     // what the game saves goes to the user data folder, which each engine is told as it is set up.
     GameSetupOptions setup;
