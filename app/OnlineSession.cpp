@@ -211,6 +211,10 @@ void OnlineSession::PlayDueFrames(int64_t now) {
     for (auto& e : *frame) input->Enqueue(std::move(e));
     engine.RunFrame();
     run_->AfterFrame();
+    if (!gameOver_) {
+      Simulator::MatchResult result = run_->Result();
+      if (result.finished) gameOver_ = std::move(result);
+    }
     const int64_t f = lockstep_->frame() + 1;
     if (f % Lockstep::kHashEvery == 0) {
       const auto point = MatchStateHash::Take(engine);

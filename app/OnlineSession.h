@@ -69,6 +69,8 @@ class OnlineSession {
   std::string waitingLine(int64_t now) const;
   // The match as it stands, in the simulator's terms.
   Simulator::MatchResult Result() const;
+  // The match as it stood at the end of the frame its game-over panel came up.
+  const std::optional<Simulator::MatchResult>& gameOver() const { return gameOver_; }
   // Every state hash taken (one a second), in order.
   const std::vector<NetMessage::Hash>& hashes() const { return hashes_; }
 
@@ -98,4 +100,5 @@ class OnlineSession {
   std::string endReason_;
   std::optional<std::filesystem::path> replay_;
   std::vector<NetMessage::Hash> hashes_;
+  std::optional<Simulator::MatchResult> gameOver_;
 };

@@ -11,6 +11,7 @@
 #include "app/ReplayFile.h"
 #include "engine/storage/BundleWriter.h"
 #include "engine/storage/ByteWriter.h"
+#include "online/NetMessage.h"
 
 namespace {
 
@@ -141,5 +142,32 @@ int main(int argc, char** argv) {
   cut.resize(cut.size() - 5);
   Save(cache / "cut-archive", cut);
   Save(cache / "not-a-bundle", CacheEntry(url, 3, {'n', 'o', 'p', 'e'}));
+
+  const fs::path net = corpus / "net_message";
+  NetMessage::Token token{};
+  token.fill(9);
+  engine::InputEvent press;
+  press.kind = engine::InputEvent::Kind::Press;
+  press.id = 1;
+  press.position = {540, 1700};
+  engine::InputEvent key;
+  key.kind = engine::InputEvent::Kind::KeyDown;
+  key.code = 23;
+  Save(net / "host", NetMessage::Encode(NetMessage::Host{NetMessage::kProtocol, KB_VERSION,
+                                                         NetMessage::Side::Either}));
+  Save(net / "join",
+       NetMessage::Encode(NetMessage::Join{NetMessage::kProtocol, KB_VERSION, "K7QM2XRP"}));
+  Save(net / "rejoin", NetMessage::Encode(NetMessage::Rejoin{NetMessage::kProtocol, KB_VERSION,
+                                                             "K7QM2XRP", token}));
+  Save(net / "welcome",
+       NetMessage::Encode(NetMessage::Welcome{"K7QM2XRP", 1, token, NetMessage::Side::Toe, true}));
+  Save(net / "refused",
+       NetMessage::Encode(NetMessage::Refused{NetMessage::Refusal::Version, "0.0.9"}));
+  Save(net / "start", NetMessage::Encode(NetMessage::Start{7, NetMessage::Side::Finger, 2,
+                                                           R"({"gameTime":60})", "{}"}));
+  Save(net / "inputs", NetMessage::Encode(NetMessage::Inputs{61, 58, {{press, key}, {}, {key}}}));
+  Save(net / "hash", NetMessage::Encode(NetMessage::Hash{60, {1, 2, 3, 4, 5}}));
+  Save(net / "ping", NetMessage::Encode(NetMessage::Ping{1234}));
+  Save(net / "bye", NetMessage::Encode(NetMessage::Bye{NetMessage::ByeReason::TimedOut}));
   return 0;
 }

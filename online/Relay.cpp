@@ -72,6 +72,8 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
       beast::error_code error;
       const auto endpoint = beast::get_lowest_layer(ws).socket().remote_endpoint(error);
       if (!error) address = endpoint.address().to_string();
+      // A player's input is due on the other side at once: nothing waits to be sent with more.
+      beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), error);
     }
 
     void Run() {
@@ -362,7 +364,7 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
     seat.session.reset();
     seat.lostAt = clock();
     if (s.saidBye) seat.taken = false;
-    if (!room->Connected(1 - s.seat)) {
+    if (Empty(*room)) {
       // Nobody is left to come back to.
       rooms.erase(room->code);
       return;
@@ -372,6 +374,13 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
                                  : NetMessage::Body{NetMessage::PeerLost{}}));
   }
 
+  // No player in it and no seat kept for one that dropped.
+  static bool Empty(const Room& room) {
+    for (int i = 0; i < 2; ++i)
+      if (room.Connected(i) || room.seats[static_cast<size_t>(i)].taken) return false;
+    return true;
+  }
+
   void Sweep() {
     const TimePoint now = clock();
     std::vector<std::shared_ptr<Session>> silent;
@@ -379,14 +388,16 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
       if (!session->room && !session->closing && now - session->opened >= limits.helloTimeout)
         silent.push_back(session);
     for (auto& session : silent) session->Abort();
-    for (auto& [code, room] : rooms) {
+    for (auto it = rooms.begin(); it != rooms.end();) {
+      Room& room = *it->second;
       for (int i = 0; i < 2; ++i) {
-        Seat& seat = room->seats[static_cast<size_t>(i)];
+        Seat& seat = room.seats[static_cast<size_t>(i)];
         if (seat.taken && seat.session.expired() && now - seat.lostAt >= limits.seatHold) {
           seat.taken = false;
-          SendToSeat(*room, 1 - i, Message(NetMessage::PeerLeft{}));
+          SendToSeat(room, 1 - i, Message(NetMessage::PeerLeft{}));
         }
       }
+      it = Empty(room) ? rooms.erase(it) : std::next(it);
     }
     for (auto it = perAddress.begin(); it != perAddress.end();)
       it = it->second.Full(now) ? perAddress.erase(it) : std::next(it);

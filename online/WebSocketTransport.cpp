@@ -39,6 +39,9 @@ struct WebSocketTransport::Impl : std::enable_shared_from_this<Impl> {
 
   void Handshake() {
     beast::get_lowest_layer(ws).expires_never();
+    // Inputs are small and due at once: none waits to be sent with the next.
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored);
     websocket::stream_base::timeout timeout =
         websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeout.handshake_timeout = std::chrono::seconds(10);

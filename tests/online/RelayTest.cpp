@@ -219,8 +219,20 @@ TEST_F(RelayTest, AnEmptyRoomIsGoneAndSilentConnectionsAreClosed) {
   room.guest->Send(M::Bye{M::ByeReason::Left});
   room.guest->transport.Close();
   ASSERT_TRUE(PumpUntil([&] { return room.host->Last<M::PeerLeft>() != nullptr; }));
+  room.host->Send(M::Bye{M::ByeReason::Left});
   room.host->transport.Close();
   ASSERT_TRUE(PumpUntil([&] { return relay->rooms() == 0; }));
+
+  // Both players dropped at once: the room waits for them as long as a seat is held.
+  Room dropped = OpenRoom();
+  dropped.host.reset();
+  dropped.guest.reset();
+  ASSERT_TRUE(PumpUntil([&] { return relay->connections() == 0; }));
+  relay->Sweep();
+  EXPECT_EQ(relay->rooms(), 1u);
+  now += Relay::Limits{}.seatHold;
+  relay->Sweep();
+  EXPECT_EQ(relay->rooms(), 0u);
 
   auto again = Connect();
   again->Send(M::Join{M::kProtocol, "1.0", room.code});
