@@ -104,6 +104,12 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--headless", "--frames", "5", "--set", "gameTime=30"},
       {"--headless", "--screenshot", "shot.png", "--matches", "2"},
       {"--headless", "--screenshot", "shot.png", "--replay-seed", "7"},
+      {"--listen", "127.0.0.1:7777"},
+      {"--relay", "--headless"},
+      {"--relay", "--listen", "127.0.0.1"},
+      {"--relay", "--listen", ":7777"},
+      {"--relay", "--listen", "127.0.0.1:65536"},
+      {"--relay", "--listen", "127.0.0.1:port"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);
@@ -114,6 +120,15 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
     EXPECT_TRUE(cl.message.ends_with("; try --help\n")) << label << ": " << cl.message;
     EXPECT_EQ(std::count(cl.message.begin(), cl.message.end(), '\n'), 1) << label;
   }
+}
+
+TEST(CommandLineTest, TheRelayListensWhereToldOrOnLoopback) {
+  EXPECT_EQ(Parse({"--relay"}).listen, "127.0.0.1:7777");
+  const CommandLine everywhere = Parse({"--relay", "--listen", "0.0.0.0:9000"});
+  EXPECT_FALSE(everywhere.exitCode);
+  EXPECT_TRUE(everywhere.relay);
+  EXPECT_EQ(everywhere.listen, "0.0.0.0:9000");
+  EXPECT_FALSE(Parse({"--relay", "--listen", "[::1]:0"}).exitCode);
 }
 
 TEST(CommandLineTest, FaultMessageNamesTheCulprit) {
