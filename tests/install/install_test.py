@@ -106,8 +106,12 @@ class InstallTest(unittest.TestCase):
 
         game = os.path.join(prefix, "bin", "knucklebout")
         version = self.game(game, "--version")
+        # The commit is asked of git at every build: a different one means a build older than
+        # the checkout's last commit.
         self.assertEqual(version.stdout,
-                         "knucklebout %s (commit %s)\n" % (project_version(), expected_commit()))
+                         "knucklebout %s (commit %s)\n" % (project_version(), expected_commit()),
+                         "the installed program names another commit than the checkout's HEAD "
+                         "(built before the last commit? build again)")
 
         frames = self.game(game, "--headless", "--frames", "10")
         self.assertEqual(frames.returncode, 0, frames.stderr)
