@@ -15,15 +15,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProcessFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFieldWriter.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
 #include "match/GameConstants.h"
 #include "scenes/GameSetup.h"
@@ -33,6 +35,10 @@ extern char** environ;
 namespace {
 
 constexpr double kZ95 = 1.959963984540054;  // two-sided 95 % normal quantile
+
+// The files a sweep writes into --out, and the prefix of the folder it writes them in first.
+constexpr const char* kRunFiles[] = {"matches.csv", "summary.json", "winrate.png"};
+constexpr std::string_view kRunFolderPrefix = ".sweep-run-";
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "knucklebout: %s; try --help\n", what.c_str());
@@ -63,6 +69,13 @@ struct CheckEngine {
   }
   engine::Engine engine;
 };
+
+// A count of matches a point the lab refuses: "" or the error.
+std::string CountProblem(const char* mode, int matches) {
+  if (matches <= BalanceLab::kMaxMatches) return {};
+  return std::string(mode) + " plays at most " + std::to_string(BalanceLab::kMaxMatches) +
+         " matches a point, not " + std::to_string(matches);
+}
 
 // A data file the matches cannot do without is damaged or missing: the simulator's line, exit 1
 // (bad data, not a bad command line).
@@ -109,15 +122,40 @@ Simulator::Options PointOptions(const BalanceLab::Options& options,
   return point;
 }
 
-// Creates DIR and truncates matches.csv in it, so an unwritable folder is told before any
-// match is played; the error text, or empty.
-std::string PrepareOut(const std::filesystem::path& out) {
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  if (error) return "cannot make the folder " + out.string() + ": " + error.message();
-  std::ofstream probe(out / "matches.csv", std::ios::trunc);
-  if (!probe) return "cannot write into the folder " + out.string();
-  return {};
+// Creates DIR and, inside it, the run's own folder, where the files are written until they are
+// all done; so an unwritable folder is told before any match is played, and a run that fails or
+// is killed leaves the previous run's files as they were. The folder, or empty with `error`.
+std::filesystem::path PrepareOut(const std::filesystem::path& out, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made) {
+    error = "cannot make the folder " + out.string() + ": " + made.message();
+    return {};
+  }
+  std::filesystem::path run = ProcessFolder::Make(out, kRunFolderPrefix);
+  if (run.empty())
+    error = "cannot write into the folder " + out.string() + ": " + std::strerror(errno);
+  return run;
+}
+
+// The run's files, moved from its folder into DIR together once they are all written; one the
+// run did not write (a chart not drawn) is removed from DIR, so no earlier run's file is left
+// beside these. "" or the error.
+std::string MoveIntoPlace(const std::filesystem::path& run, const std::filesystem::path& out) {
+  std::string problem;
+  for (const char* name : kRunFiles) {
+    std::error_code error;
+    if (std::filesystem::exists(run / name, error))
+      std::filesystem::rename(run / name, out / name, error);
+    else
+      std::filesystem::remove(out / name, error);
+    if (error && problem.empty())
+      problem =
+          "cannot move " + std::string(name) + " into " + out.string() + ": " + error.message();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(run, ignored);
+  return problem;
 }
 
 nlohmann::ordered_json RateJson(const BalanceLab::Rate& r) {
@@ -291,56 +329,97 @@ BalanceLab::Rate BalanceLab::Wilson(int successes, int trials) {
 std::vector<Simulator::MatchResult> BalanceLab::PlayAll(
     const std::vector<Simulator::Options>& points, int count, int first, uint64_t seed, int jobs,
     bool progress) {
-  const size_t total = points.size() * static_cast<size_t>(count);
-  std::vector<Simulator::MatchResult> results(total);
-  if (total == 0) return results;
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> done{0};
+  std::vector<Simulator::MatchResult> results;
+  results.reserve(points.size() * static_cast<size_t>(std::max(count, 0)));
+  PlayEach(points, count, first, seed, jobs, progress,
+           [&results](size_t, const Simulator::MatchResult& r) {
+             results.push_back(r);
+             return true;
+           });
+  return results;
+}
+
+void BalanceLab::PlayEach(const std::vector<Simulator::Options>& points, int count, int first,
+                          uint64_t seed, int jobs, bool progress, const Take& take) {
+  const size_t total = points.size() * static_cast<size_t>(std::max(count, 0));
+  if (total == 0) return;
+  const int threads = std::clamp(jobs, 1, static_cast<int>(std::min<size_t>(total, 1024)));
+  // Matches may finish out of order; at most this many are played ahead of the first one not
+  // yet taken, so what waits stays small whatever the count.
+  const size_t window = 64 * static_cast<size_t>(threads);
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable changed;
+  std::map<size_t, Simulator::MatchResult> ready;
+  size_t next = 0;   // the next match to begin
+  size_t taken = 0;  // matches handed to `take`
+  bool stop = false;
   std::exception_ptr failure;
 
   auto work = [&] {
-    for (size_t i = next++; i < total; i = next++) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stop || next >= total || next < taken + window; });
+      if (stop || next >= total) return;
+      const size_t i = next++;
+      lock.unlock();
       const int k = static_cast<int>(i % static_cast<size_t>(count));
+      Simulator::MatchResult result;
+      std::exception_ptr thrown;
       try {
-        results[i] = Simulator::PlayMatch(first + k, Simulator::MatchSeed(seed, first + k),
-                                          points[i / static_cast<size_t>(count)]);
+        result = Simulator::PlayMatch(first + k, Simulator::MatchSeed(seed, first + k),
+                                      points[i / static_cast<size_t>(count)]);
       } catch (...) {
-        std::lock_guard lock(mutex);
-        if (!failure) failure = std::current_exception();
+        thrown = std::current_exception();
       }
-      if (++done == total) {
-        std::lock_guard lock(mutex);
-        finished.notify_all();
+      lock.lock();
+      if (thrown) {
+        if (!failure) failure = thrown;
+        stop = true;
+      } else {
+        ready.emplace(i, std::move(result));
       }
+      changed.notify_all();
     }
   };
-  const int threads = std::clamp(jobs, 1, static_cast<int>(std::min<size_t>(total, 1024)));
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  if (progress) {
-    // The calling thread only reports; the workers play.
-    pool.emplace_back(work);
-    const auto started = std::chrono::steady_clock::now();
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+
+  // This thread only takes the results, in order, and reports.
+  const auto started = std::chrono::steady_clock::now();
+  {
     std::unique_lock lock(mutex);
-    while (
-        !finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return done == total; })) {
-      const size_t d = done;
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      const double rate = seconds > 0 ? d / seconds : 0;
-      std::fprintf(stderr, "\r%zu/%zu points, %.0f matches/s, %.0f s left   ",
-                   d / static_cast<size_t>(count), points.size(), rate,
-                   rate > 0 ? (total - d) / rate : 0.0);
+    const auto due = [&] { return stop || ready.contains(taken); };
+    while (taken < total && !stop) {
+      if (progress) {
+        if (!changed.wait_for(lock, std::chrono::milliseconds(250), due)) {
+          const double seconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+          const double rate = seconds > 0 ? taken / seconds : 0;
+          std::fprintf(stderr, "\r%zu/%zu points, %.0f matches/s, %.0f s left   ",
+                       taken / static_cast<size_t>(count), points.size(), rate,
+                       rate > 0 ? (total - taken) / rate : 0.0);
+          continue;
+        }
+      } else {
+        changed.wait(lock, due);
+      }
+      while (!stop && ready.contains(taken)) {
+        auto node = ready.extract(taken);
+        lock.unlock();
+        const bool more = take(taken, node.mapped());
+        lock.lock();
+        ++taken;
+        if (!more) stop = true;
+        changed.notify_all();
+      }
     }
-    std::fprintf(stderr, "\r%zu/%zu points done%30s\n", points.size(), points.size(), "");
-  } else {
-    work();
+    stop = true;
+    changed.notify_all();
   }
   for (std::thread& t : pool) t.join();
+  if (progress && taken == total)
+    std::fprintf(stderr, "\r%zu/%zu points done%30s\n", points.size(), points.size(), "");
   if (failure) std::rethrow_exception(failure);
-  return results;
 }
 
 int BalanceLab::RunSweep(const Options& options) {
@@ -349,6 +428,8 @@ int BalanceLab::RunSweep(const Options& options) {
   if (options.sweeps.size() == 2 && options.sweeps[0].name == options.sweeps[1].name)
     return Usage("the two sweeps name the same field " + options.sweeps[0].name);
   if (options.matches <= 0) return Usage("--sweep needs --matches of 1 or more");
+  if (std::string error = CountProblem("--sweep", options.matches); !error.empty())
+    return Usage(error);
   std::vector<std::vector<double>> axes;
   size_t points = 1;
   for (const Sweep& s : options.sweeps) {
@@ -358,10 +439,23 @@ int BalanceLab::RunSweep(const Options& options) {
   }
   if (points > static_cast<size_t>(kMaxPoints))
     return Usage("the sweep has more than " + std::to_string(kMaxPoints) + " points");
+  if (points * static_cast<size_t>(options.matches) > kMaxMatchesInAll)
+    return Usage("the sweep would play " + std::to_string(points) + " points x " +
+                 std::to_string(options.matches) + " matches, more than the " +
+                 std::to_string(kMaxMatchesInAll) + " a run plays");
   bool integerField = false, badData = false;
   if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
     return badData ? DataFault(error) : Usage(error);
-  if (std::string error = PrepareOut(options.out); !error.empty()) return Usage(error);
+  std::string outProblem;
+  const std::filesystem::path run = PrepareOut(options.out, outProblem);
+  if (run.empty()) return Usage(outProblem);
+  // Anything that stops the run below leaves DIR as the previous run left it.
+  const auto fail = [&run](const std::string& what) {
+    std::error_code ignored;
+    std::filesystem::remove_all(run, ignored);
+    std::fprintf(stderr, "knucklebout: %s\n", what.c_str());
+    return 1;
+  };
 
   // Points in row-major order: the second field varies fastest.
   std::vector<std::vector<std::pair<std::string, double>>> values;
@@ -377,13 +471,23 @@ int BalanceLab::RunSweep(const Options& options) {
   for (const auto& v : values) pointOptions.push_back(PointOptions(options, v));
   const unsigned hardware = std::thread::hardware_concurrency();
   const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);
-  const std::vector<Simulator::MatchResult> results =
-      PlayAll(pointOptions, options.matches, 0, options.seed, jobs, options.progress);
 
-  std::ofstream csv(options.out / "matches.csv", std::ios::trunc);
-  csv << "point";
-  for (const Sweep& s : options.sweeps) csv << ',' << s.name;
-  csv << ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n";
+  // Each match's row goes to the file as soon as it and those before it are done.
+  const std::filesystem::path csvFile = run / "matches.csv";
+  std::FILE* csv = std::fopen(csvFile.c_str(), "w");
+  if (!csv) return fail("cannot write " + csvFile.string() + ": " + std::strerror(errno));
+  std::string writeProblem;
+  const auto write = [&](const std::string& text) {
+    if (writeProblem.empty() && std::fwrite(text.data(), 1, text.size(), csv) != text.size())
+      writeProblem =
+          "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
+    return writeProblem.empty();
+  };
+  {
+    std::string head = "point";
+    for (const Sweep& s : options.sweeps) head += ',' + s.name;
+    write(head + ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n");
+  }
   nlohmann::ordered_json summary;
   summary["sweeps"] = nlohmann::ordered_json::array();
   for (const Sweep& s : options.sweeps)
@@ -394,63 +498,79 @@ int BalanceLab::RunSweep(const Options& options) {
   summary["settings"] = nlohmann::ordered_json::object();
   for (const auto& [name, value] : options.base.settings) summary["settings"][name] = value;
   summary["points"] = nlohmann::ordered_json::array();
+
   int unfinished = 0;
   const size_t n = static_cast<size_t>(options.matches);
-  for (size_t p = 0; p < values.size(); ++p) {
+  struct Tally {
     int wins[3] = {0, 0, 0};
     double fingerScore = 0, footScore = 0, shots = 0, hits = 0;
-    int pointUnfinished = 0;
-    for (size_t k = 0; k < n; ++k) {
-      const Simulator::MatchResult& r = results[p * n + k];
-      ++wins[Winner(r)];
-      fingerScore += r.fingerScore;
-      footScore += r.footScore;
-      shots += r.shots;
-      hits += r.hits;
-      pointUnfinished += r.finished ? 0 : 1;
-      csv << p;
-      for (const auto& [name, value] : values[p]) csv << ',' << ValueText(value);
-      csv << ',' << r.match << ',' << r.seed << ',' << r.fingerScore << ',' << r.footScore << ','
-          << r.winner << ',' << r.frames << ',' << r.shots << ',' << r.hits << ','
-          << (r.finished ? 1 : 0) << '\n';
-    }
-    unfinished += pointUnfinished;
+    int unfinished = 0;
+  } tally;
+  const auto take = [&](size_t index, const Simulator::MatchResult& r) {
+    const size_t p = index / n;
+    ++tally.wins[Winner(r)];
+    tally.fingerScore += r.fingerScore;
+    tally.footScore += r.footScore;
+    tally.shots += r.shots;
+    tally.hits += r.hits;
+    tally.unfinished += r.finished ? 0 : 1;
+    std::string row = std::to_string(p);
+    for (const auto& [name, value] : values[p]) row += ',' + ValueText(value);
+    row += ',' + std::to_string(r.match) + ',' + std::to_string(r.seed) + ',' +
+           std::to_string(r.fingerScore) + ',' + std::to_string(r.footScore) + ',' + r.winner +
+           ',' + std::to_string(r.frames) + ',' + std::to_string(r.shots) + ',' +
+           std::to_string(r.hits) + ',' + (r.finished ? "1" : "0") + '\n';
+    if (!write(row)) return false;
+    if (index % n != n - 1) return true;
+    // The point's last match: its summary.
+    unfinished += tally.unfinished;
     nlohmann::ordered_json point;
     point["values"] = nlohmann::ordered_json::object();
     for (const auto& [name, value] : values[p]) point["values"][name] = value;
     point["matches"] = options.matches;
     const int m = options.matches;
-    point["finger"] = RateJson(Wilson(wins[0], m));
-    point["foot"] = RateJson(Wilson(wins[1], m));
-    point["draw"] = RateJson(Wilson(wins[2], m));
-    point["meanFingerScore"] = fingerScore / m;
-    point["meanFootScore"] = footScore / m;
-    point["meanShots"] = shots / m;
-    point["meanHits"] = hits / m;
-    point["unfinished"] = pointUnfinished;
+    point["finger"] = RateJson(Wilson(tally.wins[0], m));
+    point["foot"] = RateJson(Wilson(tally.wins[1], m));
+    point["draw"] = RateJson(Wilson(tally.wins[2], m));
+    point["meanFingerScore"] = tally.fingerScore / m;
+    point["meanFootScore"] = tally.footScore / m;
+    point["meanShots"] = tally.shots / m;
+    point["meanHits"] = tally.hits / m;
+    point["unfinished"] = tally.unfinished;
     summary["points"].push_back(point);
+    tally = {};
+    return true;
+  };
+  try {
+    PlayEach(pointOptions, options.matches, 0, options.seed, jobs, options.progress, take);
+  } catch (...) {
+    std::fclose(csv);
+    std::error_code ignored;
+    std::filesystem::remove_all(run, ignored);
+    throw;
   }
-  csv.close();
-  {
-    std::ofstream json(options.out / "summary.json", std::ios::trunc);
-    json << summary.dump(2) << '\n';
-    if (!csv || !json) {
-      std::fprintf(stderr, "knucklebout: cannot write the results into %s\n",
-                   options.out.string().c_str());
-      return 1;
-    }
-  }
+  if ((std::fflush(csv) != 0 || ::fsync(::fileno(csv)) != 0) && writeProblem.empty())
+    writeProblem =
+        "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
+  if (std::fclose(csv) != 0 && writeProblem.empty())
+    writeProblem =
+        "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
+  if (!writeProblem.empty()) return fail(writeProblem);
+  const std::filesystem::path runSummary = run / "summary.json";
+  if (std::string error = engine::AtomicFile::Write(runSummary, summary.dump(2) + "\n");
+      !error.empty())
+    return fail("cannot write the results into " + options.out.string() + ": " + error);
+
   // The figures are the result and the chart a view of them: without Python or matplotlib the
   // sweep has still done its work, and says how to draw the view later.
+  std::string chartErrors;
+  const Chart chart =
+      std::filesystem::is_regular_file(options.chartTool)
+          ? DrawChart(options.chartTool, runSummary, run / "winrate.png", chartErrors)
+          : Chart::Failed;
+  if (std::string error = MoveIntoPlace(run, options.out); !error.empty()) return fail(error);
   const std::filesystem::path summaryFile = options.out / "summary.json";
   const std::filesystem::path png = options.out / "winrate.png";
-  std::string chartErrors;
-  if (!std::filesystem::is_regular_file(options.chartTool)) {
-    std::fprintf(stderr, "knucklebout: cannot draw %s: the chart script %s is missing\n",
-                 png.string().c_str(), options.chartTool.string().c_str());
-    return 1;
-  }
-  const Chart chart = DrawChart(options.chartTool, summaryFile, png, chartErrors);
   if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
     std::fprintf(
         stderr,
@@ -461,9 +581,15 @@ int BalanceLab::RunSweep(const Options& options) {
         ShellWord(options.chartTool).c_str(), ShellWord(summaryFile).c_str(),
         ShellWord(png).c_str());
   } else if (chart == Chart::Failed) {
+    // The script's own words say why (a full disk, a broken matplotlib); the figures are kept.
     std::fputs(chartErrors.c_str(), stderr);
-    std::fprintf(stderr, "knucklebout: cannot draw %s with python3 %s\n", png.string().c_str(),
-                 options.chartTool.string().c_str());
+    std::fprintf(stderr, "knucklebout: cannot draw %s: the chart script %s %s; matches.csv and "
+                         "summary.json are in %s\n",
+                 png.string().c_str(), options.chartTool.string().c_str(),
+                 std::filesystem::is_regular_file(options.chartTool)
+                     ? "failed (its message is above)"
+                     : "is missing",
+                 options.out.string().c_str());
     return 1;
   }
   std::printf("%zu points x %d matches: %s\n", values.size(), options.matches,
@@ -476,6 +602,8 @@ int BalanceLab::RunSweep(const Options& options) {
 int BalanceLab::RunBalance(const Options& options) {
   if (options.sweeps.size() != 1) return Usage("--balance is given once");
   if (options.matches <= 0) return Usage("--balance needs --matches of 1 or more");
+  if (std::string error = CountProblem("--balance", options.matches); !error.empty())
+    return Usage(error);
   bool integerField = false, badData = false;
   if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
     return badData ? DataFault(error) : Usage(error);
@@ -499,11 +627,12 @@ int BalanceLab::RunBalance(const Options& options) {
     result.value = value;
     const std::vector<Simulator::Options> point = {PointOptions(options, {{sweep.name, value}})};
     for (int batch = 0; batch < kMaxBatches && result.sign == 0; ++batch) {
-      for (const Simulator::MatchResult& r :
-           PlayAll(point, options.matches, batch * options.matches, options.seed, jobs, false)) {
-        result.fingerWins += Winner(r) == 0 ? 1 : 0;
-        result.footWins += Winner(r) == 1 ? 1 : 0;
-      }
+      PlayEach(point, options.matches, batch * options.matches, options.seed, jobs, false,
+               [&result](size_t, const Simulator::MatchResult& r) {
+                 result.fingerWins += Winner(r) == 0 ? 1 : 0;
+                 result.footWins += Winner(r) == 1 ? 1 : 0;
+                 return true;
+               });
       result.matches += options.matches;
       result.share = Wilson(result.fingerWins, result.fingerWins + result.footWins);
       result.sign = result.share.low > 0.5 ? 1 : result.share.high < 0.5 ? -1 : 0;

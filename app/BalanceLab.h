@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class BalanceLab {
   };
 
   static constexpr int kMaxPoints = 10000;
+  // At most this many matches a point, and in a whole sweep: days of play on a large machine.
+  static constexpr int kMaxMatches = 1'000'000;
+  static constexpr size_t kMaxMatchesInAll = 100'000'000;
 
   // Parses "NAME=FROM:TO:STEP" (`withStep`) or "NAME=FROM:TO"; the error text, or empty.
   static std::string ParseSweep(const std::string& text, bool withStep, Sweep& sweep);
@@ -54,6 +58,13 @@ class BalanceLab {
   static std::vector<Simulator::MatchResult> PlayAll(const std::vector<Simulator::Options>& points,
                                                      int count, int first, uint64_t seed, int jobs,
                                                      bool progress);
+
+  // Plays as PlayAll does, handing each result to `take` on the calling thread in match order
+  // as soon as it and those before it are done; a bounded number of results wait, whatever the
+  // count. `take` returns false to stop: matches not yet begun are not played.
+  using Take = std::function<bool(size_t index, const Simulator::MatchResult& result)>;
+  static void PlayEach(const std::vector<Simulator::Options>& points, int count, int first,
+                       uint64_t seed, int jobs, bool progress, const Take& take);
 
   // The sweep: files into options.out. Exit code: 0 (also when python3 or matplotlib is missing:
   // the chart is left out, with one line saying how to draw it), 1 (a match unfinished, or the

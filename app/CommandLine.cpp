@@ -205,6 +205,17 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if (sweep->count() > 0 && (matches->count() == 0 || out->count() == 0))
     return UsageFault("--sweep needs --matches and --out");
   if (out->count() > 0 && sweep->count() == 0) return UsageFault("--out needs --sweep");
+  const bool lab = sweep->count() > 0 || balance->count() > 0;
+  if (lab && matches->count() > 0 && result.matches == 0)
+    return UsageFault(std::string(sweep->count() > 0 ? "--sweep" : "--balance") +
+                      " needs --matches of 1 or more");
+  // What a mode does not use is refused rather than silently ignored.
+  if (lab && (human->count() > 0 || replayOption->count() > 0 || difficulty->count() > 0))
+    return UsageFault(
+        "the balance lab plays the computer against itself at normal difficulty: --human, "
+        "--difficulty and --replay-seed are the simulator's");
+  if (replayFile->count() > 0 && seedOption->count() > 0)
+    return UsageFault("--replay plays with the seed the recording holds; --seed does not apply");
   if (record->count() > 0 && result.record.empty()) return UsageFault("--record needs a file name");
   if (replayFile->count() > 0 && result.replay.empty())
     return UsageFault("--replay needs a file name");

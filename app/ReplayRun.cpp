@@ -3,17 +3,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProcessFolder.h"
 #include "app/ReplayPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/AtomicFile.h"
@@ -24,47 +21,12 @@
 
 namespace {
 
-constexpr std::string_view kFolderPrefix = "knucklebout-replay-";
-
-// Playbacks killed outright (SIGKILL, a power cut) leave their folders: those whose process no
-// longer runs are removed. A folder named without a process id (an older build's) goes once it
-// is a day old.
-void RemoveStaleFolders(const std::filesystem::path& base) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(kFolderPrefix)) continue;
-    std::error_code ignored;
-    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
-    const std::string_view rest = std::string_view(name).substr(kFolderPrefix.size());
-    const size_t dash = rest.find('-');
-    bool stale = false;
-    pid_t pid = 0;
-    if (dash != std::string_view::npos &&
-        std::from_chars(rest.data(), rest.data() + dash, pid).ptr == rest.data() + dash &&
-        pid > 0) {
-      stale = ::kill(pid, 0) != 0 && errno == ESRCH;
-    } else {
-      using namespace std::chrono_literals;
-      const auto written = fs::last_write_time(it->path(), ignored);
-      stale = !ignored && fs::file_time_type::clock::now() - written > 24h;
-    }
-    if (stale) fs::remove_all(it->path(), ignored);
-  }
-}
-
-// A fresh folder under the system's temporary one, named with this process's id; empty when
-// none can be made.
+// A fresh folder under the system's temporary one; empty when none can be made.
 std::filesystem::path MakeTemporaryFolder() {
   std::error_code error;
   const auto base = std::filesystem::temp_directory_path(error);
   if (error) return {};
-  RemoveStaleFolders(base);
-  std::string pattern =
-      (base / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) return {};
-  return pattern;
+  return ProcessFolder::Make(base, "knucklebout-replay-");
 }
 
 // Set by SIGINT or SIGTERM during a headless playback: it stops after the frame, and its

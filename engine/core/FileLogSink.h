@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Appends log lines to a file, flushed per line so a crash loses nothing already logged.
+// Appends log lines to a file, flushed per line so a crash loses nothing already logged. The
+// first line that cannot be written (a full disk) is told once on standard error.
 class FileLogSink final : public LogSink {
  public:
   explicit FileLogSink(const std::filesystem::path& path);
@@ -20,7 +21,9 @@ class FileLogSink final : public LogSink {
   void Write(LogLevel level, std::string_view message) override;
 
  private:
+  std::filesystem::path path_;
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
 };
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -158,7 +160,7 @@ void LogCapture::Clear() {
   lines_.clear();
 }
 
-FileLogSink::FileLogSink(const std::filesystem::path& path) {
+FileLogSink::FileLogSink(const std::filesystem::path& path) : path_(path) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   file_ = std::fopen(path.c_str(), "a");
@@ -170,9 +172,17 @@ FileLogSink::~FileLogSink() {
 
 void FileLogSink::Write(LogLevel level, std::string_view message) {
   if (!file_) return;
-  std::fprintf(file_, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
-               message.data());
-  std::fflush(file_);
+  const int written = std::fprintf(file_, "[%s] %.*s\n", LogLevelName(level),
+                                   static_cast<int>(message.size()), message.data());
+  if ((written < 0 || std::fflush(file_) != 0) && !failed_) {
+    // Said once, on standard error itself: logging it would come back here. The lines go on to
+    // standard error as before; the file may hold fewer.
+    failed_ = true;
+    const int error = errno;
+    std::fprintf(stderr, "knucklebout: cannot write the log file %s (%s); its lines are lost\n",
+                 path_.c_str(), std::strerror(error));
+    std::clearerr(file_);
+  }
 }
 
 }  // namespace engine

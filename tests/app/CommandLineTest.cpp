@@ -110,6 +110,16 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--relay", "--listen", ":7777"},
       {"--relay", "--listen", "127.0.0.1:65536"},
       {"--relay", "--listen", "127.0.0.1:port"},
+      {"--headless", "--sweep", "gameTime=10:20:10", "--matches", "1", "--out", "o", "--human",
+       "finger"},
+      {"--headless", "--sweep", "gameTime=10:20:10", "--matches", "1", "--out", "o",
+       "--replay-seed", "3"},
+      {"--headless", "--balance", "gameTime=10:20", "--difficulty", "hard", "--matches", "4"},
+      {"--headless", "--replay", "match.kbr", "--seed", "7"},
+      {"--replay", "match.kbr", "--seed", "7"},
+      // No matches at a point is no sweep; it used to run the default count.
+      {"--headless", "--sweep", "gameTime=10:20:10", "--matches", "0", "--out", "o"},
+      {"--headless", "--balance", "gameTime=10:20", "--matches", "0"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -403,6 +407,82 @@ TEST_F(ProgramTest, BalanceLabFaultsExitTwoWithOneLine) {
                  temp_.path());
   EXPECT_EQ(unwritable.exitCode, 2);
   EXPECT_NE(unwritable.err.find("cannot make the folder"), std::string::npos) << unwritable.err;
+  // Counts no run could hold are refused before anything is played or reserved.
+  const Case huge[] = {
+      {{"--sweep", "gameTime=10:11:1", "--matches", "2147483647", "--out", out},
+       "--sweep plays at most 1000000 matches a point, not 2147483647"},
+      {{"--sweep", "gameTime=10:11:1", "--matches", "30000000", "--out", out},
+       "--sweep plays at most 1000000 matches a point"},
+      {{"--sweep", "gameTime=10:600:1", "--matches", "1000000", "--out", out},
+       "more than the 100000000 a run plays"},
+      {{"--balance", "gameTime=10:20", "--matches", "2147483647"},
+       "--balance plays at most 1000000 matches a point"},
+  };
+  for (const Case& c : huge) {
+    std::vector<std::string> args = {"--headless", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = RunProgram(args, temp_.path());
+    EXPECT_EQ(run.exitCode, 2) << c.says << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+// A sweep writes its files into a folder of its own inside --out and moves them into place
+// together: one that fails (here a file-size limit, as a full disk) or is killed leaves the
+// previous run's files as they were, and says why.
+TEST_F(ProgramTest, ASweepThatFailsOrIsKilledLeavesThePreviousRunsFiles) {
+  const auto out = temp_.path() / "out";
+  const auto data = (temp_.path() / "data").string();
+  const std::vector<std::string> sweep = {
+      "--headless", "--sweep", "gameTime=10:20:10", "--data-dir", data, "--out", out.string()};
+  const auto withMatches = [&](const char* matches) {
+    std::vector<std::string> args = sweep;
+    args.insert(args.end(), {"--matches", matches, "--set", "bulletRounds=3"});
+    return args;
+  };
+  ASSERT_EQ(RunProgram(withMatches("2"), temp_.path()).exitCode, 0);
+  const auto files = [&out] {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      found[entry.path().filename().string()] = ReadAll(entry.path());
+    return found;
+  };
+  const auto before = files();
+  ASSERT_TRUE(before.contains("matches.csv") && before.contains("summary.json"));
+
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 300;  // less than the rows of twelve matches, more than the messages
+  setrlimit(RLIMIT_FSIZE, &small);
+  const Outcome full = RunProgram(withMatches("6"), temp_.path());
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("cannot write the results into " + out.string() + ": File too large"),
+            std::string::npos)
+      << full.err;
+  EXPECT_TRUE(files() == before) << "the previous run's files changed";
+
+  // Killed once its folder is there; the next run clears what it left.
+  const pid_t killed = apptest::StartProgram(withMatches("100000"), temp_.path());
+  const auto runFolder = [&out] {
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      if (entry.is_directory()) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!runFolder() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  const bool started = runFolder();
+  kill(killed, SIGKILL);
+  apptest::WaitForProgram(killed, temp_.path());
+  ASSERT_TRUE(started);
+  auto left = files();
+  EXPECT_EQ(left.size(), before.size() + 1);
+  std::erase_if(left, [&before](const auto& f) { return !before.contains(f.first); });
+  EXPECT_TRUE(left == before) << "the previous run's files changed";
+  ASSERT_EQ(RunProgram(withMatches("1"), temp_.path()).exitCode, 0);
+  EXPECT_FALSE(runFolder());
 }
 
 }  // namespace
