@@ -173,6 +173,24 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                  "Relay: ADDRESS:PORT to listen on (default 127.0.0.1:7777)")
       ->check(HostAndPort())
       ->needs(relay);
+  auto* host = app.add_option("--host", result.host,
+                              "Window: open an online room and play this side (finger, toe or "
+                              "either)")
+                   ->check(CLI::IsMember({"finger", "toe", "either"}))
+                   ->excludes(headless)
+                   ->excludes(relay)
+                   ->excludes(record)
+                   ->excludes(replayFile);
+  app.add_option("--join", result.join, "Window: join the online room with this code")
+      ->excludes(host)
+      ->excludes(headless)
+      ->excludes(relay)
+      ->excludes(record)
+      ->excludes(replayFile);
+  app.add_option("--connect", result.connect,
+                 "Online play: the relay's ADDRESS:PORT (default 127.0.0.1:7777)")
+      ->check(HostAndPort())
+      ->excludes(relay);
   app.add_option("--scene", result.scene,
                  "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
       ->check(CLI::Range(0, 2));

@@ -36,8 +36,11 @@ struct CommandLine {
   std::string replay;  // a recorded file to play back (headless: checked hash for hash)
 
   // Online play.
-  bool relay = false;                     // run the relay
-  std::string listen = "127.0.0.1:7777";  // the relay's ADDRESS:PORT
+  bool relay = false;                      // run the relay
+  std::string listen = "127.0.0.1:7777";   // the relay's ADDRESS:PORT
+  std::string connect = "127.0.0.1:7777";  // the relay a player's game goes through
+  std::string host;  // window: open a room and play this side ("finger", "toe", "either")
+  std::string join;  // window: join the room with this code
 
   // Set when the program stops at once: 0 after help or version (message for standard output),
   // 2 for a usage fault (message is the one line for standard error, newline included).

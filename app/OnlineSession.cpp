@@ -20,6 +20,8 @@ using Kind = engine::InputEvent::Kind;
 // this (ms), the pace starts again from now instead.
 constexpr int kMaxFramesPerTick = 4;
 constexpr double kMaxBehind = 500;
+// The other player's messages kept until this side's match begins: some seconds of them.
+constexpr size_t kMaxEarly = 600;
 
 bool MovementKey(int code) {
   using engine::Key;
@@ -109,8 +111,10 @@ std::vector<engine::InputEvent> OnlineSession::OwnSide(std::vector<engine::Input
     switch (e.kind) {
       case Kind::KeyDown:
       case Kind::KeyUp:
-        // The toe's player does not run the finger.
+        // The toe's player does not run the finger. Esc is this player's own way out (Leave),
+        // not a key both games should see.
         if (!finger && MovementKey(e.code)) continue;
+        if (e.code == static_cast<int>(engine::Key::Escape)) continue;
         break;
       case Kind::PadAxis:
         if (!finger) continue;
@@ -158,15 +162,25 @@ void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
   // before the guest was seen to have it.
   if (hostStart_ && client_->seat() == 0 && (arrived || (reconnected && !guestStarted_))) {
     client_->SendToPeer(*hostStart_);
-    if (!run_) Begin(*hostStart_, now);
+    if (!run_ && !toBegin_) toBegin_ = hostStart_;
   }
   for (auto& body : client_->TakePeerMessages()) {
     if (const auto* start = std::get_if<NetMessage::Start>(&body)) {
-      if (client_->seat() == 1 && !run_) Begin(*start, now);
+      if (client_->seat() == 1 && !run_ && !toBegin_) toBegin_ = *start;
       continue;
     }
     if (std::holds_alternative<NetMessage::Inputs>(body)) guestStarted_ = true;
-    if (lockstep_) lockstep_->Receive(body, now);
+    if (lockstep_) {
+      lockstep_->Receive(body, now);
+    } else if (early_.size() < kMaxEarly) {
+      early_.push_back(std::move(body));
+    }
+  }
+  if (toBegin_ && !holdBegin_) {
+    Begin(*toBegin_, now);
+    toBegin_.reset();
+    if (lockstep_)
+      for (auto& body : std::exchange(early_, {})) lockstep_->Receive(body, now);
   }
   if (stage_ != Stage::Playing) {
     if (client_->peerGone() && stage_ == Stage::WaitingForPeer && client_->seat() == 1)
@@ -181,7 +195,9 @@ void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
   PlayDueFrames(now);
   if (stage_ != Stage::Playing) return;
   for (auto& body : lockstep_->Outgoing(now)) client_->SendToPeer(body);
-  if (wentHome_) return Finish("You left the match.", NetMessage::ByeReason::Left, now);
+  // HOME on the game-over panel, pressed by either player, takes both games to the menu.
+  if (wentHome_)
+    return Finish("Back to the menu: the room is closed.", NetMessage::ByeReason::Left, now);
   lockstep_->CheckSilence(now);
   switch (lockstep_->end()) {
     case Lockstep::End::None:

@@ -53,6 +53,10 @@ class OnlineSession {
   void Tick(int64_t now, std::vector<engine::InputEvent> local);
   // Leaves the room (the other player is told).
   void Leave();
+  // While held, a match that could begin waits (its engine is not made): the caller has an
+  // engine of its own running on this thread that must go first.
+  void HoldBegin(bool hold) { holdBegin_ = hold; }
+  bool readyToBegin() const { return toBegin_.has_value(); }
 
   Stage stage() const { return stage_; }
   const OnlineClient& client() const { return *client_; }
@@ -95,6 +99,10 @@ class OnlineSession {
   std::vector<int> ownPointers_;  // this player's pointers that are down
   double nextDue_ = 0;
   bool wentHome_ = false;
+  bool holdBegin_ = false;
+  std::optional<NetMessage::Start> toBegin_;
+  // The other player's messages that came before this side's match began.
+  std::vector<NetMessage::Body> early_;
   Stage stage_ = Stage::Connecting;
   std::string side_;
   std::string endReason_;

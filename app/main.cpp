@@ -18,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
+#include "app/OnlineWindow.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
@@ -352,6 +353,7 @@ int main(int argc, char** argv) {
       return ReplayRun::RunHeadless(options, setup);
     }
     if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
+    if (!options.host.empty() || !options.join.empty()) return OnlineWindow::Run(options, setup);
     if (options.headless) {
       LogStart("headless", options.seed.value_or(0), dataFolder);
       return RunHeadless(options, RegisterScenes, setup);

@@ -120,6 +120,11 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       // No matches at a point is no sweep; it used to run the default count.
       {"--headless", "--sweep", "gameTime=10:20:10", "--matches", "0", "--out", "o"},
       {"--headless", "--balance", "gameTime=10:20", "--matches", "0"},
+      {"--host", "sideways"},
+      {"--host", "finger", "--join", "K7QM2XRP"},
+      {"--join", "K7QM2XRP", "--headless"},
+      {"--host", "toe", "--relay"},
+      {"--connect", "nowhere"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);
@@ -132,13 +137,18 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
   }
 }
 
-TEST(CommandLineTest, TheRelayListensWhereToldOrOnLoopback) {
+TEST(CommandLineTest, OnlinePlayTakesTheRelaysAddressAndTheRoom) {
   EXPECT_EQ(Parse({"--relay"}).listen, "127.0.0.1:7777");
   const CommandLine everywhere = Parse({"--relay", "--listen", "0.0.0.0:9000"});
   EXPECT_FALSE(everywhere.exitCode);
   EXPECT_TRUE(everywhere.relay);
   EXPECT_EQ(everywhere.listen, "0.0.0.0:9000");
   EXPECT_FALSE(Parse({"--relay", "--listen", "[::1]:0"}).exitCode);
+  const CommandLine join = Parse({"--join", "k7qm-2xrp", "--connect", "relay.example.com:443"});
+  EXPECT_FALSE(join.exitCode);
+  EXPECT_EQ(join.join, "k7qm-2xrp");
+  EXPECT_EQ(join.connect, "relay.example.com:443");
+  EXPECT_EQ(Parse({"--host", "either"}).host, "either");
 }
 
 TEST(CommandLineTest, FaultMessageNamesTheCulprit) {

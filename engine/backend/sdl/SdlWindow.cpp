@@ -107,6 +107,10 @@ SdlWindow::~SdlWindow() {
   ReleaseVideo();
 }
 
+void SdlWindow::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(native_->window, title.c_str());
+}
+
 void SdlWindow::BeginFrame(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(engine, event);
@@ -177,7 +181,7 @@ void SdlWindow::RunUntilQuit(Engine& engine) {
 void SdlWindow::SetFocus(Engine& engine, bool focused, bool minimised) {
   focused_ = focused;
   minimised_ = minimised;
-  const bool pause = !focused_ || minimised_;
+  const bool pause = pausesWhenAway_ && (!focused_ || minimised_);
   if (pause == paused_) return;
   paused_ = pause;
   Log::Info(

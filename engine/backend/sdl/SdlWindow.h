@@ -92,6 +92,10 @@ class SdlWindow final : public EngineSystem {
 
   // True while the window is unfocused or minimised: time is stopped until it comes back.
   bool paused() const { return paused_; }
+  // Off, the game goes on while the window is away (an online match, which the other player's
+  // device keeps playing). On by default.
+  void SetPausesWhenAway(bool pauses) { pausesWhenAway_ = pauses; }
+  void SetTitle(const std::string& title);
   // Raised with false when the game pauses for a lost focus and true when it resumes.
   Event<bool> focusChanged;
   // Raised in EndFrame with the whole frame drawn, just before it is shown (ReadPixels works).
@@ -132,6 +136,7 @@ class SdlWindow final : public EngineSystem {
   bool focused_ = true;
   bool minimised_ = false;
   bool paused_ = false;
+  bool pausesWhenAway_ = true;
   bool shownOnce_ = false;  // the first frame was presented (and said so in the log)
   float savedTimeScale_ = 1;
 };
