@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,14 +65,62 @@ bool ReadCached(const fs::path& file, CachedBundle& out) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- BundleCacheIndex
+
+void BundleCacheIndex::Used(const fs::path& file) {
+  lastUse[file] = nextUse++;
+  std::error_code ignored;
+  fs::last_write_time(file, fs::file_time_type::clock::now(), ignored);
+}
+
+void BundleCacheIndex::Trim(const fs::path& keep) {
+  struct Entry {
+    fs::path file;
+    uint64_t size;
+    uint64_t use;  // 0: not used in this run
+    fs::file_time_type modified;
+  };
+  std::vector<Entry> entries;
+  uint64_t total = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() != kExtension) continue;
+    std::error_code statError;
+    const uint64_t size = it->file_size(statError);
+    if (statError) continue;
+    const fs::file_time_type modified = it->last_write_time(statError);
+    auto used = lastUse.find(it->path());
+    entries.push_back({it->path(), size, used == lastUse.end() ? 0 : used->second, modified});
+    total += size;
+  }
+  // Oldest first: files of earlier runs by their time, then this run's by their last use, the
+  // file just written at the very end.
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const bool aKeep = a.file == keep, bKeep = b.file == keep;
+    if (aKeep != bKeep) return bKeep;
+    if (a.use != b.use) return a.use < b.use;
+    if (a.modified != b.modified) return a.modified < b.modified;
+    return a.file < b.file;
+  });
+  for (const Entry& entry : entries) {
+    if (total <= sizeLimit) break;
+    std::error_code removeError;
+    if (!fs::remove(entry.file, removeError)) continue;
+    total -= entry.size;
+    lastUse.erase(entry.file);
+  }
+}
+
 // ---------------------------------------------------------------- BundleDownload
 
 BundleDownload::BundleDownload(std::string url, int32_t version, fs::path file,
-                               std::shared_ptr<BundleFetcher> fetcher)
+                               std::shared_ptr<BundleFetcher> fetcher,
+                               std::shared_ptr<BundleCacheIndex> index)
     : url_(std::move(url)),
       version_(version),
       file_(std::move(file)),
-      fetcher_(std::move(fetcher)) {}
+      fetcher_(std::move(fetcher)),
+      index_(std::move(index)) {}
 
 BundleDownload::~BundleDownload() = default;
 
@@ -79,6 +129,7 @@ bool BundleDownload::TryCache() {
   CachedBundle cached;
   if (!ReadCached(file_, cached) || cached.url != url_ || cached.version != version_) return false;
   bundle_ = AssetBundle::LoadFromMemory(std::move(cached.archive), url_);
+  if (bundle_ && index_) index_->Used(file_);
   return bundle_ != nullptr;
 }
 
@@ -118,13 +169,21 @@ size_t BundleDownload::Step(size_t) {
     Fail(url_ + " did not hold a valid bundle");
     return 0;
   }
-  if (!file_.empty()) {
+  if (!file_.empty() && index_ && body.size() > index_->sizeLimit) {
+    Log::Info("Bundle cache: " + url_ + " (" + std::to_string(body.size()) +
+              " bytes) is larger than the cache's limit of " + std::to_string(index_->sizeLimit) +
+              " bytes; not cached");
+  } else if (!file_.empty()) {
     ByteWriter payload;
     payload.WriteString(url_);
     payload.WriteInt32(version_);
     payload.WriteBytes(body);
-    if (std::string error = RecordFile::Write(file_, payload.bytes()); !error.empty())
+    if (std::string error = RecordFile::Write(file_, payload.bytes()); !error.empty()) {
       Log::Warning("Bundle cache: " + url_ + " not cached: " + error);
+    } else if (index_) {
+      index_->Used(file_);
+      index_->Trim(file_);
+    }
   }
   const size_t used = body.size();
   fetch_.reset();
@@ -135,7 +194,11 @@ size_t BundleDownload::Step(size_t) {
 // ---------------------------------------------------------------- BundleCache
 
 BundleCache::BundleCache(fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
-    : folder_(std::move(folder)), fetcher_(std::move(fetcher)) {
+    : folder_(std::move(folder)),
+      fetcher_(std::move(fetcher)),
+      index_(std::make_shared<BundleCacheIndex>()) {
+  index_->folder = folder_;
+  index_->sizeLimit = kDefaultSizeLimit;
   // What saves a crash cut short left behind (each cached file itself is whole); another
   // running program's saves in progress stay.
   AtomicFile::RemoveStaleTemporariesIn(folder_, kExtension);
@@ -159,16 +222,34 @@ bool BundleCache::ready() {
   return false;
 }
 
+std::string BundleCache::BundleName(std::string_view url) {
+  for (size_t at = 0; at + 3 <= url.size(); ++at) {
+    const bool ver = std::tolower(static_cast<unsigned char>(url[at])) == 'v' &&
+                     std::tolower(static_cast<unsigned char>(url[at + 1])) == 'e' &&
+                     std::tolower(static_cast<unsigned char>(url[at + 2])) == 'r';
+    if (!ver) continue;
+    const size_t slash = url.find('/', at + 3);
+    if (slash == std::string_view::npos) break;
+    const std::string_view digits = url.substr(at + 3, slash - at - 3);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    return std::string(url.substr(0, at)) + std::string(url.substr(slash + 1));
+  }
+  return std::string(url);
+}
+
 fs::path BundleCache::FileFor(std::string_view url) const {
   char name[17];
-  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(HashAddress(url)));
+  std::snprintf(name, sizeof name, "%016llx",
+                static_cast<unsigned long long>(HashAddress(BundleName(url))));
   return folder_ / (std::string(name) + kExtension);
 }
 
 std::shared_ptr<BundleDownload> BundleCache::LoadFromCacheOrDownload(const std::string& url,
                                                                      int32_t version) {
-  auto download =
-      std::make_shared<BundleDownload>(url, version, ready() ? FileFor(url) : fs::path(), fetcher_);
+  auto download = std::make_shared<BundleDownload>(
+      url, version, ready() ? FileFor(url) : fs::path(), fetcher_, index_);
   StorageSystem::Start(download);
   return download;
 }
@@ -186,6 +267,7 @@ bool BundleCache::Clear() {
     std::error_code removeError;
     if (!fs::remove(it->path(), removeError)) all = false;
   }
+  index_->lastUse.clear();
   return all;
 }
 

@@ -34,9 +34,17 @@ void StorageSystem::Start(const std::shared_ptr<AsyncOperation>& operation) {
 }
 
 BundleCache& StorageSystem::bundleCache() {
-  if (!cache_) cache_ = std::make_unique<BundleCache>(Folders::PersistentData() / "BundleCache");
+  if (!cache_) {
+    cache_ = std::make_unique<BundleCache>(Folders::PersistentData() / "BundleCache");
+    if (cacheSizeLimit_) cache_->SetSizeLimit(*cacheSizeLimit_);
+  }
   cache_->SetFetcher(fetcher_);
   return *cache_;
+}
+
+void StorageSystem::SetBundleCacheSizeLimit(uint64_t bytes) {
+  cacheSizeLimit_ = bytes;
+  if (cache_) cache_->SetSizeLimit(bytes);
 }
 
 void StorageSystem::SetBundleFetcher(std::shared_ptr<BundleFetcher> fetcher) {

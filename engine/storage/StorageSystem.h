@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -37,6 +39,8 @@ class StorageSystem final : public EngineSystem {
   // The versioned bundle cache, in Folders::PersistentData()/"BundleCache", made on first use.
   // Downloads go through the fetcher set here (the network service provides one).
   BundleCache& bundleCache();
+  // The bytes the bundle cache may take on the disk (BundleCache::kDefaultSizeLimit unless set).
+  void SetBundleCacheSizeLimit(uint64_t bytes);
   void SetBundleFetcher(std::shared_ptr<BundleFetcher> fetcher);
   const std::shared_ptr<BundleFetcher>& bundleFetcher() const { return fetcher_; }
 
@@ -48,6 +52,7 @@ class StorageSystem final : public EngineSystem {
   size_t frameBudget_ = kDefaultFrameBudget;
   std::shared_ptr<BundleFetcher> fetcher_;
   std::unique_ptr<BundleCache> cache_;
+  std::optional<uint64_t> cacheSizeLimit_;
 };
 
 }  // namespace engine

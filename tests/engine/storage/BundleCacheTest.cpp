@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/AssetBundle.h"
@@ -260,6 +262,85 @@ TEST_F(BundleCacheTest, TheEnginesCacheLivesInThePersistentDataFolder) {
   RunUntilDone(download);
   EXPECT_EQ(MessageOf(download), "shared");
   EXPECT_TRUE(fs::exists(cache.FileFor(url)));
+}
+
+TEST(BundleCacheName, TheAddressWithoutItsVersionPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://cdn.test/bundles/ver12/ui", "https://cdn.test/bundles/ui"},
+      {"https://server.test/b/VER3/ui.bundle",
+       "https://server.test/b/ui.bundle"},                             // "ver" of the host skipped
+      {"https://cdn.test/ver/ui", "https://cdn.test/ver/ui"},          // no number
+      {"https://cdn.test/b/ver1x/ui", "https://cdn.test/b/ver1x/ui"},  // not a number
+      {"https://cdn.test/b/ver12", "https://cdn.test/b/ver12"},        // no "/" after it
+      {"https://cdn.test/b/ui", "https://cdn.test/b/ui"},
+  };
+  for (const auto& [url, name] : cases) EXPECT_EQ(BundleCache::BundleName(url), name) << url;
+}
+
+TEST_F(BundleCacheTest, TheVersionsOfOneBundleShareOneFileTheLastDownloadKept) {
+  BundleCache cache(folder(), fetcher);
+  const std::string v3 = "https://cdn.example.test/bundles/ver3/ui";
+  const std::string v4 = "https://cdn.example.test/bundles/ver4/ui";
+  fetcher->answers[v3] = {BundleWithText("version 3"), ""};
+  fetcher->answers[v4] = {BundleWithText("version 4"), ""};
+  EXPECT_EQ(cache.FileFor(v3), cache.FileFor(v4));
+  RunUntilDone(cache.LoadFromCacheOrDownload(v3, 3));
+  auto newer = cache.LoadFromCacheOrDownload(v4, 4);
+  RunUntilDone(newer);
+  EXPECT_EQ(MessageOf(newer), "version 4");
+  EXPECT_TRUE(cache.IsCached(v4, 4));
+  EXPECT_FALSE(cache.IsCached(v3, 3));
+  EXPECT_EQ(CachedFiles(), 1);
+  auto again = cache.LoadFromCacheOrDownload(v4, 4);
+  RunUntilDone(again);
+  EXPECT_TRUE(again->fromCache());
+  EXPECT_EQ(fetcher->fetches[v4], 1);
+}
+
+TEST_F(BundleCacheTest, ItsSizeIsBoundedAndTheLeastRecentlyUsedBundlesGoFirst) {
+  auto address = [](char name) { return std::string("https://cdn.test/ver1/") + name; };
+  for (char name : std::string("abcd")) fetcher->answers[address(name)] = {BundleWithText("x"), ""};
+  BundleCache cache(folder(), fetcher);
+  EXPECT_EQ(cache.sizeLimit(), BundleCache::kDefaultSizeLimit);
+  RunUntilDone(cache.LoadFromCacheOrDownload(address('a'), 1));
+  const uint64_t one = fs::file_size(cache.FileFor(address('a')));
+  cache.SetSizeLimit(2 * one + one / 2);  // room for two
+
+  RunUntilDone(cache.LoadFromCacheOrDownload(address('b'), 1));
+  RunUntilDone(cache.LoadFromCacheOrDownload(address('a'), 1));  // a used after b
+  RunUntilDone(cache.LoadFromCacheOrDownload(address('c'), 1));
+  auto cached = [&] {
+    std::string names;
+    for (char name : std::string("abcd")) names += cache.IsCached(address(name), 1) ? name : '-';
+    return names;
+  };
+  EXPECT_EQ(cached(), "a-c-");
+  EXPECT_EQ(fetcher->fetches[address('a')], 1);
+
+  // After a restart the files' times tell the order: the oldest goes.
+  fs::last_write_time(cache.FileFor(address('a')), fs::file_time_type::clock::now());
+  fs::last_write_time(cache.FileFor(address('c')),
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+  BundleCache restarted(folder(), fetcher);
+  restarted.SetSizeLimit(2 * one + one / 2);
+  RunUntilDone(restarted.LoadFromCacheOrDownload(address('d'), 1));
+  EXPECT_EQ(cached(), "a--d");
+
+  // A bundle larger than the whole bound is used, not cached, and evicts nothing.
+  restarted.SetSizeLimit(one / 2);
+  auto big = restarted.LoadFromCacheOrDownload(address('b'), 1);
+  RunUntilDone(big);
+  EXPECT_EQ(MessageOf(big), "x");
+  EXPECT_EQ(cached(), "a--d");
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+TEST_F(BundleCacheTest, TheEnginesCacheTakesItsSizeLimitFromTheStorageSystem) {
+  auto& storage = engine::StorageSystem::Of(engine());
+  storage.SetBundleCacheSizeLimit(1234);
+  EXPECT_EQ(storage.bundleCache().sizeLimit(), 1234u);
+  storage.SetBundleCacheSizeLimit(99);
+  EXPECT_EQ(storage.bundleCache().sizeLimit(), 99u);
 }
 
 }  // namespace
