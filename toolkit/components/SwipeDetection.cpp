@@ -26,7 +26,11 @@ ISwipeDetection* SwipeDetection::Listener::Get() const {
 SwipeDetection& SwipeDetection::Instance() {
   if (SwipeDetection* live = Live()) return *live;
   engine::GameObject& object = engine::Engine::Current().CreateObject("SwipeDetection");
-  return object.AddComponent<SwipeDetection>();
+  SwipeDetection& made = object.AddComponent<SwipeDetection>();
+  // Live at once: inside a scene build Awake waits for the build's end, and a second call
+  // before it would make a second detector.
+  if (!Live()) instance = &made;
+  return made;
 }
 
 void SwipeDetection::PopSwipeListener(ISwipeDetection* swipeListener) {

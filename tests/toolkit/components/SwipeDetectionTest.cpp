@@ -21,7 +21,11 @@ using engine::Vec2;
 class SwipeJournal : public engine::Component, public DIvade::ISwipeDetection {
  public:
   std::vector<Dir> heard;
-  void onSwipe(Dir direction) override { heard.push_back(direction); }
+  std::vector<SwipeJournal*>* told = nullptr;  // shared by listeners: who heard, in order
+  void onSwipe(Dir direction) override {
+    heard.push_back(direction);
+    if (told) told->push_back(this);
+  }
 };
 
 class SwipeDetectionTest : public testsupport::HeadlessFixture {
@@ -119,14 +123,32 @@ TEST_F(SwipeDetectionTest, HoldingStillAfterASwipeReportsNothingMore) {
 }
 
 TEST_F(SwipeDetectionTest, EveryListenerIsToldInOrderAndDestroyedOnesAreSkipped) {
+  std::vector<SwipeJournal*> told;
   SwipeJournal& first = Listen();
   SwipeJournal& gone = Listen();
+  SwipeJournal& middle = Listen();
   SwipeJournal& last = Listen();
+  for (SwipeJournal* j : {&first, &gone, &middle, &last}) j->told = &told;
   engine().Destroy(gone.gameObject());
   RunFrames(1);
   Swipe({100, 100}, {{100, 400}});
+  EXPECT_EQ(told, (std::vector<SwipeJournal*>{&first, &middle, &last}));
   EXPECT_EQ(first.heard, std::vector<Dir>{Dir::Top});
-  EXPECT_EQ(last.heard, std::vector<Dir>{Dir::Top});
+}
+
+TEST_F(SwipeDetectionTest, ListenersAddedInOneSceneBuildShareOneDetector) {
+  SwipeJournal* kept = nullptr;
+  SwipeJournal* popped = nullptr;
+  BuildScene([&](engine::Engine&, engine::Scene&) {
+    kept = &Listen();
+    popped = &Listen();
+  });
+  EXPECT_EQ(engine().FindObjectsOfType<SwipeDetection>().size(), 1u);
+  SwipeDetection::PopSwipeListener(popped);
+  RunFrames(1);
+  Swipe({100, 100}, {{100, 400}});
+  EXPECT_EQ(kept->heard, std::vector<Dir>{Dir::Top});
+  EXPECT_TRUE(popped->heard.empty());
 }
 
 TEST_F(SwipeDetectionTest, TheDetectorMakesItselfAndLeavesWithItsLastListener) {
