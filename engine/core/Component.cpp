@@ -73,11 +73,40 @@ bool Component::IsInvoking(std::string_view operation) const {
   return false;
 }
 
+namespace {
+
+const char* KindName(OpArg::Kind kind) {
+  switch (kind) {
+    case OpArg::Kind::None:
+      return "no argument";
+    case OpArg::Kind::Bool:
+      return "a bool";
+    case OpArg::Kind::Int:
+      return "an int";
+    case OpArg::Kind::Float:
+      return "a float";
+    case OpArg::Kind::String:
+      return "a string";
+  }
+  return "an argument";
+}
+
+}  // namespace
+
 bool Component::CallOperation(std::string_view operation, const OpArg& argument) {
   const OperationTable& table =
       type_->Operations([this](OperationTable& operations) { Operations(operations); });
-  const OperationTable::Operation* op = table.Find(operation);
-  if (!op) return false;
+  const OperationTable::Operation* first = table.Find(operation);
+  if (!first) return false;
+  const OperationTable::Operation* op = table.Find(operation, argument.kind);
+  if (!op && argument.kind == OpArg::Kind::None) op = first;
+  if (!op) op = table.Find(operation, OpArg::Kind::None);
+  if (!op) {
+    Log::Warning("'" + std::string(operation) + "' of " + TypeName() + " takes " +
+                 KindName(first->argument) + ", not " + KindName(argument.kind) +
+                 "; the call is refused");
+    return true;
+  }
   op->call(*this, argument);
   return true;
 }

@@ -54,7 +54,10 @@ class Component : public Object {
   void CancelInvoke(std::string_view operation);
   bool IsInvoking(std::string_view operation) const;
 
-  // Calls a named operation of this component's type now; false when the type has none.
+  // Calls a named operation of this component's type now; false when the type has none. Of
+  // operations sharing the name, the one taking the argument's kind is called (no argument: the
+  // first declared; an argument none takes: the one without, if any). An argument that no
+  // operation of the name takes is refused with a warning naming both, and nothing is called.
   bool CallOperation(std::string_view operation, const OpArg& argument = {});
 
   template <class T>

@@ -52,19 +52,26 @@ class OperationTable {
         [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(a.stringValue); });
   }
 
+  // The first operation of that name, or null.
   const Operation* Find(std::string_view name) const {
     for (const Operation& op : operations_)
       if (op.name == name) return &op;
+    return nullptr;
+  }
+  // The operation of that name taking `argument`, or null.
+  const Operation* Find(std::string_view name, OpArg::Kind argument) const {
+    for (const Operation& op : operations_)
+      if (op.name == name && op.argument == argument) return &op;
     return nullptr;
   }
   const std::vector<Operation>& All() const { return operations_; }
 
  private:
   void Put(std::string name, OpArg::Kind kind, std::function<void(Component&, const OpArg&)> fn) {
-    // A derived type may re-declare a base's operation; the later declaration wins.
+    // A derived type may re-declare a base's operation; the later declaration wins. Two
+    // operations may share a name when they take different arguments (a name and an index).
     for (Operation& op : operations_) {
-      if (op.name == name) {
-        op.argument = kind;
+      if (op.name == name && op.argument == kind) {
         op.call = std::move(fn);
         return;
       }

@@ -34,7 +34,10 @@ void ObjectLifeEvents::Operations(engine::OperationTable& ops) {
       "LoadLevel",
       static_cast<void (ObjectLifeEvents::*)(const std::string&)>(&ObjectLifeEvents::LoadLevel));
   ops.Add<ObjectLifeEvents>(
+      "LoadLevel", static_cast<void (ObjectLifeEvents::*)(int)>(&ObjectLifeEvents::LoadLevel));
+  ops.Add<ObjectLifeEvents>(
       "LoadLevelIndex", static_cast<void (ObjectLifeEvents::*)(int)>(&ObjectLifeEvents::LoadLevel));
+  ops.Add("ActiveInEditor", &ObjectLifeEvents::ActiveInEditorUnbound);
 }
 
 }  // namespace DIvade

@@ -33,6 +33,10 @@ class ObjectLifeEvents : public engine::Component {
   void Awake() override { invokeEventMethod(EventMethod::Created); }
   void OnEnable() override { invokeEventMethod(EventMethod::Activated); }
   void Start() override { invokeEventMethod(EventMethod::Started); }
+
+ private:
+  // ActiveInEditor as a control binds it (a bound call carries no object).
+  void ActiveInEditorUnbound() { ActiveInEditor(nullptr); }
 };
 
 }  // namespace DIvade

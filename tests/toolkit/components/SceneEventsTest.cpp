@@ -108,6 +108,43 @@ TEST_F(SceneEventsTest, ObjectLifeEventsKeepsItsObjectAcrossALoad) {
   EXPECT_TRUE(link);
 }
 
+TEST_F(SceneEventsTest, ObjectLifeEventsBoundCallsReachTheFormTheirArgumentNames) {
+  struct Case {
+    const char* operation;
+    engine::OpArg argument;
+    const char* loaded;   // the scene active afterwards
+    const char* warning;  // expected once, or ""
+  };
+  const Case cases[] = {
+      {"LoadLevel", engine::OpArg("Second"), "Second", ""},
+      {"LoadLevel", engine::OpArg(1), "Second", ""},
+      {"LoadLevelIndex", engine::OpArg(1), "Second", ""},
+      {"LoadLevel", engine::OpArg(1.0f), "Start",
+       "'LoadLevel' of DIvade::ObjectLifeEvents takes a string, not a float; the call is refused"},
+      {"ActiveInEditor", engine::OpArg(), "Start", ""},
+  };
+  engine().buildList().Add("First", [](engine::Engine&, engine::Scene&) {});
+  engine().buildList().Add("Second", [](engine::Engine&, engine::Scene&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + std::to_string(int(c.argument.kind)));
+    DIvade::ObjectLifeEvents* events = nullptr;
+    BuildScene(
+        [&](engine::Engine& e, engine::Scene&) {
+          events = &e.CreateObject("Events").AddComponent<DIvade::ObjectLifeEvents>();
+        },
+        "Start");
+    const size_t lines = log().Lines().size();
+    engine::InvokeAll(*events, {engine::PersistentCall::To(*events, c.operation, c.argument)});
+    RunFrames(1);
+    EXPECT_EQ(engine().activeScene()->name(), c.loaded);
+    if (*c.warning) {
+      EXPECT_EQ(log().Count(engine::LogLevel::Warning, c.warning), 1);
+    } else {
+      EXPECT_EQ(log().Lines().size(), lines) << log().Lines().back().message;
+    }
+  }
+}
+
 TEST_F(SceneEventsTest, DisableObjectEventsFiresOnEveryDeactivation) {
   auto& events = engine().CreateObject("Events").AddComponent<DIvade::DisableObjectEvents>();
   events.objectEvent.push_back(HitCall());
