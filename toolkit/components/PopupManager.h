@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,13 +20,25 @@ namespace DIvade {
 // information text, up to two answer buttons with callbacks, an optional close button) and a
 // separate full-size picture popup. Callers use PopupManager::Instance().
 //
-// A string given as std::nullopt counts as absent; an empty string counts as given. The word
+// A string given as std::nullopt or null (nullptr, a null char pointer) counts as absent; an
+// empty string counts as given. The word
 // "NEWLINE" in an information text becomes a line break. The text panel appears 0.1 s after a
 // ShowPopup call (a HidePopup within that time does not cancel it).
 class PopupManager : public Singleton<PopupManager> {
  public:
   using Callback = std::function<void()>;
-  using OptText = std::optional<std::string>;
+  // A field's text, or none.
+  struct OptText : std::optional<std::string> {
+    OptText() = default;
+    OptText(std::nullopt_t) {}   // NOLINT: reads like the call
+    OptText(std::nullptr_t) {}   // NOLINT
+    OptText(const char* text) {  // NOLINT
+      if (text) emplace(text);
+    }
+    OptText(std::string text) : std::optional<std::string>(std::move(text)) {}  // NOLINT
+    OptText(std::optional<std::string> text)                                    // NOLINT
+        : std::optional<std::string>(std::move(text)) {}
+  };
 
   static constexpr float SHOW_DELAY = 0.1f;  // seconds from ShowPopup to the panel showing
 

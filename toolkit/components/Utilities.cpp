@@ -45,7 +45,9 @@ float Utilities::ClockwiseAngleOf3Points(engine::Vec2 A, engine::Vec2 B, engine:
 
 float Utilities::FloorAccToGridUnitSize(float val, float gridUnitSize) {
   const float f = std::floor(val);
-  if (!(gridUnitSize > 0)) return f;
+  // The formula holds for any finite, non-zero step (a negative one too); a zero or non-finite
+  // step would give infinity or NaN.
+  if (gridUnitSize == 0 || !std::isfinite(gridUnitSize)) return f;
   return f + std::trunc((val - f) / gridUnitSize) * gridUnitSize;
 }
 

@@ -126,7 +126,8 @@ TEST_F(PopupTest, ShortFormsAndAbsentCaptions) {
   EXPECT_FALSE(Shown(*button1));
   EXPECT_FALSE(Shown(*button2));
 
-  manager->ShowPopup(std::nullopt, "info", std::nullopt, {}, "Two", {});
+  const char* noHeader = nullptr;  // null means absent, as std::nullopt does
+  manager->ShowPopup(noHeader, "info", nullptr, {}, "Two", {});
   EXPECT_FALSE(Shown(*zone->headerLabel));
   EXPECT_TRUE(Shown(*zone->infoLabel));
   EXPECT_TRUE(Shown(*zone->closeButton));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,9 @@ TEST(Utilities, TablesOfTheStaticHelpers) {
   EXPECT_FLOAT_EQ(Utilities::FloorAccToGridUnitSize(3.7f, 0.25f), 3.5f);
   EXPECT_FLOAT_EQ(Utilities::FloorAccToGridUnitSize(-1.3f, 0.5f), -1.5f);
   EXPECT_FLOAT_EQ(Utilities::FloorAccToGridUnitSize(3.7f, 0), 3);
+  EXPECT_FLOAT_EQ(Utilities::FloorAccToGridUnitSize(2.7f, -0.5f), 2.5f);  // the formula holds
+  EXPECT_FLOAT_EQ(Utilities::FloorAccToGridUnitSize(2.7f, std::numeric_limits<float>::infinity()),
+                  2);
 
   struct Duration {
     int seconds;
