@@ -31,6 +31,7 @@
 #include "scenes/ArenaSelectionPanel.h"
 #include "scenes/DifficultyChoice.h"
 #include "scenes/JoystickView.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/SideChoice.h"
 #include "scenes/UiKit.h"
 #include "screens/ArenaSelectionScreen.h"
@@ -39,6 +40,7 @@
 #include "screens/GameScreen.h"
 #include "screens/HomeScreen.h"
 #include "screens/PreloadVideo.h"
+#include "screens/ShareAndRateManager.h"
 #include "screens/Splash.h"
 #include "screens/UIManager.h"
 #include "screens/UIScreen.h"
@@ -284,6 +286,12 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   screen.FingerWin = &Result(panel.transform(), "FingerWin", data->FingerWin);
   screen.ToeWin = &Result(panel.transform(), "ToeWin", data->ToeWin);
   screen.Draw = &Result(panel.transform(), "Draw", data->Draw);
+
+  // Share a result, or rate the game, between the video and the way on; the manager is the
+  // panel's own, since the menu's stays in the menu scene.
+  auto& shareAndRate = panel.gameObject().AddComponent<ShareAndRateManager>();
+  shareAndRate.showNotice = [&e](const std::string& text) { return NoticeBanner::Show(e, text); };
+  uikit::AddShareAndRate(panel.transform(), shareAndRate, -570, {420, 110}, 250);
 
   auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-250, -760}, {420, 150},
                              ButtonKind::Secondary);

@@ -49,7 +49,10 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   engine.CreateObject("AdsManager", &scene).AddComponent<AdsManager>();
   engine::GameObject& services = engine.CreateObject("PhoneServices", &scene);
   services.AddComponent<AppsFlyerObject>();
-  services.AddComponent<ShareAndRateManager>();
+  auto& shareAndRate = services.AddComponent<ShareAndRateManager>();
+  shareAndRate.showNotice = [&engine](const std::string& text) {
+    return NoticeBanner::Show(engine, text);
+  };
 
   engine::Canvas& canvas = engine::UiBuilder::CreateCanvas(engine, "MainMenu");
   engine::Transform& root = canvas.transform();
@@ -93,7 +96,7 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   // The sound switch: two faces, one showing at a time. The face shown while sound is on
   // (audioOff) turns it off, and the other turns it back on.
   engine::RectTransform& sound =
-      engine::UiBuilder::CreateRect(root, "Sound", {0, -700}, {kSoundSize.x, kSoundSize.y});
+      engine::UiBuilder::CreateRect(root, "Sound", {0, -670}, {kSoundSize.x, kSoundSize.y});
   auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, kSoundSize,
                             ButtonKind::Secondary);
   off.onClickCalls.push_back(PersistentCall::To(mode, "AudioOff"));
@@ -121,7 +124,9 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   on.onClickCalls.push_back(PersistentCall::To(onSwap, "Swap"));
   mode.audioOn = &on.gameObject();
   mode.audioOff = &off.gameObject();
-  uikit::Label(root, "Keys", "Esc quits", {0, -880}, {900, 50}, 30, uikit::kMuted);
+  // Share and rate side by side under the sound switch, as wide as it together.
+  uikit::AddShareAndRate(root, shareAndRate, -815, {290, 110}, 155);
+  uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
   // Notices between the modes' hints and the sound switch, where no button is.
   BuildNoticeBanner(engine, -545);
   SoundDeviceNotice::AddOnce(engine);

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PersistentCall.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -47,6 +48,21 @@ engine::Text& Label(engine::Transform& parent, std::string name, std::string tex
   // Big digits are taller than their line box; a label never hides what it says.
   label.verticalOverflow = engine::VerticalWrapMode::Overflow;
   return label;
+}
+
+void AddShareAndRate(engine::Transform& parent, engine::Component& manager, float y, Vec2 size,
+                     float dx) {
+  const struct {
+    const char* name;
+    const char* label;
+    float x;
+    const char* operation;
+  } buttons[] = {{"Share", "SHARE", -dx, "Share"}, {"Rate", "RATE", dx, "RateUs"}};
+  for (const auto& b : buttons) {
+    engine::Button& button = Button(parent, b.name, b.label, {b.x, y}, size, ButtonKind::Secondary);
+    if (engine::Text* caption = Caption(button)) caption->fontSize = 44;
+    button.onClickCalls.push_back(engine::PersistentCall::To(manager, b.operation));
+  }
 }
 
 engine::Text* Caption(engine::Button& button) {

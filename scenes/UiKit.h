@@ -7,6 +7,7 @@
 
 namespace engine {
 class Button;
+class Component;
 class Image;
 class RectTransform;
 class Slider;
@@ -42,6 +43,11 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
 
 // The label of a button made by Button (its child "Text"), or null.
 engine::Text* Caption(engine::Button& button);
+
+// A SHARE and a RATE button ("Share", "Rate") of `size`, centred `dx` left and right of the
+// middle at height `y`, calling the manager's Share and RateUs.
+void AddShareAndRate(engine::Transform& parent, engine::Component& manager, float y,
+                     engine::Vec2 size, float dx);
 
 // A full-screen backdrop; it takes presses so nothing under the panel reacts.
 engine::Image& Backdrop(engine::Transform& parent, std::string name,

@@ -71,8 +71,8 @@ void ShareAndRateManager::ShareThroughJava() {
 void ShareAndRateManager::ShareToClipboard() {
   auto* services = engine().GetSystem<engine::PlatformServices>();
   const bool copied = services->sharing().ShareText(kShareSubject, kShareBody);
-  DIvade::Toast::Instance().ShowText(copied ? "Copied to the clipboard"
-                                            : "Could not copy to the clipboard");
+  const std::string text = copied ? "Copied to the clipboard" : "Could not copy to the clipboard";
+  if (!showNotice || !showNotice(text)) DIvade::Toast::Instance().ShowText(text);
 }
 
 void ShareAndRateManager::RateUs() {

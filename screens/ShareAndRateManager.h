@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -13,6 +16,10 @@ class ShareAndRateManager final : public engine::Component {
   static constexpr const char* kShareSubject = "subject";
   static constexpr const char* kShareBody = "sharebody";
   static constexpr const char* kChooserTitle = "Share Via";
+
+  // Where the clipboard's message goes when the scene shows notices of its own (answering
+  // whether it did); unset, or answering false, the toolkit's toast says it.
+  std::function<bool(const std::string&)> showNotice;
 
   // The most recently created manager of the current engine (never cleared), or nullptr.
   static ShareAndRateManager* instance();

@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/RecordingAdverts.h"
+#include "engine/platform/RecordingSharing.h"
+#include "engine/platform/RecordingUrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "match/ArenaManager.h"
@@ -16,6 +18,7 @@
 #include "match/FootPlayerInputController.h"
 #include "match/GameData.h"
 #include "match/PrefsData.h"
+#include "scenes/NoticeBanner.h"
 #include "screens/carousel/CarouselManager.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
@@ -113,6 +116,37 @@ TEST_F(GameFlowTest, AgainstTheComputerFromMenuToGameOverThenRestartAndHome) {
   RunFrames(1);
   EXPECT_NE(engine().Find("MainMenu"), nullptr);
   EXPECT_EQ(engine().Find("GamePlayController"), nullptr);
+}
+
+TEST_F(GameFlowTest, TheMenuAndTheGameOverPanelShareAndRate) {
+  GameConstants::Instance()->gameTime = 3;
+  auto* services = engine().GetSystem<engine::PlatformServices>();
+  auto& sharing = services->Set(std::make_unique<engine::RecordingSharing>());
+  auto& opener = services->Set(std::make_unique<engine::RecordingUrlOpener>());
+  const std::string store = services->config().storePageUrl;
+  OpenMenu();
+  Click(engine(), "MainMenu", "Share");
+  RunFrames(1);  // the share goes out after the press's frame
+  EXPECT_EQ(sharing.shares().size(), 1u);
+  // Said on the scene's own notice, in large type clear of the buttons.
+  auto* banner = engine().FindObjectOfType<NoticeBanner>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->showing());
+  EXPECT_EQ(banner->label->text, "Copied to the clipboard");
+  Click(engine(), "MainMenu", "Rate");
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{store});
+
+  Click(engine(), "MainMenu", "PlayerVsAi");
+  EnterGameScene();
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  Click(engine(), "Canvas", "CharacterSelect/Finger");
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::gameOver); }, 30));
+  Click(engine(), "Canvas", "GameOver/Share");
+  RunFrames(1);
+  EXPECT_EQ(sharing.shares().size(), 2u);
+  Click(engine(), "Canvas", "GameOver/Rate");
+  EXPECT_EQ(opener.opened(), (std::vector<std::string>{store, store}));
+  EXPECT_TRUE(Shown(UIScreen::gameOver)) << "neither press leaves the panel";
 }
 
 TEST_F(GameFlowTest, TwoPlayersStartOnceBothHaveTapped) {

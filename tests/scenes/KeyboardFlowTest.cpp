@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/RecordingSharing.h"
+#include "engine/platform/RecordingUrlOpener.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
@@ -69,6 +73,22 @@ TEST_F(KeyboardFlowTest, TheMenuSoundSwitchKeepsTheOutlineOnItsOtherFace) {
   Tap(Key::Return);
   EXPECT_TRUE(GameMode::Instance()->Audio);
   EXPECT_EQ(Selected(), "audioOff");
+}
+
+TEST_F(KeyboardFlowTest, TheMenusShareAndRateButtonsAreReachedWithTab) {
+  auto* services = engine().GetSystem<engine::PlatformServices>();
+  auto& sharing = services->Set(std::make_unique<engine::RecordingSharing>());
+  auto& opener = services->Set(std::make_unique<engine::RecordingUrlOpener>());
+  RegisterScenes(engine());
+  engine().LoadSceneNow(GameMode::kMainMenuScene);
+  RunFrames(1);
+  ASSERT_TRUE(TabTo("Share"));
+  Tap(Key::Return);
+  EXPECT_EQ(sharing.shares().size(), 1u);
+  Tap(Key::RightArrow);
+  EXPECT_EQ(Selected(), "Rate");
+  Tap(Key::Return);
+  EXPECT_EQ(opener.opened().size(), 1u);
 }
 
 TEST_F(KeyboardFlowTest, EscapeGoesBackOnePanel) {
