@@ -99,6 +99,15 @@ bool Component::CallOperation(std::string_view operation, const OpArg& argument)
   const OperationTable::Operation* first = table.Find(operation);
   if (!first) return false;
   const OperationTable::Operation* op = table.Find(operation, argument.kind);
+  // Numbers cross between int and float (a data file's 3 is either).
+  OpArg converted = argument;
+  if (!op && argument.kind == OpArg::Kind::Int) {
+    op = table.Find(operation, OpArg::Kind::Float);
+    converted.floatValue = static_cast<float>(argument.intValue);
+  } else if (!op && argument.kind == OpArg::Kind::Float) {
+    op = table.Find(operation, OpArg::Kind::Int);
+    converted.intValue = static_cast<int>(argument.floatValue);
+  }
   if (!op && argument.kind == OpArg::Kind::None) op = first;
   if (!op) op = table.Find(operation, OpArg::Kind::None);
   if (!op) {
@@ -107,7 +116,7 @@ bool Component::CallOperation(std::string_view operation, const OpArg& argument)
                  "; the call is refused");
     return true;
   }
-  op->call(*this, argument);
+  op->call(*this, converted);
   return true;
 }
 

@@ -55,9 +55,10 @@ class Component : public Object {
   bool IsInvoking(std::string_view operation) const;
 
   // Calls a named operation of this component's type now; false when the type has none. Of
-  // operations sharing the name, the one taking the argument's kind is called (no argument: the
-  // first declared; an argument none takes: the one without, if any). An argument that no
-  // operation of the name takes is refused with a warning naming both, and nothing is called.
+  // operations sharing the name, the one taking the argument's kind is called (an int and a
+  // float cross to each other; no argument: the first declared; an argument none takes: the one
+  // without, if any). An argument that no operation of the name takes (a number for a string)
+  // is refused with a warning naming both, and nothing is called.
   bool CallOperation(std::string_view operation, const OpArg& argument = {});
 
   template <class T>

@@ -119,8 +119,8 @@ TEST_F(SceneEventsTest, ObjectLifeEventsBoundCallsReachTheFormTheirArgumentNames
       {"LoadLevel", engine::OpArg("Second"), "Second", ""},
       {"LoadLevel", engine::OpArg(1), "Second", ""},
       {"LoadLevelIndex", engine::OpArg(1), "Second", ""},
-      {"LoadLevel", engine::OpArg(1.0f), "Start",
-       "'LoadLevel' of DIvade::ObjectLifeEvents takes a string, not a float; the call is refused"},
+      {"LoadLevel", engine::OpArg(true), "Start",
+       "'LoadLevel' of DIvade::ObjectLifeEvents takes a string, not a bool; the call is refused"},
       {"ActiveInEditor", engine::OpArg(), "Start", ""},
   };
   engine().buildList().Add("First", [](engine::Engine&, engine::Scene&) {});
