@@ -20,7 +20,14 @@ constexpr size_t kKeptScratchBytes = size_t{4} << 20;
 }  // namespace
 
 GpuTextures::GpuTextures(SDL_Renderer* renderer, bool ownsRenderer)
-    : renderer_(renderer), ownsRenderer_(ownsRenderer) {}
+    : renderer_(renderer), ownsRenderer_(ownsRenderer) {
+  // A GPU's renderer stores either order as it is; SDL's software one keeps its native order.
+  SDL_RendererInfo info{};
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) takesRgba_ = true;
+}
 
 GpuTextures::~GpuTextures() {
   if (!ownsRenderer_) return;
@@ -35,6 +42,7 @@ SDL_Texture* GpuTextures::Get(const std::shared_ptr<Texture>& texture) {
     entry.source = texture;
     entry.version = texture->version() - 1;  // not uploaded yet
   }
+  entry.drawn = true;
   if (entry.failed) return nullptr;
   if (entry.version != texture->version() && !Upload(entry, *texture)) return nullptr;
   const int filter = static_cast<int>(texture->filterMode);
@@ -53,8 +61,9 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
     entry.native = nullptr;
   }
   if (!entry.native) {
-    entry.native = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC,
-                                     texture.width(), texture.height());
+    entry.native =
+        SDL_CreateTexture(renderer_, takesRgba_ ? Uint32{SDL_PIXELFORMAT_RGBA32} : kNativeFormat,
+                          SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
     if (!entry.native) {
       entry.failed = true;
       Log::Warning("cannot draw the picture " +
@@ -69,6 +78,12 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
     entry.filter = -1;
   }
   const int pitch = texture.width() * 4;
+  if (takesRgba_) {
+    SDL_UpdateTexture(entry.native, nullptr, texture.pixels().data(), pitch);
+    entry.version = texture.version();
+    texture.ReleaseDecoded();
+    return true;
+  }
   converted_.resize(texture.pixels().size());
   SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32,
                     texture.pixels().data(), pitch, kNativeFormat, converted_.data(), pitch);
@@ -83,10 +98,11 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
 
 void GpuTextures::Purge() {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.source.expired()) {
+    if (it->second.source.expired() || !it->second.drawn) {
       if (it->second.native) SDL_DestroyTexture(it->second.native);
       it = entries_.erase(it);
     } else {
+      it->second.drawn = false;
       ++it;
     }
   }

@@ -13,7 +13,8 @@ namespace engine {
 class Texture;
 
 // One renderer's uploaded copies of textures, made on first use and refreshed when a texture's
-// pixels change. Copies of textures that no longer exist are dropped by Purge.
+// pixels change. Purge drops the copies of textures that no longer exist and of those not drawn
+// since the Purge before; drawn again, they are uploaded again.
 class GpuTextures {
  public:
   // With `ownsRenderer` false the renderer belongs to someone else (the window), who may destroy
@@ -25,7 +26,7 @@ class GpuTextures {
 
   // Null, with one warning per texture, when SDL cannot make it (too large for the renderer).
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
-  // Destroys the copies of textures that are gone.
+  // Destroys the copies of textures that are gone or were not drawn since the last Purge.
   void Purge();
   size_t size() const { return entries_.size(); }
 
@@ -38,12 +39,15 @@ class GpuTextures {
     int height = 0;
     int filter = -1;
     bool failed = false;
+    bool drawn = true;  // asked for since the last Purge
   };
 
   bool Upload(Entry& entry, const Texture& texture);
 
   SDL_Renderer* renderer_;
   bool ownsRenderer_;
+  // The renderer takes the textures' own byte order (R, G, B, A) as it is: no conversion.
+  bool takesRgba_ = false;
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<uint8_t> converted_;  // pixels in the renderer's format, kept for the next upload
 };

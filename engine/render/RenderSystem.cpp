@@ -22,7 +22,8 @@ namespace engine {
 
 namespace {
 
-// Copies of textures nobody holds any more are dropped this often, in frames.
+// Copies of textures nobody holds any more, or not drawn since the time before, are dropped this
+// often, in frames (5 s at 60 frames a second): the renderer keeps what is on screen.
 constexpr int64_t kPurgeInterval = 300;
 
 void SetDrawColor(SDL_Renderer* renderer, Color color) {
@@ -214,6 +215,10 @@ void RenderSystem::EndFrame(Engine&) {
   // Offscreen frames are never presented; this runs what SDL may still hold queued.
   if (offscreen()) SDL_RenderFlush(renderer_);
   if (frames_ % kPurgeInterval == 0) textures_->Purge();
+}
+
+size_t RenderSystem::uploadedTextures() const {
+  return textures_->size();
 }
 
 RenderSystem::Pixels RenderSystem::ReadPixels() const {

@@ -97,6 +97,8 @@ class RenderSystem final : public EngineSystem {
   // Triangles drawn in the last frame (a measure for tests and benchmarks).
   int64_t lastFrameTriangles() const { return lastFrameTriangles_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // Textures the renderer holds a copy of (a measure for tests and benchmarks).
+  size_t uploadedTextures() const;
 
  private:
   struct Item {

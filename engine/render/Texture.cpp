@@ -410,6 +410,12 @@ void Texture::SetPixel(int x, int y, Color32 color) {
   ++version_;
 }
 
+uint8_t* Texture::EditPixels() {
+  Own();
+  ++version_;
+  return pixels_.data();
+}
+
 bool Texture::SetPixels(std::span<const uint8_t> rgba) {
   if (rgba.size() != ByteCount(width_, height_)) return false;
   encoded_.reset();

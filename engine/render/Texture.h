@@ -71,6 +71,9 @@ class Texture final : public Asset {
   // (x, y) from the bottom left; out-of-range reads give transparent black and writes do nothing.
   Color32 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color32 color);
+  // The pixels (rows from the top) to change in place; counts as a change, so each renderer
+  // refreshes its copy when it next draws the texture.
+  uint8_t* EditPixels();
   // Replaces every pixel; false when the byte count is not width × height × 4.
   bool SetPixels(std::span<const uint8_t> rgba);
   bool SavePng(const std::filesystem::path& file) const;

@@ -77,7 +77,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string 
 }
 
 Font::Font(_TTF_Font* font, std::string name) : font_(font), name_(std::move(name)) {
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  NewAtlas(std::vector<uint8_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0));
   currentSize_ = 16;
 }
 
@@ -188,11 +188,12 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
     Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
     return glyph;
   }
-  // White pixels carrying the coverage.
+  // White pixels carrying the coverage, written into the atlas texture itself.
+  uint8_t* atlas = texture_->EditPixels();
   for (int y = 0; y < coverage.height; ++y) {
     const uint8_t* row = coverage.alpha.data() + static_cast<size_t>(y) * coverage.width;
     uint8_t* out =
-        pixels_.data() +
+        atlas +
         (static_cast<size_t>(ay + y) * static_cast<size_t>(width_) + static_cast<size_t>(ax)) * 4;
     for (int x = 0; x < coverage.width; ++x) {
       out[x * 4 + 0] = 255;
@@ -201,7 +202,6 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
       out[x * 4 + 3] = row[x];
     }
   }
-  dirty_ = true;
   glyph.left = coverage.left;
   glyph.top = coverage.top;
   glyph.width = coverage.width;
@@ -294,27 +294,23 @@ void Font::Grow() {
   const int newWidth = height_ > width_ ? width_ * 2 : width_;
   const int newHeight = height_ > width_ ? height_ : height_ * 2;
   std::vector<uint8_t> grown(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight) * 4, 0);
+  const uint8_t* old = texture_->pixels().data();
   for (int y = 0; y < height_; ++y)
     std::memcpy(grown.data() + static_cast<size_t>(y) * static_cast<size_t>(newWidth) * 4,
-                pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4,
+                old + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4,
                 static_cast<size_t>(width_) * 4);
-  pixels_ = std::move(grown);
   width_ = newWidth;
   height_ = newHeight;
-  texture_.reset();
-  dirty_ = true;
+  NewAtlas(std::move(grown));
   ++generation_;
 }
 
+void Font::NewAtlas(std::vector<uint8_t> pixels) {
+  texture_ = std::make_shared<Texture>(width_, height_, std::move(pixels));
+  texture_->name = "font atlas " + name_;
+}
+
 const std::shared_ptr<Texture>& Font::texture() {
-  if (!dirty_ && texture_) return texture_;
-  if (texture_ && texture_->width() == width_ && texture_->height() == height_) {
-    texture_->SetPixels(pixels_);
-  } else {
-    texture_ = std::make_shared<Texture>(width_, height_, pixels_);
-    texture_->name = "font atlas " + name_;
-  }
-  dirty_ = false;
   return texture_;
 }
 

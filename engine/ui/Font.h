@@ -56,7 +56,7 @@ class Font {
   // pair and size: asking the rasteriser means switching its size, which drops its own caches.
   int Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool bold);
 
-  // The atlas with every glyph rasterised so far (pending pixels are written into it first).
+  // The atlas with every glyph rasterised so far.
   const std::shared_ptr<Texture>& texture();
   int atlasWidth() const { return width_; }
   int atlasHeight() const { return height_; }
@@ -92,6 +92,8 @@ class Font {
   // largest atlas is full.
   bool Place(int w, int h, int& x, int& y);
   void Grow();
+  // Makes the atlas texture, width_ × height_, of these pixels.
+  void NewAtlas(std::vector<uint8_t> pixels);
 
   _TTF_Font* font_;
   std::string name_;
@@ -115,9 +117,9 @@ class Font {
   int shelfX_ = 1;
   int shelfY_ = 1;
   int shelfHeight_ = 0;
-  std::vector<uint8_t> pixels_;  // RGBA, rows from the top: white with the glyph's coverage
+  // RGBA, rows from the top: white with the glyphs' coverage. Glyphs are written into it in
+  // place, so the atlas is in memory once (and once more in each renderer).
   std::shared_ptr<Texture> texture_;
-  bool dirty_ = true;
   uint32_t generation_ = 0;
 };
 

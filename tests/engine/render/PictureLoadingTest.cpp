@@ -150,6 +150,29 @@ TEST_F(PictureLoadingTest, APictureIsDecodedWhenDrawnAndLetGoOnceTheRendererHold
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
+// The renderer keeps copies of what is on screen: a picture not drawn for a while is let go,
+// and drawn again from its file when it comes back.
+TEST_F(PictureLoadingTest, ARendererLetsGoOfPicturesNoLongerDrawnAndTakesThemBack) {
+  WritePng(sprites() / "stays.png", 100, 100);
+  WritePng(sprites() / "leaves.png", 100, 100);
+  engine::GameObject* leaving = nullptr;
+  BuildScene([&](engine::Engine& e, engine::Scene&) {
+    AddCamera(e);
+    AddPicture(e, "Stays", SpriteLibrary::Load("stays"), {-2, 0, 0});
+    leaving = &AddPicture(e, "Leaves", SpriteLibrary::Load("leaves"), {2, 0, 0}).gameObject();
+  });
+  EXPECT_TRUE(Near(At(Frame(), 2, 0), kRed));
+  EXPECT_EQ(render().uploadedTextures(), 2u);
+  leaving->SetActive(false);
+  RunFrames(600);  // two purges: the first finds it not drawn since the one before
+  EXPECT_EQ(render().uploadedTextures(), 1u);
+  EXPECT_TRUE(Near(At(Frame(), -2, 0), kRed));
+  leaving->SetActive(true);
+  EXPECT_TRUE(Near(At(Frame(), 2, 0), kRed));
+  EXPECT_EQ(render().uploadedTextures(), 2u);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
 TEST_F(PictureLoadingTest, ResourcesLoadPicturesOnceTheLoadersAreRegistered) {
   WritePng(resources() / "cards" / "ace.png", 50, 100);
   SpriteLibrary::RegisterResourceLoaders();
