@@ -10,16 +10,15 @@
 #include "engine/video/FillCrop.h"
 #include "engine/video/Video.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "engine/video/Ffmpeg.h"
 
 namespace engine {
 
 FullScreenMovie::FullScreenMovie(Video& video) : video_(video) {}
 
 FullScreenMovie::~FullScreenMovie() {
-  sws_freeContext(scaler_);
+  // A converter exists only once a picture was shown, so the libraries are loaded.
+  if (scaler_) Ffmpeg::Get()->sws_freeContext(scaler_);
 }
 
 void FullScreenMovie::Play(std::string_view name, Options options, Completion onDone) {
@@ -116,10 +115,13 @@ void FullScreenMovie::Compose(int width, int height) {
       screen_.rgba[i + 3] = 255;
     }
   } else {
+    // A picture came from a decoder, so the libraries are loaded.
+    const Ffmpeg& ff = *Ffmpeg::Get();
     screen_.rgba.resize(bytes);
     const PixelRect crop = FillCrop(picture.width, picture.height, width, height);
-    scaler_ = sws_getCachedContext(scaler_, crop.width, crop.height, AV_PIX_FMT_RGBA, width, height,
-                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler_ =
+        ff.sws_getCachedContext(scaler_, crop.width, crop.height, AV_PIX_FMT_RGBA, width, height,
+                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return;
     const int stride = picture.width * 4;
     const uint8_t* source[4] = {
@@ -128,7 +130,7 @@ void FullScreenMovie::Compose(int width, int height) {
     const int sourceStrides[4] = {stride, 0, 0, 0};
     uint8_t* target[4] = {screen_.rgba.data(), nullptr, nullptr, nullptr};
     const int targetStrides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler_, source, sourceStrides, 0, crop.height, target, targetStrides);
+    ff.sws_scale(scaler_, source, sourceStrides, 0, crop.height, target, targetStrides);
   }
   if (output_) output_->ShowVideoFrame(width, height, screen_.rgba.data());
 }

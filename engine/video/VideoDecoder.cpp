@@ -13,17 +13,20 @@
 
 #include "engine/core/Log.h"
 
+#include "engine/video/Ffmpeg.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 namespace engine {
 
 namespace {
+
+// The libraries' table: only reached once Open has found them loaded.
+const Ffmpeg& F() {
+  return *Ffmpeg::Get();
+}
 
 // Tolerance when comparing a picture's due time with the playback time: frame times summed in
 // 32-bit floats land a hair early.
@@ -31,7 +34,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 std::string ErrorText(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  F().av_strerror(error, text, sizeof text);
   return text;
 }
 
@@ -43,7 +46,7 @@ void ForwardLibraryLog(void* context, int level, const char* format, va_list arg
   thread_local std::string line;
   thread_local int printPrefix = 1;
   char text[1024];
-  av_log_format_line2(context, level, format, args, text, sizeof text, &printPrefix);
+  F().av_log_format_line2(context, level, format, args, text, sizeof text, &printPrefix);
   line += text;
   if (!line.empty() && line.back() == '\n') {
     line.pop_back();
@@ -85,7 +88,7 @@ bool Stamp(const std::filesystem::path& file, ProbedFile& stamp) {
 void InstallLibraryLog() {
   // Process-wide: FFmpeg has one log callback for the process.
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(ForwardLibraryLog); });
+  std::call_once(once, [] { F().av_log_set_callback(ForwardLibraryLog); });
 }
 
 }  // namespace
@@ -113,12 +116,12 @@ struct VideoDecoder::Impl {
   bool ended = false;
 
   ~Impl() {
-    sws_freeContext(scaler);
-    av_frame_free(&pending);
-    av_frame_free(&due);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    F().sws_freeContext(scaler);
+    F().av_frame_free(&pending);
+    F().av_frame_free(&due);
+    F().av_packet_free(&packet);
+    F().avcodec_free_context(&codec);
+    F().avformat_close_input(&format);
   }
 
   double TimeOf(const AVFrame* frame) {
@@ -135,7 +138,6 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file) : VideoDecoder(fil
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& file, Options options)
     : path_(file), options_(options) {
-  InstallLibraryLog();
   ProbedFile stamp;
   const bool stamped = Stamp(path_, stamp);
   ProbedFiles& probed = Probed();
@@ -168,45 +170,47 @@ bool VideoDecoder::EnsureOpen() {
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open() {
-  auto impl = std::make_unique<Impl>();
   const std::string name = path_.string();
   auto refuse = [&](const std::string& why) {
     if (!warned_) Log::Warning("Video '" + name + "' cannot be played: " + why + ".");
     warned_ = true;
     return false;
   };
+  if (!Ffmpeg::Get()) return refuse("the video libraries cannot be loaded");
+  InstallLibraryLog();
+  auto impl = std::make_unique<Impl>();
 
   AVDictionary* formatOptions = nullptr;
-  av_dict_set(&formatOptions, "protocol_whitelist", "file", 0);
+  F().av_dict_set(&formatOptions, "protocol_whitelist", "file", 0);
   // The "file:" prefix keeps a name with a colon in it from being read as another protocol.
   int result =
-      avformat_open_input(&impl->format, ("file:" + name).c_str(), nullptr, &formatOptions);
-  av_dict_free(&formatOptions);
+      F().avformat_open_input(&impl->format, ("file:" + name).c_str(), nullptr, &formatOptions);
+  F().av_dict_free(&formatOptions);
   if (result < 0) return refuse(ErrorText(result));
-  result = avformat_find_stream_info(impl->format, nullptr);
+  result = F().avformat_find_stream_info(impl->format, nullptr);
   if (result < 0) return refuse(ErrorText(result));
 
   const AVCodec* decoder = nullptr;
-  impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  impl->stream = F().av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (impl->stream < 0 || !decoder) return refuse("no video stream it can decode");
   AVStream* stream = impl->format->streams[impl->stream];
   for (unsigned i = 0; i < impl->format->nb_streams; ++i) {
     if (static_cast<int>(i) != impl->stream) impl->format->streams[i]->discard = AVDISCARD_ALL;
   }
 
-  impl->codec = avcodec_alloc_context3(decoder);
+  impl->codec = F().avcodec_alloc_context3(decoder);
   if (!impl->codec) return refuse("out of memory");
-  result = avcodec_parameters_to_context(impl->codec, stream->codecpar);
+  result = F().avcodec_parameters_to_context(impl->codec, stream->codecpar);
   if (result < 0) return refuse(ErrorText(result));
   // Small videos: decoding stays on the calling thread, so timing is the same on every run.
   impl->codec->thread_count = 1;
-  result = avcodec_open2(impl->codec, decoder, nullptr);
+  result = F().avcodec_open2(impl->codec, decoder, nullptr);
   if (result < 0) return refuse(ErrorText(result));
   if (impl->codec->width <= 0 || impl->codec->height <= 0) return refuse("no picture size");
 
-  impl->packet = av_packet_alloc();
-  impl->pending = av_frame_alloc();
-  impl->due = av_frame_alloc();
+  impl->packet = F().av_packet_alloc();
+  impl->pending = F().av_frame_alloc();
+  impl->due = F().av_frame_alloc();
   if (!impl->packet || !impl->pending || !impl->due) return refuse("out of memory");
 
   impl->timeBase = stream->time_base;
@@ -219,7 +223,7 @@ bool VideoDecoder::Open() {
     impl->duration = static_cast<double>(impl->format->duration) / AV_TIME_BASE;
     impl->durationIsVideos = impl->format->nb_streams == 1;
   }
-  const AVRational rate = av_guess_frame_rate(impl->format, stream, nullptr);
+  const AVRational rate = F().av_guess_frame_rate(impl->format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) impl->frameRate = av_q2d(rate);
 
   impl_ = std::move(impl);
@@ -268,7 +272,7 @@ void VideoDecoder::Fail(const char* what, int error) {
 void VideoDecoder::Damaged(const char* what, int error) {
   // The pictures the codec already holds still come out; nothing more is read.
   impl_->draining = true;
-  avcodec_send_packet(impl_->codec, nullptr);
+  F().avcodec_send_packet(impl_->codec, nullptr);
   Warn(what, error);
 }
 
@@ -300,7 +304,7 @@ void VideoDecoder::CheckLength() {
 bool VideoDecoder::DecodeNext() {
   Impl& impl = *impl_;
   for (;;) {
-    int result = avcodec_receive_frame(impl.codec, impl.pending);
+    int result = F().avcodec_receive_frame(impl.codec, impl.pending);
     if (result == 0) {
       impl.pendingTime = impl.TimeOf(impl.pending);
       impl.lastTime = impl.pendingTime;
@@ -321,10 +325,10 @@ bool VideoDecoder::DecodeNext() {
       CheckLength();
       return false;
     }
-    result = av_read_frame(impl.format, impl.packet);
+    result = F().av_read_frame(impl.format, impl.packet);
     if (result == AVERROR_EOF) {
       impl.draining = true;
-      avcodec_send_packet(impl.codec, nullptr);
+      F().avcodec_send_packet(impl.codec, nullptr);
       continue;
     }
     if (result < 0) {
@@ -332,16 +336,16 @@ bool VideoDecoder::DecodeNext() {
       continue;
     }
     if (impl.packet->stream_index != impl.stream) {
-      av_packet_unref(impl.packet);
+      F().av_packet_unref(impl.packet);
       continue;
     }
     if (impl.packet->flags & AV_PKT_FLAG_CORRUPT) {  // a short read: the file is cut inside it
-      av_packet_unref(impl.packet);
+      F().av_packet_unref(impl.packet);
       Damaged("the file ends inside a picture", AVERROR_INVALIDDATA);
       continue;
     }
-    result = avcodec_send_packet(impl.codec, impl.packet);
-    av_packet_unref(impl.packet);
+    result = F().avcodec_send_packet(impl.codec, impl.packet);
+    F().av_packet_unref(impl.packet);
     if (result < 0 && result != AVERROR(EAGAIN)) {
       Damaged("a packet could not be decoded", result);
       continue;
@@ -357,8 +361,8 @@ bool VideoDecoder::Advance(double seconds) {
   for (;;) {
     if (!impl_->hasPending && (impl_->ended || !DecodeNext())) break;
     if (impl_->pendingTime > seconds + kTimeEpsilon) break;
-    av_frame_unref(impl_->due);
-    av_frame_move_ref(impl_->due, impl_->pending);
+    F().av_frame_unref(impl_->due);
+    F().av_frame_move_ref(impl_->due, impl_->pending);
     impl_->hasPending = false;
     dueTime = impl_->pendingTime;
     found = true;
@@ -367,7 +371,7 @@ bool VideoDecoder::Advance(double seconds) {
   frame_.time = dueTime;
   frame_.index = std::llround(dueTime / framePeriod());
   Convert();
-  av_frame_unref(impl_->due);
+  F().av_frame_unref(impl_->due);
   ++frame_.serial;
   return true;
 }
@@ -377,9 +381,9 @@ void VideoDecoder::Convert() {
   const AVFrame* source = impl.due;
   const int width = options_.width > 0 ? options_.width : source->width;
   const int height = options_.height > 0 ? options_.height : source->height;
-  impl.scaler = sws_getCachedContext(impl.scaler, source->width, source->height,
-                                     static_cast<AVPixelFormat>(source->format), width, height,
-                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  impl.scaler = F().sws_getCachedContext(impl.scaler, source->width, source->height,
+                                         static_cast<AVPixelFormat>(source->format), width, height,
+                                         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   frame_.width = width;
   frame_.height = height;
   frame_.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -393,7 +397,7 @@ void VideoDecoder::Convert() {
   impl.scratch.resize(static_cast<size_t>(stride) * static_cast<size_t>(height) + kAlign);
   uint8_t* planes[4] = {impl.scratch.data(), nullptr, nullptr, nullptr};
   int strides[4] = {stride, 0, 0, 0};
-  sws_scale(impl.scaler, source->data, source->linesize, 0, source->height, planes, strides);
+  F().sws_scale(impl.scaler, source->data, source->linesize, 0, source->height, planes, strides);
   for (int y = 0; y < height; ++y)
     std::memcpy(frame_.rgba.data() + static_cast<size_t>(y) * row,
                 impl.scratch.data() + static_cast<size_t>(y) * stride, static_cast<size_t>(row));
@@ -402,9 +406,9 @@ void VideoDecoder::Convert() {
 void VideoDecoder::Rewind() {
   if (!impl_) return;  // not open (or not yet): nothing read, nothing to go back over
   Impl& impl = *impl_;
-  if (av_seek_frame(impl.format, impl.stream, impl.origin, AVSEEK_FLAG_BACKWARD) >= 0) {
-    avcodec_flush_buffers(impl.codec);
-    av_frame_unref(impl.pending);
+  if (F().av_seek_frame(impl.format, impl.stream, impl.origin, AVSEEK_FLAG_BACKWARD) >= 0) {
+    F().avcodec_flush_buffers(impl.codec);
+    F().av_frame_unref(impl.pending);
     impl.hasPending = false;
     impl.draining = false;
     impl.ended = false;
