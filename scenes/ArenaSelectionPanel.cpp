@@ -13,9 +13,9 @@
 #include "scenes/UiKit.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
-#include "screens/carousel/CarouselManager.h"
-#include "screens/carousel/CarouselMouse.h"
-#include "screens/carousel/ConfigCurve.h"
+#include "toolkit/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselMouse.h"
+#include "toolkit/carousel/ConfigCurve.h"
 
 namespace {
 

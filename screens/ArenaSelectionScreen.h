@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "match/ArenaData.h"
-#include "screens/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 // The arena selection panel of the home screen: one carousel card per arena of the catalogue,
 // the last played arena pre-selected. Each activation rebuilds the cards' data from the

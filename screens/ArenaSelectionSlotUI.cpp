@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "match/GameData.h"
 #include "match/GameMode.h"
-#include "screens/carousel/CarouselManager.h"
-#include "screens/carousel/CarouselMouse.h"
+#include "toolkit/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselMouse.h"
 
 void ArenaSelectionSlotUI::Init(DIvade::UI::Carousel::CarouselManager& carruselSelect,
                                 DIvade::UI::Carousel::SharedSetting setting, int index) {

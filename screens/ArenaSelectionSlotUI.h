@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 #include "match/ArenaData.h"
-#include "screens/carousel/CarouselElement.h"
+#include "toolkit/carousel/CarouselElement.h"
 
 // A card of the arena carousel: the arena's caption and icon, a play button, a lock marker and a
 // place for an unlock cost. Every arena is open, so the marker never shows and no cost is written.

@@ -19,9 +19,9 @@
 #include "match/GameData.h"
 #include "match/PrefsData.h"
 #include "scenes/NoticeBanner.h"
-#include "screens/carousel/CarouselManager.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/ui/CanvasScaler.h"
-#include "screens/carousel/ButtonSelect.h"
-#include "tests/screens/carousel/CarouselFixture.h"
+#include "tests/toolkit/carousel/CarouselFixture.h"
+#include "toolkit/carousel/ButtonSelect.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "screens/carousel/CarouselElement.h"
+#include "toolkit/carousel/CarouselElement.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "screens/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 namespace DIvade::UI::Carousel {
 

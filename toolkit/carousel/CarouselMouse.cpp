@@ -1,9 +1,9 @@
-#include "screens/carousel/CarouselMouse.h"
+#include "toolkit/carousel/CarouselMouse.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
-#include "screens/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 namespace DIvade::UI::Carousel {
 

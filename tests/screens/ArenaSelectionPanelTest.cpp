@@ -12,9 +12,9 @@
 #include "scenes/ArenaSelectionPanel.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
-#include "screens/carousel/CarouselManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/PointerGestures.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "screens/carousel/ButtonSelect.h"
+#include "toolkit/carousel/ButtonSelect.h"
 
-#include "screens/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 namespace DIvade::UI::Carousel {
 

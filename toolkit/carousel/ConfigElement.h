@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "screens/carousel/CarouselElementSetting.h"
+#include "toolkit/carousel/CarouselElementSetting.h"
 
 namespace DIvade::UI::Carousel {
 

@@ -1,4 +1,4 @@
-#include "screens/carousel/ConfigCurve.h"
+#include "toolkit/carousel/ConfigCurve.h"
 
 namespace DIvade::UI::Carousel {
 

@@ -13,7 +13,7 @@
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
 #include "tests/game/GameFixture.h"
-#include "tests/screens/carousel/CarouselFixture.h"
+#include "tests/toolkit/carousel/CarouselFixture.h"
 
 namespace {
 

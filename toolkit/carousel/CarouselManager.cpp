@@ -1,4 +1,4 @@
-#include "screens/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
-#include "screens/carousel/CarouselMouse.h"
+#include "toolkit/carousel/CarouselMouse.h"
 
 namespace DIvade::UI::Carousel {
 

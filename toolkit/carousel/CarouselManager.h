@@ -9,9 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
-#include "screens/carousel/CarouselElement.h"
-#include "screens/carousel/CarouselElementSetting.h"
-#include "screens/carousel/ConfigCurve.h"
+#include "toolkit/carousel/CarouselElement.h"
+#include "toolkit/carousel/CarouselElementSetting.h"
+#include "toolkit/carousel/ConfigCurve.h"
 
 namespace DIvade::UI::Carousel {
 

@@ -14,12 +14,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "screens/carousel/CarouselElement.h"
-#include "screens/carousel/CarouselManager.h"
-#include "screens/carousel/CarouselMouse.h"
-#include "screens/carousel/ConfigCurve.h"
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/PointerGestures.h"
+#include "toolkit/carousel/CarouselElement.h"
+#include "toolkit/carousel/CarouselManager.h"
+#include "toolkit/carousel/CarouselMouse.h"
+#include "toolkit/carousel/ConfigCurve.h"
 
 namespace carouseltest {
 

@@ -1,4 +1,4 @@
-#include "screens/carousel/CarouselElementSetting.h"
+#include "toolkit/carousel/CarouselElementSetting.h"
 
 #include "engine/core/Asset.h"
 

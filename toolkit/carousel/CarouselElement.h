@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "screens/carousel/CarouselElementSetting.h"
+#include "toolkit/carousel/CarouselElementSetting.h"
 
 namespace DIvade::UI::Carousel {
 
