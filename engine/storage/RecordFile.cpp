@@ -56,7 +56,18 @@ std::string RecordFile::Write(const std::filesystem::path& path, std::span<const
 
 RecordFile::ReadResult RecordFile::Read(const std::filesystem::path& path) {
   AtomicFile::ReadResult file = AtomicFile::Read(path, kHeaderSize + kMaxPayload);
-  if (!file.ok()) return Fail(path.string(), file.error);
+  if (!file.ok()) {
+    // The reader's message names the file too; the record's names it once, at the front.
+    const std::string name = path.string();
+    std::string reason = file.error;
+    if (reason.starts_with(name + " is "))
+      reason.erase(0, name.size() + 4);  // "too large (...)", "not a regular file"
+    else if (const size_t at = reason.find(" " + name); at != std::string::npos)
+      reason.erase(at, name.size() + 1);  // "cannot open: ...", "cannot read: ..."
+    ReadResult failed = Fail(name, reason);
+    failed.unreadable = file.unreadable;
+    return failed;
+  }
   return Decode(file.bytes, path.string());
 }
 

@@ -29,6 +29,9 @@ class RecordFile {
   struct ReadResult {
     std::vector<uint8_t> payload;
     std::string error;  // empty on success; otherwise starts with "<file> cannot be read: "
+    // The file could not be read as a whole (AtomicFile::ReadResult::unreadable): its content is
+    // unknown, so a caller must not treat it as damaged nor write over it.
+    bool unreadable = false;
     bool ok() const { return error.empty(); }
   };
 

@@ -20,6 +20,10 @@ void ScriptedChild::Update() {
   const engine::Transform& from = p->transform();
   engine::Transform& self = transform();
   if (!isValueInit) {
+    // A parent scaled to 0 on an axis has no frame to take the offset in (its matrix has no
+    // inverse): the object stays where it is until the parent has one.
+    const engine::Vec3 scale = from.lossyScale();
+    if (scale.x == 0 || scale.y == 0 || scale.z == 0) return;
     isValueInit = true;
     startParentRotationQ = from.rotation();
     // Kept in the parent's own frame: taken in world space it would be carried by the parent's

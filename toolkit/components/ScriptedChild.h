@@ -10,7 +10,8 @@
 namespace DIvade {
 
 // Keeps its object placed as if it were a child of `parent` without being one: every frame the
-// object's start placement (taken on the first frame with a parent) is carried by the parent's
+// object's start placement (taken on the first frame with a parent whose scale has no 0; until
+// then the object stays put) is carried by the parent's
 // followed position, Euler angles and scale. Axes that do not follow (a 0 in syncPosition or
 // syncRotation) use the values kept by storeCurrentValue() (0 until it is called).
 class ScriptedChild : public engine::Component {

@@ -22,6 +22,8 @@ namespace {
 struct ServerDataSlot {
   std::unique_ptr<ServerData> record;
   bool writeFailureReported = false;
+  // The file there could not be read or put aside: never written over.
+  bool memoryOnly = false;
 };
 
 ServerDataSlot& Slot() {
@@ -85,6 +87,7 @@ void ServerData::LoadData() {
   ServerDataSlot& slot = Slot();
   const fs::path file = filePath();
   auto record = std::make_unique<ServerData>();
+  slot.memoryOnly = false;
   // What a save cut short by a crash left beside the file (the file itself is whole).
   if (NamesAFile(file)) engine::AtomicFile::RemoveStaleTemporaries(file);
   std::error_code error;
@@ -94,9 +97,18 @@ void ServerData::LoadData() {
       // Never moved aside: it may be a folder holding other files.
       CDebug::Warn("ServerData is kept in memory only: ", file.string(), " is not a file");
       slot.record = std::move(record);
+      slot.memoryOnly = true;
       return;
     }
     const engine::RecordFile::ReadResult read = engine::RecordFile::Read(file);
+    if (read.unreadable) {
+      // Its content is unknown, not damaged: left where it is, and not saved over.
+      CDebug::Warn("ServerData: ", read.error,
+                   "; the file is left as it is and the record is kept in memory only");
+      slot.record = std::move(record);
+      slot.memoryOnly = true;
+      return;
+    }
     const std::string problem = read.ok() ? Deserialize(read.payload, *record) : read.error;
     if (problem.empty()) {
       slot.record = std::move(record);
@@ -108,6 +120,7 @@ void ServerData::LoadData() {
       CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
                    ") nor moved aside (", moved.error, "); the record is kept in memory only");
       slot.record = std::move(record);
+      slot.memoryOnly = true;
       return;
     }
     CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
@@ -119,7 +132,7 @@ void ServerData::LoadData() {
 
 void ServerData::SaveData() const {
   ServerDataSlot& slot = Slot();
-  if (!slot.record) return;
+  if (!slot.record || slot.memoryOnly) return;
   Write(slot, filePath());
 }
 

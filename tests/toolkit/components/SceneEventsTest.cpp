@@ -252,6 +252,22 @@ TEST_F(SceneEventsTest, ScriptedChildIsCarriedByItsParentWithoutBeingItsChild) {
   EXPECT_TRUE(child.transform().parent() == nullptr);
 }
 
+TEST_F(SceneEventsTest, ScriptedChildTakesItsOffsetOnceTheParentHasAScale) {
+  GameObject& parent = engine().CreateObject("Parent");
+  parent.transform().SetLocalScale({0, 1, 1});
+  GameObject& child = engine().CreateObject("Child");
+  child.transform().SetPosition({2, 0, 0});
+  auto& follow = child.AddComponent<DIvade::ScriptedChild>();
+  follow.parent = engine::Ref<GameObject>(&parent);
+  RunFrames(2);
+  EXPECT_TRUE(Near(child.transform().position(), {2, 0, 0})) << "it stays put meanwhile";
+  parent.transform().SetLocalScale({1, 1, 1});
+  RunFrames(1);
+  parent.transform().SetPosition({1, 0, 0});
+  RunFrames(1);
+  EXPECT_TRUE(Near(child.transform().position(), {3, 0, 0}));
+}
+
 TEST_F(SceneEventsTest, ScriptedChildFollowsOnlyTheChosenRotationAxes) {
   GameObject& parent = engine().CreateObject("Parent");
   GameObject& child = engine().CreateObject("Child");

@@ -131,4 +131,24 @@ TEST_F(ServerDataTest, TheFileIsNamedByRDataAndAFolderInTheWayIsNeverMoved) {
   EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
 }
 
+TEST_F(ServerDataTest, AFileThatCannotBeReadIsLeftAloneNotCalledCorrupt) {
+  // A sparse file larger than any record: too large to read, whatever it holds.
+  WriteFile(file(), "");
+  const uintmax_t size = (1ull << 30) + 1024;
+  fs::resize_file(file(), size);
+  log_.Clear();
+  ServerData::LoadData();
+  ServerData::Instance().SaveData();
+  EXPECT_EQ(fs::file_size(file()), size) << "neither moved nor written over";
+  EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+  ASSERT_EQ(log_.Lines(LogLevel::Warning).size(), 1u);
+  const std::string warning = log_.Lines(LogLevel::Warning)[0].message;
+  EXPECT_NE(warning.find("too large"), std::string::npos) << warning;
+  size_t mentions = 0;
+  for (size_t at = warning.find(file().string()); at != std::string::npos;
+       at = warning.find(file().string(), at + 1))
+    ++mentions;
+  EXPECT_EQ(mentions, 1u) << warning;
+}
+
 }  // namespace
