@@ -22,11 +22,12 @@ void FrameLayoutGroup::addChild(engine::RectTransform& child) {
 }
 
 void FrameLayoutGroup::removeChild(engine::RectTransform& child) {
-  engine::Transform& t = child.transform();
-  // Destruction waits for the frame's end, so the child still counts here.
-  int remaining = transform().childCount();
-  if (t.parent() == &transform()) --remaining;
   engine().Destroy(child.gameObject());
+  // Destruction waits for the frame's end, so the children going (this one and any other
+  // removed in this frame) are still listed: count only those that stay.
+  int remaining = 0;
+  for (int i = 0; i < transform().childCount(); ++i)
+    if (!transform().GetChild(i)->gameObject().IsDestroyRequested()) ++remaining;
   if (remaining <= 1) SetButtons(false);
 }
 

@@ -189,9 +189,8 @@ TEST_F(MeshEffectsTest, FrameLayoutGroupCyclesItsFramesAndSwitchesItsButtons) {
   EXPECT_EQ(order(), "ABC");
 
   group.removeChild(*made[2]);
-  EXPECT_TRUE(next.interactable);  // two remain
-  RunFrames(1);
-  group.removeChild(*made[1]);
+  EXPECT_TRUE(next.interactable);   // two remain
+  group.removeChild(*made[1]);      // in the same frame: the first is still listed, going
   EXPECT_FALSE(next.interactable);  // at once, before the frame ends
   EXPECT_FALSE(previous.interactable);
   RunFrames(1);
