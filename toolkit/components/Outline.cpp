@@ -49,9 +49,11 @@ void Outline::ApplyShadow(std::vector<engine::UiVertex>& verts, int start, int c
 }
 
 void Outline::ModifyMesh(engine::UiMesh& mesh) {
+  // Switched off: the graphic draws as it is, and the colours stay for when it comes back on.
+  if (!isActiveAndEnabled()) return;
   mesh.GetTriangleStream(stream_);
   const int n = static_cast<int>(stream_.size());
-  if (isActiveAndEnabled() && n > 0 && n == static_cast<int>(m_effectColors.size())) {
+  if (n > 0 && n == static_cast<int>(m_effectColors.size())) {
     const float dx = m_EffectDistance.x;
     const float dy = m_EffectDistance.y;
     ApplyShadow(stream_, 0, n, dx, dy);
@@ -60,7 +62,9 @@ void Outline::ModifyMesh(engine::UiMesh& mesh) {
     ApplyShadow(stream_, 3 * n, n, -dx, -dy);
     mesh.Clear();
     mesh.SetTriangleStream(stream_);
-    engine::Log::Info(std::to_string(stream_.size()));
+    // Once per new count, not on every rebuild of the same mesh.
+    if (stream_.size() != loggedCount_) engine::Log::Info(std::to_string(stream_.size()));
+    loggedCount_ = stream_.size();
   } else {
     m_effectColors.assign(static_cast<size_t>(n), engine::Color32(0, 0, 0, 0));
   }

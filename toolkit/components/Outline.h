@@ -11,7 +11,8 @@ namespace DIvade {
 // Draws four shifted, recoloured copies of its graphic under it: the mesh of n triangle-stream
 // vertices becomes 5n, the copies shifted by (±d.x, ±d.y) in that order, the graphic itself
 // last. It needs one colour per stream vertex; until effectColors holds n of them it leaves the
-// mesh alone and keeps n transparent colours.
+// mesh alone and keeps n transparent colours. Switched off, it leaves the mesh alone and keeps
+// its colours. Each new vertex count is logged once.
 class Outline : public engine::MeshEffect {
  public:
   static constexpr float MAX_EFFECT_DISTANCE = 600;  // graphic units, either way
@@ -36,6 +37,7 @@ class Outline : public engine::MeshEffect {
   bool m_UseGraphicAlpha = true;
   engine::Vec2 m_EffectDistance{0, 0};
   std::vector<engine::UiVertex> stream_;  // reused between rebuilds
+  size_t loggedCount_ = 0;
 };
 
 }  // namespace DIvade

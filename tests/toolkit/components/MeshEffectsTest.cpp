@@ -59,6 +59,20 @@ TEST_F(MeshEffectsTest, OutlineTurnsAQuadIntoFourShiftedCopiesUnderTheOriginal) 
     EXPECT_EQ(out[static_cast<size_t>(24 + i)], plain[static_cast<size_t>(i)]);
   EXPECT_EQ(log().Count(engine::LogLevel::Info, "30"), 1);
 
+  // Off and on again: drawn plain meanwhile, then as before, its colours kept, still one line.
+  outline.SetEnabled(false);
+  RunFrames(1);
+  EXPECT_EQ(quad.mesh().vertexCount(), 4);
+  outline.SetEnabled(true);
+  for (int rebuild = 0; rebuild < 3; ++rebuild) {
+    quad.SetVerticesDirty();
+    RunFrames(1);
+  }
+  quad.mesh().GetTriangleStream(out);
+  ASSERT_EQ(out.size(), 30u);
+  EXPECT_EQ(out[0].color, Color32(10, 20, 30, 255));
+  EXPECT_EQ(log().Count(engine::LogLevel::Info, "30"), 1);
+
   outline.SetEffectDistance({1000, -1000});
   EXPECT_EQ(outline.effectDistance(), (engine::Vec2{600, -600}));
   outline.SetEffectDistance({-601, 599.5f});
