@@ -166,6 +166,7 @@ size_t BundleDownload::Step(size_t) {
   bundle_ = AssetBundle::LoadFromMemory(body, url_);
   if (!bundle_) {
     fetch_.reset();
+    notABundle_ = true;
     Fail(url_ + " did not hold a valid bundle");
     return 0;
   }

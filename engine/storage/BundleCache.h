@@ -42,6 +42,8 @@ class BundleDownload final : public AsyncOperation {
   const std::shared_ptr<AssetBundle>& bundle() const { return bundle_; }
   // True when it came from the cache without a download.
   bool fromCache() const { return fromCache_; }
+  // True when the download arrived whole but its body is not a bundle (it also fails).
+  bool notABundle() const { return notABundle_; }
   const std::string& url() const { return url_; }
   int32_t version() const { return version_; }
 
@@ -60,6 +62,7 @@ class BundleDownload final : public AsyncOperation {
   std::shared_ptr<AssetBundle> bundle_;
   bool started_ = false;
   bool fromCache_ = false;
+  bool notABundle_ = false;
 };
 
 // Downloaded bundles kept in a folder, one file per bundle: its address without the version part

@@ -169,7 +169,8 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
     engine::WaitUntil done{[download] { return download->isDone(); }};
     co_await done;
     if (!self) co_return;
-    if (!download->error().empty()) {
+    // A body that arrived but is not a bundle has its own text, apart from a failed download.
+    if (!download->error().empty() && !download->notABundle()) {
       CDebug::Warn("AssetBundle WWW error : ", download->error(), " Path : ", url);
       co_return;
     }

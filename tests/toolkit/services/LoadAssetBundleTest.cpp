@@ -267,7 +267,7 @@ TEST_F(LoadAssetBundleTest, NetworkFaultsEndWithTheWarningAndLeaveNothingStored)
 
   struct Case {
     std::string url;
-    const char* error;  // part of the download's error text
+    const char* error;  // part of the download's error text; null: a body that is no bundle
   };
   const Case cases[] = {
       {refusedUrl, "Failed to connect"},
@@ -275,9 +275,9 @@ TEST_F(LoadAssetBundleTest, NetworkFaultsEndWithTheWarningAndLeaveNothingStored)
       {server.Url("/ver1/missing.bundle"), "HTTP error 404"},
       {server.Url("/ver1/broken.bundle"), "HTTP error 500"},
       {server.Url("/ver1/short.bundle"), "transfer closed"},
-      {server.Url("/ver1/long.bundle"), "did not hold a valid bundle"},
-      {server.Url("/ver1/text.bundle"), "did not hold a valid bundle"},
-      {server.Url("/ver1/checksum.bundle"), "did not hold a valid bundle"},
+      {server.Url("/ver1/long.bundle"), nullptr},
+      {server.Url("/ver1/text.bundle"), nullptr},
+      {server.Url("/ver1/checksum.bundle"), nullptr},
       {server.Url("/ver1/loop-a.bundle"), "too many redirects"},
       {server.Url("/ver1/elsewhere.bundle"), "only http and https"},
       {server.Url("/ver1/ftp.bundle"), "only http and https"},
@@ -287,14 +287,23 @@ TEST_F(LoadAssetBundleTest, NetworkFaultsEndWithTheWarningAndLeaveNothingStored)
     SCOPED_TRACE(c.url);
     log_.Clear();
     ASSERT_TRUE(Download(c.url)) << "the download did not end";
-    const std::string prefix = "AssetBundle WWW error : ";
-    const std::string suffix = " Path : " + c.url;
+    const std::string prefix =
+        c.error ? "AssetBundle WWW error : " : "WWW Asset Bundle  is null & url is : " + c.url;
+    const std::string suffix = c.error ? " Path : " + c.url : "";
     const auto warnings = log_.Lines(LogLevel::Warning);
     const auto report = std::find_if(warnings.begin(), warnings.end(), [&](const auto& line) {
       return line.message.starts_with(prefix) && line.message.ends_with(suffix);
     });
     ASSERT_NE(report, warnings.end()) << (warnings.empty() ? "no warning" : warnings[0].message);
-    EXPECT_NE(report->message.find(c.error), std::string::npos) << report->message;
+    if (c.error) {
+      EXPECT_NE(report->message.find(c.error), std::string::npos) << report->message;
+    }
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const auto& line) {
+                              return line.message.starts_with("AssetBundle WWW error") ||
+                                     line.message.starts_with("WWW Asset Bundle");
+                            }),
+              1);
     EXPECT_EQ(loader->getAssetBundle(c.url), nullptr);
     EXPECT_EQ(loader->bundleCount(), 0u);
     EXPECT_FALSE(cache().IsCached(c.url, 1));
