@@ -29,9 +29,13 @@ std::optional<std::string> KeyFromFile(const std::filesystem::path& path) {
 
   const auto permissions = std::filesystem::status(path, error).permissions();
   using std::filesystem::perms;
-  if (!error && (permissions & (perms::group_read | perms::others_read)) != perms::none)
+  // A key others could read is no longer a secret: refused, as ssh refuses such a key file.
+  if (!error && (permissions & (perms::group_read | perms::others_read)) != perms::none) {
     Log::Warning("platform settings: " + path.string() +
-                 " can be read by other users; restrict it to its owner (chmod 600)");
+                 " can be read by other users, so it is not used; restrict it to its owner "
+                 "(chmod 600)");
+    return std::nullopt;
+  }
 
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;

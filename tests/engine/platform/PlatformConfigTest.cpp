@@ -94,7 +94,7 @@ TEST_F(PlatformConfigTest, SettingsFileFaultsAreReportedWithoutItsContent) {
   }
 }
 
-TEST_F(PlatformConfigTest, SettingsFileReadableByOthersIsWarnedAbout) {
+TEST_F(PlatformConfigTest, SettingsFileReadableByOthersIsRefused) {
   const std::string content = std::string("{\"attributionKey\": \"") + kKey + "\"}";
   WriteSettings(content);
   EXPECT_EQ(Load().attributionKey.Reveal(), kKey);
@@ -102,8 +102,8 @@ TEST_F(PlatformConfigTest, SettingsFileReadableByOthersIsWarnedAbout) {
 
   WriteSettings(content, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                              fs::perms::others_read);
-  EXPECT_EQ(Load().attributionKey.Reveal(), kKey) << "still used";
-  EXPECT_EQ(log_.Count(LogLevel::Warning, "can be read by other users"), 1);
+  EXPECT_EQ(Load().attributionKey.Reveal(), "") << "not used";
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "can be read by other users, so it is not used"), 1);
   EXPECT_FALSE(log_.Contains(kKey));
 }
 
