@@ -14,6 +14,8 @@ namespace engine {
 class JavaReference {
  public:
   virtual ~JavaReference() = default;
+  // Whether `other` keeps the same Java object alive (two handles to one object).
+  virtual bool SameObject(const JavaReference& other) const { return this == &other; }
 };
 
 // Handle to a Java object held by a Java bridge (an instance, or the activity). The bridge that
@@ -30,7 +32,13 @@ struct JavaObject {
   std::shared_ptr<const JavaReference> reference;  // empty for bridges without a Java heap
 
   explicit operator bool() const { return id != 0; }
-  friend bool operator==(const JavaObject& a, const JavaObject& b) { return a.id == b.id; }
+  // The same Java object: one handle and its copies, or two handles the bridge made to one
+  // object (asked of the Java side, as Java's ==).
+  friend bool operator==(const JavaObject& a, const JavaObject& b) {
+    if (a.id == b.id) return true;
+    if (!a || !b || !a.reference || !b.reference) return false;
+    return a.reference->SameObject(*b.reference);
+  }
 };
 
 // An argument or result crossing the Java bridge: null, a boolean, an int, a float, a string or

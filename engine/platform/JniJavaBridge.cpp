@@ -71,6 +71,15 @@ class GlobalRef final : public JavaReference {
     }
   }
   jobject get() const { return ref_; }
+  bool SameObject(const JavaReference& other) const override {
+    const auto* global = dynamic_cast<const GlobalRef*>(&other);
+    if (!global) return false;
+    try {
+      return EnvOf(vm_)->IsSameObject(ref_, global->ref_) == JNI_TRUE;
+    } catch (const JavaError&) {
+      return false;  // a thread that cannot attach cannot ask
+    }
+  }
 
  private:
   JavaVM* vm_;

@@ -106,6 +106,14 @@ TEST_F(JniJavaBridgeTest, ObjectsAreMadeCalledAndNamedByTheirRuntimeClass) {
   EXPECT_NE(child.id, named.id);
   EXPECT_EQ(java->CallMethod(child, "getName").asString(), "first+");
   EXPECT_EQ(java->CallStatic(kProbe, "kind", {child}).asString(), "Probe");
+
+  // Two handles to one Java object are equal; two objects, or an object and null, are not.
+  const JavaObject first = java->CurrentActivity();
+  const JavaObject second = java->CurrentActivity();
+  EXPECT_NE(first.id, second.id);
+  EXPECT_TRUE(first == second);
+  EXPECT_FALSE(named == child);
+  EXPECT_FALSE(named == JavaObject{});
 }
 
 TEST_F(JniJavaBridgeTest, FailuresBecomeJavaErrorsWithTheJavaTextAndLeaveNothingPending) {
