@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/MatchStateHash.h"
 #include "app/ReplayRecorder.h"
@@ -249,6 +250,14 @@ void OnlineSession::Finish(std::string reason, std::optional<NetMessage::ByeReas
   stage_ = Stage::Ended;
   endReason_ = std::move(reason);
   engine::Log::Info("online: " + endReason_);
+  if (lockstep_) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "online: %lld frames played; round trip %.0f ms, input delay %d frames at the end",
+                  static_cast<long long>(lockstep_->frame()), lockstep_->roundTrip().value_or(0),
+                  lockstep_->delay());
+    engine::Log::Info(line);
+  }
   if (run_ && lockstep_ && !options_.replayFolder.empty()) {
     const std::string who = client_->seat() == 0 ? "host" : "guest";
     const auto file = options_.replayFolder / ("online-" + client_->code() + "-" + who + ".kbr");
