@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "match/GameMode.h"
 #include "online/RoomCode.h"
 #include "online/WebSocketTransport.h"
@@ -52,6 +53,18 @@ NetMessage::Start HostStart(const CommandLine& options, GameSetupOptions setup) 
                                  GameMode::Instance()->arenaIndex);
 }
 
+// The menu's picture without its controls, which do nothing here: the title, the fighters and
+// the banner stay; the key hint says what Esc does.
+void QuietMenu(engine::Engine& engine) {
+  engine::GameObject* menu = engine.Find("MainMenu");
+  if (!menu) return;
+  for (const char* name :
+       {"PlayerVsAi", "PlayerVsAiHint", "PlayerVsPlayer", "PlayerVsPlayerHint", "Sound"})
+    if (engine::Transform* t = menu->transform().Find(name)) t->gameObject().SetActive(false);
+  if (engine::Transform* keys = menu->transform().Find("Keys"))
+    if (auto* text = keys->gameObject().GetComponent<engine::Text>()) text->text = "Esc leaves";
+}
+
 // The lobby: the menu in a window of its own, its controls asleep, with the room's state on
 // the banner. Returns once the match has begun (or ended, or the window was closed).
 bool WaitInLobby(OnlineSession& session, GameSetupOptions setup) {
@@ -63,6 +76,7 @@ bool WaitInLobby(OnlineSession& session, GameSetupOptions setup) {
   InstallGameServices(lobby, setup);
   RegisterScenes(lobby);
   lobby.LoadSceneNow(GameMode::kMainMenuScene);
+  QuietMenu(lobby);
   window.SetEventHandler([&lobby](const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) lobby.RequestQuit();
   });
@@ -101,6 +115,7 @@ void ShowEnd(const std::string& reason, GameSetupOptions setup) {
   InstallGameServices(end, setup);
   RegisterScenes(end);
   end.LoadSceneNow(GameMode::kMainMenuScene);
+  QuietMenu(end);
   window.SetEventHandler([&end](const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) end.RequestQuit();
   });
@@ -152,8 +167,12 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
   }
   session->HoldBegin(false);
   session->Tick(Millis(), {});
-  if (session->stage() == OnlineSession::Stage::Ended) {
-    std::fprintf(stderr, "knucklebout: %s\n", session->endReason().c_str());
+  if (session->stage() != OnlineSession::Stage::Playing) {
+    // Refused, unreachable, the host gone before the start, or a match that could not be made.
+    const std::string reason = session->endReason();
+    std::fprintf(stderr, "knucklebout: %s\n", reason.c_str());
+    session.reset();
+    ShowEnd(reason, setup);
     return 1;
   }
 
