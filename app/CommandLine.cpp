@@ -121,6 +121,11 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       app.add_option("--set", sets, "Simulator: write a tuning value, NAME=VALUE")->needs(headless);
   app.add_flag("--json", result.json, "Simulator: one JSON line per match and one for the totals")
       ->needs(headless);
+  auto* hashEvery =
+      app.add_option("--hash-every", result.hashEvery,
+                     "Simulator: fold the match's state into each JSON line's stateHash every N "
+                     "frames (and at the end), to compare two builds")
+          ->check(CLI::Range(1, 1 << 20));
   uint64_t replay = 0;
   auto* replayOption =
       app.add_option("--replay-seed", replay, "Simulator: play again the match that used SEED")
@@ -240,6 +245,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
       replayOption->count() == 0)
     return UsageFault("--human and --difficulty need --matches or --replay-seed");
+  if (hashEvery->count() > 0 &&
+      (!result.json || (matches->count() == 0 && replayOption->count() == 0)))
+    return UsageFault("--hash-every needs --json with --matches or --replay-seed");
   if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0 &&
       balance->count() == 0 && replayFile->count() == 0)
     return UsageFault(

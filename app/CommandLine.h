@@ -21,6 +21,7 @@ struct CommandLine {
   int matches = 0;
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE
   bool json = false;
+  int hashEvery = 0;  // frames between state-hash folds; 0: no hash
   std::optional<uint64_t> replaySeed;
   std::string human;                  // "finger" or "toe": a human-like player takes that side
   std::string difficulty = "normal";  // the computer's: "easy", "normal" or "hard"

@@ -63,13 +63,36 @@ const char* HumanLikePlayer::Name(Side side) {
   return side == Side::Finger ? "finger" : "toe";
 }
 
+// The standard distributions are not the same arithmetic in every standard library, so the
+// player draws its own, step for step as the desktop's library (libstdc++) does: the browser
+// build's library (libc++) then plays the same player.
+
+// A float in [0, 1) from one 64-bit draw (libstdc++'s generate_canonical<float, 24>).
+float HumanLikePlayer::Canonical() {
+  const float sum = static_cast<float>(random_() - std::mt19937_64::min());
+  const float value = sum / 18446744073709551616.0f;  // 2^64, the generator's range
+  return value >= 1.0f ? std::nextafter(1.0f, 0.0f) : value;
+}
+
 float HumanLikePlayer::Uniform(float low, float high) {
-  return std::uniform_real_distribution<float>(low, high)(random_);
+  return Canonical() * (high - low) + low;
 }
 
 float HumanLikePlayer::Normal(float deviation) {
   if (deviation <= 0) return 0;
-  return std::normal_distribution<float>(0, deviation)(random_);
+  // Marsaglia's polar method; the second value of the pair is not kept (a fresh distribution
+  // each call, as before).
+  float x = 0;
+  float y = 0;
+  float r2 = 0;
+  do {
+    x = static_cast<float>(2.0f * Canonical() - 1.0);
+    y = static_cast<float>(2.0f * Canonical() - 1.0);
+    r2 = x * x + y * y;
+  } while (r2 > 1.0f || r2 == 0.0f);
+  const float mult = std::sqrt(-2 * std::log(r2) / r2);
+  const float mean = 0;
+  return y * mult * deviation + mean;
 }
 
 void HumanLikePlayer::TrackFlights(const View& seen) {

@@ -87,6 +87,7 @@ class HumanLikePlayer {
   void HoldKeys(int dx, int dy);
   engine::Vec2 ToeAnchor() const;
   engine::Vec2 DragOffset(engine::Vec2 aim) const;
+  float Canonical();
   float Uniform(float low, float high);
   float Normal(float deviation);
   void TrackFlights(const View& seen);

@@ -213,6 +213,7 @@ std::string Simulator::ToJson(const MatchResult& r) {
     line["human"] = r.human;
     line["humanWon"] = r.humanWon;
   }
+  if (r.stateHash != 0) line["stateHash"] = r.stateHash;
   return line.dump();
 }
 

@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
       run.seed = options.seed.value_or(0);
       run.settings = options.settings;
       run.json = options.json;
+      run.hashEvery = options.hashEvery;
       run.replaySeed = options.replaySeed;
       run.players.human = HumanLikePlayer::Parse(options.human);
       run.players.difficulty =

@@ -1,7 +1,5 @@
 #include "match/SwapState.h"
 
-#include <source_location>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/math/FloatText.h"
@@ -21,7 +19,9 @@ void SwapState::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&
 
 void SwapState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info,
                               int) {
-  engine::Log::Info(std::string(std::source_location::current().function_name()) + " >> " +
+  // The operation's whole signature (GCC's and clang's alike; the browser build's library has
+  // no <source_location>).
+  engine::Log::Info(std::string(__PRETTY_FUNCTION__) + " >> " +
                     engine::FloatToText(info.normalizedTime));
   if (info.normalizedTime > swapValue) {
     swapValue += swapLength;

@@ -1,7 +1,5 @@
 #include "engine/core/DateTime.h"
 
-#include <date/tz.h>
-
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -16,15 +14,6 @@ using std::chrono::floor;
 void Require(bool ok, const char* what, int value) {
   if (!ok)
     throw std::invalid_argument(std::string("DateTime: bad ") + what + " " + std::to_string(value));
-}
-
-// GCC 12's std::chrono has the calendar but no zone database; the date library's zones speak
-// its own (identical) types, so instants and wall times cross by their counts.
-date::sys_time<DateTime::Duration> ToDate(DateTime::Instant t) {
-  return date::sys_time<DateTime::Duration>(t.time_since_epoch());
-}
-DateTime::WallTime FromDate(date::local_time<DateTime::Duration> t) {
-  return DateTime::WallTime(t.time_since_epoch());
 }
 
 DateTime::Instant SystemNow() {
@@ -63,16 +52,6 @@ DateTime DateTime::Now() {
 
 DateTime DateTime::UtcNow() {
   return DateTime(WallTime(SystemNow().time_since_epoch()), Kind::Utc);
-}
-
-DateTime DateTime::InZone(Instant instant, std::string_view zoneName) {
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::locate_zone(zoneName);
-  } catch (const std::exception&) {
-    throw std::invalid_argument("DateTime: unknown time zone \"" + std::string(zoneName) + "\"");
-  }
-  return DateTime(FromDate(zone->to_local(ToDate(instant))), Kind::Local);
 }
 
 std::chrono::year_month_day DateTime::ymd() const {

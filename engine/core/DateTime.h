@@ -60,7 +60,10 @@ class DateTime {
 
   // Compared by wall time alone, whatever their kinds.
   bool operator==(const DateTime& other) const { return wall_ == other.wall_; }
-  auto operator<=>(const DateTime& other) const { return wall_ <=> other.wall_; }
+  // (By the counts: libc++ 13's time points have no <=>.)
+  auto operator<=>(const DateTime& other) const {
+    return wall_.time_since_epoch().count() <=> other.wall_.time_since_epoch().count();
+  }
 
   // Whole days of a duration, truncated toward zero (−1.5 days gives −1).
   static int64_t WholeDays(Duration d) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -46,10 +47,10 @@ class [[nodiscard]] Routine {
     std::exception_ptr error;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
@@ -58,7 +59,7 @@ class [[nodiscard]] Routine {
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

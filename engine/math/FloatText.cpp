@@ -6,13 +6,15 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/math/FloatChars.h"
+
 namespace engine {
 
 namespace {
 
 bool ParsesBackTo(const char* first, const char* last, float v) {
   float back = 0;
-  const auto res = std::from_chars(first, last, back);
+  const auto res = FloatFromChars(first, last, back);
   return res.ec == std::errc() && res.ptr == last && back == v;
 }
 
@@ -31,7 +33,7 @@ std::string FloatToText(float v) {
   char buf[48];
   char* end = buf;
   for (int digits = 1; digits <= 7; ++digits) {
-    end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1).ptr;
+    end = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1).ptr;
     if (ParsesBackTo(buf, end, v)) break;
   }
 
@@ -82,7 +84,7 @@ std::string FloatToFixedText(float v, int decimals) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   decimals = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
   char buf[48];
-  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6).ptr;
+  char* end = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6).ptr;
   const char* p = buf;
   const bool negative = *p == '-';
   if (negative) ++p;
@@ -135,12 +137,12 @@ float TextToFloat(std::string_view text, bool* ok) {
   const char* first = text.data();
   const char* last = first + text.size();
   float value = 0;
-  const auto res = std::from_chars(first, last, value);
+  const auto res = FloatFromChars(first, last, value);
   if (res.ptr != last) return 0.0f;
   if (res.ec == std::errc::result_out_of_range) {
     // Syntax was fine; work out which way it overflowed from the double reading.
     double wide = 0;
-    const auto wideRes = std::from_chars(first, last, wide);
+    const auto wideRes = FloatFromChars(first, last, wide);
     const bool negative = text[0] == '-';
     bool huge;
     if (wideRes.ec == std::errc()) {

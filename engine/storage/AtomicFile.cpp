@@ -13,6 +13,8 @@
 #include <functional>
 #include <system_error>
 
+#include "engine/storage/DurableWrites.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -161,6 +163,7 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  MakeWritesDurable();
   return "";
 }
 

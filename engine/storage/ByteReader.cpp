@@ -1,6 +1,6 @@
 #include "engine/storage/ByteReader.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
 
 namespace engine {
 
@@ -28,10 +28,10 @@ bool ByteReader::ReadBool() {
 }
 
 float ByteReader::ReadFloat() {
-  return std::bit_cast<float>(ReadUInt32());
+  return BitCast<float>(ReadUInt32());
 }
 double ByteReader::ReadDouble() {
-  return std::bit_cast<double>(ReadUInt64());
+  return BitCast<double>(ReadUInt64());
 }
 
 std::string ByteReader::ReadString() {

@@ -1,14 +1,14 @@
 #include "engine/storage/ByteWriter.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
 
 namespace engine {
 
 void ByteWriter::WriteFloat(float value) {
-  WriteUInt32(std::bit_cast<uint32_t>(value));
+  WriteUInt32(BitCast<uint32_t>(value));
 }
 void ByteWriter::WriteDouble(double value) {
-  WriteUInt64(std::bit_cast<uint64_t>(value));
+  WriteUInt64(BitCast<uint64_t>(value));
 }
 
 void ByteWriter::WriteString(std::string_view text) {

@@ -10,16 +10,11 @@
 #include "engine/video/FillCrop.h"
 #include "engine/video/Video.h"
 
-#include "engine/video/Ffmpeg.h"
-
 namespace engine {
 
 FullScreenMovie::FullScreenMovie(Video& video) : video_(video) {}
 
-FullScreenMovie::~FullScreenMovie() {
-  // A converter exists only once a picture was shown, so the libraries are loaded.
-  if (scaler_) Ffmpeg::Get()->sws_freeContext(scaler_);
-}
+FullScreenMovie::~FullScreenMovie() = default;
 
 void FullScreenMovie::Play(std::string_view name, Options options, Completion onDone) {
   if (playing_) End(MovieEnd::Cancelled);
@@ -115,22 +110,12 @@ void FullScreenMovie::Compose(int width, int height) {
       screen_.rgba[i + 3] = 255;
     }
   } else {
-    // A picture came from a decoder, so the libraries are loaded.
-    const Ffmpeg& ff = *Ffmpeg::Get();
     screen_.rgba.resize(bytes);
     const PixelRect crop = FillCrop(picture.width, picture.height, width, height);
-    scaler_ =
-        ff.sws_getCachedContext(scaler_, crop.width, crop.height, AV_PIX_FMT_RGBA, width, height,
-                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) return;
     const int stride = picture.width * 4;
-    const uint8_t* source[4] = {
-        picture.rgba.data() + static_cast<size_t>(crop.y) * stride + crop.x * 4, nullptr, nullptr,
-        nullptr};
-    const int sourceStrides[4] = {stride, 0, 0, 0};
-    uint8_t* target[4] = {screen_.rgba.data(), nullptr, nullptr, nullptr};
-    const int targetStrides[4] = {width * 4, 0, 0, 0};
-    ff.sws_scale(scaler_, source, sourceStrides, 0, crop.height, target, targetStrides);
+    const uint8_t* source = picture.rgba.data() + static_cast<size_t>(crop.y) * stride + crop.x * 4;
+    if (!scaler_.Scale(source, stride, crop.width, crop.height, screen_.rgba.data(), width, height))
+      return;
   }
   if (output_) output_->ShowVideoFrame(width, height, screen_.rgba.data());
 }

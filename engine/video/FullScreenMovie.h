@@ -8,10 +8,9 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/render/VideoSurface.h"
+#include "engine/video/RgbaScaler.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoFrame.h"
-
-struct SwsContext;
 
 namespace engine {
 
@@ -83,7 +82,7 @@ class FullScreenMovie {
   Completion onDone_;
   VideoFrame screen_;
   VideoSurface* output_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  RgbaScaler scaler_;
   uint64_t composedSerial_ = 0;  // the decoder picture last composed
   uint64_t movie_ = 0;           // counts movies started, for Finished()
   double time_ = 0;

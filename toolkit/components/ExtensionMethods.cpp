@@ -5,7 +5,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/StoppableThread.h"
 #include "engine/math/FloatText.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -291,13 +290,4 @@ bool IsInSameWeek(const engine::DateTime& time, const engine::DateTime& currentT
 
 int GetWeekDayValue(const engine::DateTime& time) {
   return time.dayOfWeek();
-}
-
-void Destroy(engine::StoppableThread* thread) {
-  if (!thread) return;
-  try {
-    thread->RequestStop();
-  } catch (const engine::ThreadStopError& e) {
-    engine::Log::Info(e.callStack());
-  }
 }

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/FloatChars.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -41,7 +42,7 @@ std::string GeneralText15(double v) {
   // d.dddddddddddddde±x: correctly rounded to 15 significant digits.
   char raw[40];
   const auto [end, error] =
-      std::to_chars(raw, raw + sizeof raw, v, std::chars_format::scientific, 14);
+      engine::FloatToChars(raw, raw + sizeof raw, v, std::chars_format::scientific, 14);
   if (error != std::errc()) return {};
   const std::string_view text(raw, static_cast<size_t>(end - raw));
   const bool negative = text.front() == '-';
@@ -144,7 +145,8 @@ std::optional<float> ParseInvariantFloat(std::string_view text, std::string& why
     return std::nullopt;
   }
   float value = 0;
-  const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  const auto [end, error] =
+      engine::FloatFromChars(clean.data(), clean.data() + clean.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Zero's decimal exponent does not matter; otherwise that of the first significant digit.
     const long magnitude =
@@ -250,8 +252,9 @@ std::string C::GetMoneyFormat(double money) {
     if (money >= step.unit) {
       if (std::isinf(money)) return GeneralText15(money) + step.suffix;
       char digits[320];  // the whole part of any double (up to 309 digits)
-      auto [end, error] = std::to_chars(digits, digits + sizeof digits,
-                                        std::trunc(money / step.unit), std::chars_format::fixed, 0);
+      auto [end, error] =
+          engine::FloatToChars(digits, digits + sizeof digits, std::trunc(money / step.unit),
+                               std::chars_format::fixed, 0);
       if (error == std::errc()) return std::string(digits, end) + step.suffix;
     }
   }

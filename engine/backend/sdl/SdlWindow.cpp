@@ -165,19 +165,6 @@ bool SdlWindow::WaitWhilePaused(Engine& engine, int timeoutMs) {
   return !paused_;
 }
 
-void SdlWindow::RunUntilQuit(Engine& engine) {
-  while (!engine.quitRequested()) {
-    if (!paused_) {
-      engine.RunFrame();
-      continue;
-    }
-    // Ten waits a second at most: the loop stays asleep while the game is away.
-    while (!WaitWhilePaused(engine, 100) && !engine.quitRequested()) {
-    }
-    if (auto* clock = dynamic_cast<WindowClock*>(&engine.clock())) clock->Skip();
-  }
-}
-
 void SdlWindow::SetFocus(Engine& engine, bool focused, bool minimised) {
   focused_ = focused;
   minimised_ = minimised;

@@ -1,0 +1,63 @@
+// Runs inside knucklebout.js before the program starts (linked with --pre-js). The page defines
+// `Module` (its canvas, and what to show on a failure) before loading the script; this adds
+// what the game itself needs of the browser or of Node.
+(function () {
+  var inNode = typeof process === 'object' && typeof process.versions === 'object' &&
+               typeof process.versions.node === 'string';
+  var inPage = typeof window === 'object' && typeof document === 'object';
+
+  if (inNode) {
+    // Under Node the files sit beside this script; reading them directly also keeps Node's
+    // own fetch (which cannot read a plain path) out of the way.
+    var path = require('path');
+    var folder = __dirname;
+    if (!Module.locateFile) Module.locateFile = function (name) { return path.join(folder, name); };
+    if (!Module.wasmBinary) Module.wasmBinary = require('fs').readFileSync(path.join(folder, 'knucklebout.wasm'));
+    // The command line is the program's: node knucklebout.js --headless ...
+    return;
+  }
+  if (!inPage) return;
+
+  // The game's data folder (preferences, log, replays) lives in the browser's storage, loaded
+  // before main starts; every atomic write stores it again (see DurableWritesBrowser.cpp).
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    ENV.KNUCKLEBOUT_DATA_DIR = '/data';
+    addRunDependency('knucklebout-storage');
+    FS.syncfs(true, function (error) {
+      if (error) err('the stored preferences cannot be read: ' + error);
+      removeRunDependency('knucklebout-storage');
+    });
+  });
+
+  // Browsers refuse sound until the player has touched the page: the audio device waits
+  // suspended until the first tap, click or key.
+  var unlock = function () {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+    if (!context || context.state === 'running') {
+      ['pointerdown', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
+        document.removeEventListener(type, unlock, true);
+      });
+    }
+  };
+  ['pointerdown', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
+    document.addEventListener(type, unlock, true);
+  });
+
+  // A file the game offers the player (a saved replay): downloaded by the browser. The page may
+  // set its own Module.kbDownload(name, bytes) before loading the script.
+  if (!Module.kbDownload) {
+    Module.kbDownload = function (name, bytes) {
+      var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+    };
+  }
+})();

@@ -1,0 +1,7 @@
+#include "engine/storage/DurableWrites.h"
+
+namespace engine {
+
+void MakeWritesDurable() {}
+
+}  // namespace engine
