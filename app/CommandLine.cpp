@@ -160,8 +160,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                              "Balance lab: folder for matches.csv, summary.json and winrate.png");
   auto* record = app.add_option("--record", result.record,
                                 "Window: record the match from the start into FILE (F9 also "
-                                "starts and stops a recording)")
-                     ->excludes(headless);
+                                "starts and stops a recording); headless: record --frames N of a "
+                                "human-like player (--human, the finger by default) against the "
+                                "computer");
   auto* replayFile =
       app.add_option("--replay", result.replay,
                      "Play the recorded FILE back: in the window at its speed, or headless "
@@ -219,6 +220,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     result.message = std::string("knucklebout " KB_VERSION " (commit ") + BuildCommit() + ")\n";
     return result;
   }
+  const bool headlessRecord = result.headless && record->count() > 0;
+  if (headlessRecord && (frames->count() == 0 || screenshot->count() > 0 || matches->count() > 0 ||
+                         balance->count() > 0))
+    return UsageFault(
+        "--headless --record needs --frames (and no --screenshot, --matches or "
+        "--balance)");
   if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
       matches->count() == 0 && replayOption->count() == 0 && balance->count() == 0 &&
       replayFile->count() == 0)
@@ -243,7 +250,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if (replayFile->count() > 0 && result.replay.empty())
     return UsageFault("--replay needs a file name");
   if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
-      replayOption->count() == 0)
+      replayOption->count() == 0 && !(headlessRecord && difficulty->count() == 0))
     return UsageFault("--human and --difficulty need --matches or --replay-seed");
   if (hashEvery->count() > 0 &&
       (!result.json || (matches->count() == 0 && replayOption->count() == 0)))

@@ -17,6 +17,7 @@
 #include "app/BuildCommit.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
+#include "app/HeadlessRecording.h"
 #include "app/HeadlessRun.h"
 #include "app/OnlineWindow.h"
 #include "app/ReplayPlayer.h"
@@ -348,6 +349,10 @@ int main(int argc, char** argv) {
         logFile.sink().Write(engine::LogLevel::Error, missing);
         return 1;
       }
+    }
+    if (options.headless && !options.record.empty()) {
+      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+      return HeadlessRecording::Run(options, setup);
     }
     if (options.headless && !options.replay.empty()) {
       engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);

@@ -7,13 +7,17 @@
   var inPage = typeof window === 'object' && typeof document === 'object';
 
   if (inNode) {
-    // Under Node the files sit beside this script; reading them directly also keeps Node's
-    // own fetch (which cannot read a plain path) out of the way.
-    var path = require('path');
-    var folder = __dirname;
-    if (!Module.locateFile) Module.locateFile = function (name) { return path.join(folder, name); };
-    if (!Module.wasmBinary) Module.wasmBinary = require('fs').readFileSync(path.join(folder, 'knucklebout.wasm'));
-    // The command line is the program's: node knucklebout.js --headless ...
+    // The command line is the program's (node knucklebout.js --headless ...). The Node form on
+    // the machine's files (knucklebout-node.js) also takes the game's settings from the
+    // environment, and reads the assets from the checkout unless told otherwise; the packed
+    // form keeps its own files.
+    if (!Module.kbCheckoutAssets) return;
+    Module.preRun = [].concat(Module.preRun || [], function () {
+      Object.keys(process.env).forEach(function (name) {
+        if (name.indexOf('KNUCKLEBOUT_') === 0) ENV[name] = process.env[name];
+      });
+      if (!ENV.KNUCKLEBOUT_ASSETS_DIR) ENV.KNUCKLEBOUT_ASSETS_DIR = Module.kbCheckoutAssets;
+    });
     return;
   }
   if (!inPage) return;
