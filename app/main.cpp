@@ -20,6 +20,7 @@
 #include "app/HeadlessRecording.h"
 #include "app/HeadlessRun.h"
 #include "app/OnlineWindow.h"
+#include "app/Page.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
@@ -96,6 +97,7 @@ void ToastRecording(const std::string& error, const ReplayRecorder& recorder) {
   } else {
     engine::Log::Info("wrote the replay " + recorder.file().string());
     DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Replay saved: <b>", name, "</b>");
+    Page::Offer(recorder.file());
   }
 }
 
@@ -172,8 +174,12 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
 int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
   const std::filesystem::path& dataFolder = setup.dataFolder;
   const uint64_t seed = options.seed.value_or(TimeSeed());
-  // The window's clock leaves out the time it waits while paused.
-  engine::Engine engine(std::make_unique<engine::WindowClock>(), seed);
+  // The engine and the event feed are on the heap, not on this function's stack: in the
+  // browser the frame loop runs on after this call's stack is given back (see
+  // SdlWindow::RunUntilQuit). The window's clock leaves out the time it waits while paused.
+  const auto ownEngine =
+      std::make_unique<engine::Engine>(std::make_unique<engine::WindowClock>(), seed);
+  engine::Engine& engine = *ownEngine;
   engine::SdlWindow* window = nullptr;
   try {
     // The window clears the field and presents the frame; drawing goes in between. Its size
@@ -192,7 +198,8 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   // Window events feed the input service, mouse and touches mapped through the letterbox; a
   // lost focus pauses the sound with the game.
   auto* input = engine.GetSystem<engine::Input>();
-  engine::SdlInputEvents sdlInput(*input, engine.screen());
+  const auto ownInput = std::make_unique<engine::SdlInputEvents>(*input, engine.screen());
+  engine::SdlInputEvents& sdlInput = *ownInput;
   sdlInput.SetWindowToScreen([window](engine::Vec2 p) { return window->WindowToReference(p); });
   sdlInput.OpenGamepads();
   window->SetEventHandler([&sdlInput](const SDL_Event& event) { sdlInput.Feed(event); });
@@ -245,6 +252,8 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
       recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
                                                      : ReplayRecorder::NextFreeFile(dataFolder));
   });
+
+  Page::Install(engine, *window);
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
   if (!options.record.empty()) {

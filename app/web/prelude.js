@@ -28,26 +28,13 @@
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     ENV.KNUCKLEBOUT_DATA_DIR = '/data';
+    // The page's canvas is the display (there is no DISPLAY to look for).
+    ENV.SDL_VIDEODRIVER = 'emscripten';
     addRunDependency('knucklebout-storage');
     FS.syncfs(true, function (error) {
       if (error) err('the stored preferences cannot be read: ' + error);
       removeRunDependency('knucklebout-storage');
     });
-  });
-
-  // Browsers refuse sound until the player has touched the page: the audio device waits
-  // suspended until the first tap, click or key.
-  var unlock = function () {
-    var context = Module.SDL2 && Module.SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume();
-    if (!context || context.state === 'running') {
-      ['pointerdown', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
-        document.removeEventListener(type, unlock, true);
-      });
-    }
-  };
-  ['pointerdown', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
-    document.addEventListener(type, unlock, true);
   });
 
   // A file the game offers the player (a saved replay): downloaded by the browser. The page may

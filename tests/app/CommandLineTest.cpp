@@ -125,6 +125,11 @@ TEST(CommandLineTest, UsageFaultsGiveOneLineAndExitTwo) {
       {"--join", "K7QM2XRP", "--headless"},
       {"--host", "toe", "--relay"},
       {"--connect", "nowhere"},
+      {"--headless", "--matches", "2", "--hash-every", "30"},  // the hash is in the JSON lines
+      {"--headless", "--matches", "2", "--json", "--hash-every", "0"},
+      {"--headless", "--record", "r.kbr"},  // a headless recording needs its length
+      {"--headless", "--record", "r.kbr", "--frames", "60", "--matches", "2"},
+      {"--headless", "--record", "r.kbr", "--frames", "60", "--difficulty", "hard"},
   };
   for (const auto& args : cases) {
     const std::string label = ::testing::PrintToString(args);

@@ -1,6 +1,7 @@
 // The browser's frame loop. A page may not loop by itself: the browser calls one frame each time
-// it repaints (requestAnimationFrame), so RunUntilQuit hands the loop over and never returns
-// (Emscripten leaves the caller's stack in place, so what the caller set up stays valid). A
+// it repaints (requestAnimationFrame), so RunUntilQuit hands the loop over and never returns.
+// The callers' stack is given back to the page as it unwinds, so what the loop uses must not
+// live there: the engine and whatever its frames reach belong on the heap. A
 // hidden tab pauses the game at once, from the page's own notice: the browser stops calling
 // frames while hidden, so a pause seen only in the next frame would come too late for the sound.
 #include <emscripten/emscripten.h>
