@@ -5,9 +5,8 @@
 #include "engine/platform/DesktopAttribution.h"
 #include "engine/platform/DesktopDevice.h"
 #include "engine/platform/DesktopJavaBridge.h"
-#include "engine/platform/DesktopSharing.h"
 #include "engine/platform/DesktopUrlOpener.h"
-#include "engine/platform/SdlClipboard.h"
+#include "engine/platform/SystemSharing.h"
 
 namespace engine {
 
@@ -16,7 +15,7 @@ PlatformServices::PlatformServices(PlatformConfig config)
       java_(std::make_unique<DesktopJavaBridge>()),
       adverts_(std::make_unique<DesktopAdverts>()),
       attribution_(std::make_unique<DesktopAttribution>()),
-      sharing_(std::make_unique<DesktopSharing>(std::make_unique<SdlClipboard>())),
+      sharing_(MakeSystemSharing()),
       urlOpener_(std::make_unique<DesktopUrlOpener>()),
       device_(std::make_unique<DesktopDevice>()) {}
 

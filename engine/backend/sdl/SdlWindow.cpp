@@ -70,8 +70,11 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
     width = fitted.width;
     height = fitted.height;
   }
-  native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, SDL_WINDOW_RESIZABLE);
+  // On a high-density screen (a phone's browser) the renderer draws at the screen's own pixels;
+  // the letterbox and the pointer's mapping go by the output size (X11 ignores the flag).
+  native_->window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!native_->window) {
     auto error = SdlFailure("cannot open the window");
     ReleaseVideo();
