@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/Key.h"
+#include "engine/math/Trig.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/ui/RectTransform.h"
 #include "match/Bullet.h"
@@ -36,7 +37,7 @@ Vec2 Flat(const engine::Transform& t) {
 }
 
 Vec2 Rotated(Vec2 v, float radians) {
-  const float c = std::cos(radians), s = std::sin(radians);
+  const float c = engine::Cos(radians), s = engine::Sin(radians);
   return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
@@ -236,9 +237,9 @@ void HumanLikePlayer::PlayFinger(const View& seen) {
   int dx = 0, dy = 0;
   if (want.SqrMagnitude() > 1e-6f) {
     const float step = std::numbers::pi_v<float> / 4;
-    const float k = std::round(std::atan2(want.y, want.x) / step);
-    dx = static_cast<int>(std::lround(std::cos(k * step)));
-    dy = static_cast<int>(std::lround(std::sin(k * step)));
+    const float k = std::round(engine::Atan2(want.y, want.x) / step);
+    dx = static_cast<int>(std::lround(engine::Cos(k * step)));
+    dy = static_cast<int>(std::lround(engine::Sin(k * step)));
   }
   if ((dx > 0 && me.x > kSideRoom) || (dx < 0 && me.x < -kSideRoom)) dx = 0;
   if (dy < 0 && me.y < kBottomRoom) dy = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/MathUtil.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 
@@ -59,9 +60,9 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   const float hx = xDeg * kDeg2Rad * 0.5f;
   const float hy = yDeg * kDeg2Rad * 0.5f;
   const float hz = zDeg * kDeg2Rad * 0.5f;
-  const Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
-  const Quat qy{0, std::sin(hy), 0, std::cos(hy)};
-  const Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+  const Quat qx{Sin(hx), 0, 0, Cos(hx)};
+  const Quat qy{0, Sin(hy), 0, Cos(hy)};
+  const Quat qz{0, 0, Sin(hz), Cos(hz)};
   return qy * qx * qz;
 }
 
@@ -86,15 +87,15 @@ Vec3 Quat::EulerAngles() const {
   const double m20 = 2 * (qx * qz - qw * qy);
   const double m22 = 1 - 2 * (qx * qx + qy * qy);
 
-  const double cosX = std::hypot(m10, m11);
-  const double ax = std::atan2(-m12, cosX);
+  const double cosX = Hypot(m10, m11);
+  const double ax = Atan2(-m12, cosX);
   double ay, az;
   if (cosX > 1e-9) {
-    ay = std::atan2(m02, m22);
-    az = std::atan2(m10, m11);
+    ay = Atan2(m02, m22);
+    az = Atan2(m10, m11);
   } else {
     // Looking straight up or down: Y and Z turn about the same axis, so fold it all into Y.
-    ay = std::atan2(-m20, m00);
+    ay = Atan2(-m20, m00);
     az = 0.0;
   }
   return {WrapDegrees(ax), WrapDegrees(ay), WrapDegrees(az)};
@@ -104,8 +105,8 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   const float mag = axis.Magnitude();
   if (mag < 1e-6f) return Identity();
   const float half = degrees * kDeg2Rad * 0.5f;
-  const Vec3 a = axis * (std::sin(half) / mag);
-  return {a.x, a.y, a.z, std::cos(half)};
+  const Vec3 a = axis * (Sin(half) / mag);
+  return {a.x, a.y, a.z, Cos(half)};
 }
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
@@ -156,7 +157,7 @@ float Quat::Angle(Quat a, Quat b) {
   // and is independent of the inputs' lengths.
   const Quat r = Quat{-a.x, -a.y, -a.z, a.w} * b;
   const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-  return 2.0f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
+  return 2.0f * Atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 Quat Quat::LerpUnclamped(Quat a, Quat b, float t) {
@@ -178,10 +179,10 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
   }
   // Nearly equal: the sine ratio is ill conditioned, and the linear blend is as good.
   if (d > 0.9995f) return Sum(Scaled(a, 1.0f - t), Scaled(b, t)).Normalized();
-  const float theta = std::acos(std::min(d, 1.0f));
-  const float sinTheta = std::sin(theta);
-  const float wa = std::sin((1.0f - t) * theta) / sinTheta;
-  const float wb = std::sin(t * theta) / sinTheta;
+  const float theta = Acos(std::min(d, 1.0f));
+  const float sinTheta = Sin(theta);
+  const float wa = Sin((1.0f - t) * theta) / sinTheta;
+  const float wb = Sin(t * theta) / sinTheta;
   return Sum(Scaled(a, wa), Scaled(b, wb)).Normalized();
 }
 

@@ -9,13 +9,13 @@ namespace {
 
 // π/2 in three parts (33 + 33 + 53 bits), for a reduction that stays exact for the multiples
 // of π/2 the game meets; fdlibm's constants.
-constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-constexpr double kPiOver2High = 1.57079632673412561417e+00;
-constexpr double kPiOver2Mid = 6.07710050630396597660e-11;
-constexpr double kPiOver2Low = 2.02226624879595063154e-21;
-constexpr double kTwoPi = 6.28318530717958647692;
-constexpr double kPi = 3.14159265358979311600e+00;
-constexpr double kPiOver2 = 1.57079632679489655800e+00;
+constexpr double kTwoOverPiD = 6.36619772367581382433e-01;
+constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+constexpr double kHalfPiMid = 6.07710050630396597660e-11;
+constexpr double kHalfPiLow = 2.02226624879595063154e-21;
+constexpr double kTwoPiD = 6.28318530717958647692;
+constexpr double kPiD = 3.14159265358979311600e+00;
+constexpr double kHalfPiD = 1.57079632679489655800e+00;
 
 // Minimax polynomials on [-π/4, π/4] (fdlibm's __kernel_sin and __kernel_cos).
 double KernelSin(double x) {
@@ -46,9 +46,9 @@ double KernelCos(double x) {
 
 // x = n·π/2 + r with |r| ≤ π/4 (about); returns r and n mod 4.
 double Reduce(double x, int& quadrant) {
-  if (std::fabs(x) > 1048576.0) x = std::fmod(x, kTwoPi);  // fmod is exact
-  const double n = std::nearbyint(x * kTwoOverPi);
-  const double r = ((x - n * kPiOver2High) - n * kPiOver2Mid) - n * kPiOver2Low;
+  if (std::fabs(x) > 1048576.0) x = std::fmod(x, kTwoPiD);  // fmod is exact
+  const double n = std::nearbyint(x * kTwoOverPiD);
+  const double r = ((x - n * kHalfPiHigh) - n * kHalfPiMid) - n * kHalfPiLow;
   quadrant = static_cast<int>(static_cast<long long>(n) & 3);
   return r;
 }
@@ -59,12 +59,11 @@ double AtanPositive(double x) {
                                      9.82793723247329054082e-01, 1.57079632679489655800e+00};
   static constexpr double kLow[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
                                     1.39033110312309984516e-17, 6.12323399573676603587e-17};
-  static constexpr double kT[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01,
-                                  1.42857142725034663711e-01,  -1.11111104054623557880e-01,
-                                  9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-                                  6.66107313738753120669e-02,  -5.83357013379057348645e-02,
-                                  4.97687799461593236017e-02,  -3.65315727442169155270e-02,
-                                  1.62858201153657823623e-02};
+  static constexpr double kT[] = {
+      3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+      -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+      6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+      -3.65315727442169155270e-02, 1.62858201153657823623e-02};
   if (std::isinf(x)) return kHigh[3] + kLow[3];
   int id = -1;
   if (x >= 0.4375) {
@@ -95,6 +94,7 @@ double AtanPositive(double x) {
 
 double Sin(double x) {
   if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::fabs(x) < 0x1p-27) return x;  // sin x = x there, zero's sign kept
   int quadrant = 0;
   const double r = Reduce(x, quadrant);
   switch (quadrant) {
@@ -128,14 +128,14 @@ double Cos(double x) {
 double Atan2(double y, double x) {
   if (std::isnan(x) || std::isnan(y)) return std::numeric_limits<double>::quiet_NaN();
   if (y == 0) {
-    if (std::signbit(x)) return std::copysign(kPi, y);
+    if (std::signbit(x)) return std::copysign(kPiD, y);
     return y;  // ±0
   }
-  if (x == 0) return std::copysign(kPiOver2, y);
+  if (x == 0) return std::copysign(kHalfPiD, y);
   if (std::isinf(x) && std::isinf(y))
-    return std::copysign(std::signbit(x) ? 3 * kPi / 4 : kPi / 4, y);
+    return std::copysign(std::signbit(x) ? 3 * kPiD / 4 : kPiD / 4, y);
   const double angle = AtanPositive(std::fabs(y / x));
-  const double folded = std::signbit(x) ? kPi - angle : angle;
+  const double folded = std::signbit(x) ? kPiD - angle : angle;
   return std::copysign(folded, y);
 }
 

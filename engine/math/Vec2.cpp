@@ -1,6 +1,7 @@
 #include "engine/math/Vec2.h"
 
 #include "engine/math/MathUtil.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ Vec2 Vec2::ClampMagnitude(Vec2 v, float maxLength) {
 float Vec2::Angle(Vec2 from, Vec2 to) {
   const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
   if (denom < 1e-15f) return 0.0f;
-  return std::acos(Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
+  return Acos(Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 float Vec2::SignedAngle(Vec2 from, Vec2 to) {

@@ -1,6 +1,7 @@
 #include "engine/math/Vec3.h"
 
 #include "engine/math/MathUtil.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ Vec3 Vec3::Reflect(Vec3 direction, Vec3 normal) {
 float Vec3::Angle(Vec3 from, Vec3 to) {
   const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
   if (denom < 1e-15f) return 0.0f;
-  return std::acos(Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
+  return Acos(Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 float Vec3::SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {

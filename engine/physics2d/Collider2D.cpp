@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Trig.h"
 #include "engine/physics2d/Box2DConvert.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -104,8 +105,8 @@ Collider2D::Placement Collider2D::ComputePlacement() const {
   const Transform& bodyTransform = attached_->transform();
   const float bodyAngle = box2d::ZAngle(bodyTransform.rotation());
   const Vec2 d = (own.position() - bodyTransform.position()).XY();
-  const float c = std::cos(-bodyAngle);
-  const float s = std::sin(-bodyAngle);
+  const float c = Cos(-bodyAngle);
+  const float s = Sin(-bodyAngle);
   p.position = {c * d.x - s * d.y, s * d.x + c * d.y};
   p.angle = box2d::ZAngle(own.rotation()) - bodyAngle;
   return p;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Trig.h"
 #include "engine/physics2d/Box2DConvert.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
@@ -38,8 +39,8 @@ bool InWorld(const Collider2D& collider) {
 constexpr float kMinExtent = 0.5f * b2_linearSlop;
 
 Vec2 Rotated(Vec2 v, float angle) {
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
+  const float c = Cos(angle);
+  const float s = Sin(angle);
   return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/MathUtil.h"
+#include "engine/math/Trig.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Texture.h"
 
@@ -118,7 +119,7 @@ void ParticleSystem::Spawn(int count, Vec3 from, Vec3 to) {
       const float along = static_cast<float>(i + 1) / static_cast<float>(count);
       p.position = Vec3::LerpUnclamped(from, to, along);
       if (shapeRadius > 0) p.position += rotation * Vec3(inCircle * shapeRadius);
-      const Vec3 direction = rotation * Vec3(-std::sin(turn), std::cos(turn), 0);
+      const Vec3 direction = rotation * Vec3(-Sin(turn), Cos(turn), 0);
       p.velocity = direction * startSpeed;
     }
     particles_.push_back(p);

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Trig.h"
 
 engine::GameObject& Utilities::CreateInstance(const engine::GameObject& original,
                                               engine::Transform& parent, bool isActive) {
@@ -36,7 +37,7 @@ float Utilities::ClockwiseAngleOf3Points(engine::Vec2 A, engine::Vec2 B, engine:
   if (lengths >= 1e-15f) {
     float cosine = (u.x * v.x + u.y * v.y) / lengths;
     cosine = cosine < -1 ? -1 : (cosine > 1 ? 1 : cosine);
-    angle = std::acos(cosine) * 57.29578f;
+    angle = engine::Acos(cosine) * 57.29578f;
   }
   const float sign = u.x * v.y - u.y * v.x >= 0 ? 1.0f : -1.0f;
   if (sign * angle > 0) return 360 - angle;
