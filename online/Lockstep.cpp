@@ -15,7 +15,7 @@ constexpr int64_t kDelayStep = 1000;
 }  // namespace
 
 Lockstep::Lockstep(int seat, int64_t now)
-    : seat_(seat), lastRemoteInput_(now), lastDelayChange_(now), start_(now) {
+    : seat_(seat), lastRemoteInput_(now), lastDelayChange_(now) {
   for (int f = 0; f < delay_; ++f) local_.emplace_back();
   scheduled_ = delay_;
 }

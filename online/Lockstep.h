@@ -101,7 +101,6 @@ class Lockstep {
   int64_t stalledSince_ = -1;
   int64_t lastPing_ = -1'000'000;
   int64_t lastDelayChange_;
-  int64_t start_;
   double srtt_ = -1, rttvar_ = 0;
   End end_ = End::None;
   std::optional<Desync> desync_;
