@@ -1,0 +1,5 @@
+#pragma once
+
+inline int HighValue() {
+  return 2;
+}

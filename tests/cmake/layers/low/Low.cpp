@@ -1,0 +1,5 @@
+#include "Low.h"
+
+int LowValue() {
+  return 1;
+}
