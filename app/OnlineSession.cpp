@@ -81,8 +81,9 @@ void OnlineSession::Begin(const NetMessage::Start& start, int64_t now) {
   ReplayFile::Contents contents;
   contents.header = HeaderOf(start);
   GameSetupOptions setup = options_.setup;
-  run_ =
-      std::make_unique<ReplayRun>(std::move(contents), CommandLine{}, setup, options_.openWindow);
+  CommandLine settings;
+  settings.settings = options_.localSettings;
+  run_ = std::make_unique<ReplayRun>(std::move(contents), settings, setup, options_.openWindow);
   if (!run_->error().empty()) {
     const std::string error = run_->error();
     run_.reset();
@@ -252,10 +253,11 @@ void OnlineSession::Finish(std::string reason, std::optional<NetMessage::ByeReas
   engine::Log::Info("online: " + endReason_);
   if (lockstep_) {
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "online: %lld frames played; round trip %.0f ms, input delay %d frames at the end",
-                  static_cast<long long>(lockstep_->frame()), lockstep_->roundTrip().value_or(0),
-                  lockstep_->delay());
+    std::snprintf(
+        line, sizeof line,
+        "online: %lld frames played; round trip %.0f ms, input delay %d frames at the end",
+        static_cast<long long>(lockstep_->frame()), lockstep_->roundTrip().value_or(0),
+        lockstep_->delay());
     engine::Log::Info(line);
   }
   if (run_ && lockstep_ && !options_.replayFolder.empty()) {

@@ -33,6 +33,10 @@ class OnlineSession {
     GameSetupOptions setup;              // the match engine's services; its data folder is its own
     std::filesystem::path replayFolder;  // where the replay of a match goes
     ReplayRun::OpenWindow openWindow;    // for a match played in a window
+    // Tuning written over the host's in this side's engine only (NAME=VALUE, as --set): the two
+    // games then differ, as two builds that round differently would. For trying the desync
+    // path; the replay keeps the host's tuning.
+    std::vector<std::pair<std::string, std::string>> localSettings;
   };
 
   // The host's start as the running engine stands: its tuning and preferences, `seed`, and

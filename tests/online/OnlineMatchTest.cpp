@@ -131,6 +131,7 @@ class OnlineMatchTest : public ::testing::Test {
     };
     options.setup = HeadlessSetup();
     options.replayFolder = folder.path();
+    if (&player == &guest) options.localSettings = guestSettings;
     return options;
   }
 
@@ -219,6 +220,7 @@ class OnlineMatchTest : public ::testing::Test {
   std::unique_ptr<Relay> relay;
   std::unique_ptr<testsupport::TestProxy> proxy;
   Player host, guest;
+  std::vector<std::pair<std::string, std::string>> guestSettings;
 };
 
 TEST_F(OnlineMatchTest, TwoPlayersFinishAMatchThroughDelayJitterAndDropsAsItsReplayPlaysIt) {
@@ -304,6 +306,43 @@ TEST_F(OnlineMatchTest, APlayerKilledMidMatchEndsItForTheOtherWithinTheLimit) {
   auto loaded = ReplayPlayer::Load(host.outcome.replay);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   EXPECT_GT(loaded.contents.checkpoints.size(), 5u);
+}
+
+TEST_F(OnlineMatchTest, GamesThatDifferStopBothSidesAndTheirReplaysShowWhere) {
+  host.input = RandomPlayer(31);
+  guest.input = RandomPlayer(32);
+  guestSettings = {{"gameTime", "59"}};
+  const NetMessage::Start start = MakeStart(99, 60);
+  Play(
+      start, [&] { return host.outcome.endedAt >= 0 && guest.outcome.endedAt >= 0; }, 60000);
+  for (Player* player : {&host, &guest}) {
+    ASSERT_GE(player->outcome.endedAt, 0) << "the match did not stop";
+    EXPECT_TRUE(player->outcome.endReason.starts_with("The two games no longer agree"))
+        << player->outcome.endReason;
+  }
+  // A side that found it names the second and the part (the other may hear it first, by the
+  // goodbye).
+  EXPECT_TRUE(host.outcome.endReason.find("(at second ") != std::string::npos ||
+              guest.outcome.endReason.find("(at second ") != std::string::npos)
+      << host.outcome.endReason;
+
+  // Both kept the match. The host's replay plays as it was played; the guest's, played with the
+  // tuning it names, leaves the guest's own hashes where the two games went apart.
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    kept += entry.path().filename().string().starts_with("online-");
+  EXPECT_EQ(kept, 2);
+  const auto play = [&](const std::filesystem::path& file) {
+    auto loaded = ReplayPlayer::Load(file);
+    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    ReplayRun run(std::move(loaded.contents), CommandLine{}, HeadlessSetup());
+    EXPECT_EQ(run.error(), "");
+    return run.player().PlayToEnd();
+  };
+  EXPECT_FALSE(play(host.outcome.replay));
+  const auto divergence = play(guest.outcome.replay);
+  ASSERT_TRUE(divergence);
+  EXPECT_EQ(std::string(ReplayFile::PartName(divergence->part)), "the clock");
 }
 
 }  // namespace
