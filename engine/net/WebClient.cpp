@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -122,6 +124,16 @@ bool Configure(Transfer& transfer) {
   return ok;
 }
 
+bool IsWebAddress(std::string_view url) {
+  const auto starts = [url](std::string_view scheme) {
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return starts("http://") || starts("https://");
+}
+
 std::string CurlReason(const Transfer& transfer, CURLcode code) {
   if (transfer.errorBuffer[0] != '\0') return transfer.errorBuffer;
   return curl_easy_strerror(code);
@@ -144,8 +156,16 @@ void Complete(Transfer& transfer, CURLcode code) {
     error = "timed out: " + CurlReason(transfer, code);
   } else if (code == CURLE_TOO_MANY_REDIRECTS) {
     error = "too many redirects (more than " + std::to_string(options.maxRedirects) + ")";
+  } else if (code == CURLE_UNSUPPORTED_PROTOCOL && status == 0 &&
+             IsWebAddress(transfer.state->url)) {
+    // A web address was asked and no status came back: the reply itself is what curl refused
+    // (HTTP/0.9, a garbled status line). A refused redirect has its 3xx status.
+    error = "the server's reply is not HTTP/1.0 or later: " + CurlReason(transfer, code);
   } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
     error = "only http and https addresses are fetched: " + CurlReason(transfer, code);
+  } else if (code == CURLE_OUT_OF_MEMORY) {
+    // libcurl refuses a header line over 100 KiB this way (the body has its own limit, above).
+    error = "the server's reply headers are too large to read (or memory ran out)";
   } else if (code != CURLE_OK) {
     error = CurlReason(transfer, code);
   } else if (status >= 400) {

@@ -57,8 +57,10 @@ std::string CheckPng(std::span<const uint8_t> bytes, int& width, int& height) {
     return "its header is damaged";
   const uint32_t w = BigEndian32(bytes.data() + 16);
   const uint32_t h = BigEndian32(bytes.data() + 20);
-  if (w == 0 || h == 0 || w > Texture::kMaxSize || h > Texture::kMaxSize ||
-      uint64_t{w} * h > Texture::kMaxPixels)
+  if (w == 0 || h == 0)
+    return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+           " pixels, and a picture needs at least one a side";
+  if (w > Texture::kMaxSize || h > Texture::kMaxSize || uint64_t{w} * h > Texture::kMaxPixels)
     return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
            " pixels, more than " + std::to_string(Texture::kMaxSize) + " a side or " +
            std::to_string(Texture::kMaxPixels) + " in all";

@@ -193,6 +193,11 @@ void LoopbackHttpServer::HandleRequest(Connection& connection) {
     connection.held = true;
     return;
   }
+  if (answer.delivery == Delivery::Raw) {
+    connection.output = answer.body;
+    connection.closeAfterSend = true;
+    return;
+  }
   std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
                          "\r\nConnection: close\r\n";
   for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";

@@ -27,6 +27,7 @@ class LoopbackHttpServer {
     Silent,          // nothing at all; the connection is held until the server stops
     Overlong,        // Content-Length `extraBytes` less than the body, all of which is sent
     Gated,           // the whole answer, held back until `Open(target)` is called
+    Raw,             // the body alone, as the whole reply (no status line, no headers), then close
   };
 
   struct Answer {

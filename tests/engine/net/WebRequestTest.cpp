@@ -236,6 +236,34 @@ TEST_F(WebRequestTest, OnlyWebAddressesAreFetchedOrRedirectedTo) {
   EXPECT_EQ(server.TotalRequests(), 3);
 }
 
+TEST_F(WebRequestTest, AReplyThatIsNotHttpOrTooLargeToReadSaysSo) {
+  struct Case {
+    const char* target;
+    LoopbackHttpServer::Answer answer;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/ancient",
+       {200, "just a body, as HTTP/0.9 sent it\n", {}, Delivery::Raw},
+       "the server's reply is not HTTP/1.0 or later"},
+      {"/garbled",
+       {200, "HTTQ/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi", {}, Delivery::Raw},
+       "the server's reply is not HTTP/1.0 or later"},
+      {"/huge-header",
+       {200, "body", {{"X-Filler", std::string(1u << 20, 'x')}}},
+       "the server's reply headers are too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    server.Serve(c.target, c.answer);
+    WebRequest request = client.GetText(server.Url(c.target));
+    ASSERT_TRUE(WaitDone(request));
+    EXPECT_NE(request.error().find(c.says), std::string::npos) << request.error();
+    EXPECT_EQ(request.error().find("only http and https"), std::string::npos) << request.error();
+    EXPECT_EQ(request.error().find("Out of memory"), std::string::npos) << request.error();
+  }
+}
+
 TEST_F(WebRequestTest, AbortOrDroppingTheHandleStopsTheTransfer) {
   server.Serve("/hold", {200, "", {}, Delivery::Silent});
 

@@ -253,6 +253,13 @@ TEST(TextureTest, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
     EXPECT_EQ(engine::Texture::LoadPng(file), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "its header claims"), 2);
   }
+  // An empty picture is refused as what it is, not as a large one.
+  for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}, {0, 8}, {8, 0}}) {
+    log.Clear();
+    EXPECT_EQ(engine::Texture::DecodePng(PngHeaderClaiming(w, h), "empty.png"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "a picture needs at least one a side"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "more than"), 0);
+  }
   // A small claim is checked on: its header's checksum is wrong.
   log.Clear();
   EXPECT_EQ(engine::Texture::DecodePng(PngHeaderClaiming(4, 4), "small.png"), nullptr);
