@@ -1,7 +1,11 @@
 #include "engine/storage/PrefsStore.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +27,35 @@ bool FitsInt32(const json& value) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
+// A number too large for a double (401 digits) makes the whole text invalid to the JSON parser,
+// though it is valid JSON: each such number is written as null here, so only its key is bad.
+void NullHugeNumbers(std::string& text) {
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    size_t end = i;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
+    const std::string token = text.substr(i, end - i);
+    if (std::isinf(std::strtod(token.c_str(), nullptr))) {
+      text.replace(i, end - i, "null");
+      end = i + 4;
+    }
+    i = end - 1;
+  }
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {
@@ -35,7 +68,16 @@ void PrefsStore::Load() {
   readOnly_ = false;
   AtomicFile::RemoveStaleTemporaries(file_);
   std::error_code error;
-  if (!fs::exists(file_, error)) return;
+  if (!fs::exists(file_, error)) {
+    // Something is there that cannot be reached (a loop of links): said, and left alone.
+    std::error_code linkError;
+    if (error && fs::exists(fs::symlink_status(file_, linkError))) {
+      readOnly_ = true;
+      Log::Warning("Preferences file " + file_.string() + " cannot be read (" + error.message() +
+                   "); it is left as it is and not saved over. Defaults apply.");
+    }
+    return;
+  }
 
   AtomicFile::ReadResult file = AtomicFile::Read(file_, 64ull << 20);
   if (!file.ok() && file.unreadable) {
@@ -46,7 +88,9 @@ void PrefsStore::Load() {
     return;
   }
   if (!file.ok()) return SetAside(file.error);
-  json root = json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+  std::string text(file.bytes.begin(), file.bytes.end());
+  NullHugeNumbers(text);
+  json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) return SetAside("not valid JSON");
   if (!root.is_object()) return SetAside("not a JSON object");
   std::map<std::string, Value, std::less<>> loaded;

@@ -161,10 +161,17 @@ TEST_F(PrefsTest, AnUnreadableFileIsSetAsideOnceAndDefaultsApply) {
 }
 
 TEST_F(PrefsTest, ABadValueCostsOnlyItsOwnKey) {
+  const std::string huge(401, '9');
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"a fraction", "0.5"},  {"a boolean", "true"},          {"a nested object", R"({"a": 1})"},
-      {"a null", "null"},     {"past 32 bits", "2147483648"}, {"below 32 bits", "-2147483649"},
+      {"a fraction", "0.5"},
+      {"a boolean", "true"},
+      {"a nested object", R"({"a": 1})"},
+      {"a null", "null"},
+      {"past 32 bits", "2147483648"},
+      {"below 32 bits", "-2147483649"},
       {"an array", "[1, 2]"},
+      // Valid JSON beyond a double's range, which a parser refuses for the whole text.
+      {"401 digits", huge.c_str()},
   };
   for (const auto& [what, bad] : cases) {
     SCOPED_TRACE(what);
@@ -197,6 +204,7 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
   const std::vector<Case> cases = {
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"a link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +220,8 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
     EXPECT_FALSE(store.Save());
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(log().Count(LogLevel::Warning, "Preferences not saved"), 1);
-    EXPECT_FALSE(fs::is_regular_file(file()));
+    std::error_code unreachable;
+    EXPECT_FALSE(fs::is_regular_file(file(), unreachable));
     EXPECT_FALSE(fs::exists(temp() / "data" / "prefs.json.corrupt"));
   }
 }
