@@ -11,7 +11,9 @@ while of every kind of input. Every few seconds it samples the game's
 resident memory from /proc/<pid>/status; at the end it closes the game as the window's close
 button does and checks the game's log for error lines and its standard error for sanitizer
 reports. Exit status 0 when there was no error, the game ran to the end and its resident memory
-grew less than --max-growth MB from the end of the warm-up to the end.
+grew less than --max-growth MB from the end of the warm-up to the end. For a sanitizer build it
+keeps the address sanitizer's store of freed memory small (1 MB, unless ASAN_OPTIONS names a
+quarantine_size_mb), so that store filling up does not count as growth.
 
     tools/window_soak.py --seconds 600 --seed 1        # the ten-minute soak
     tools/window_soak.py --program build/asan/knucklebout --seconds 120
@@ -38,6 +40,15 @@ TAP_KEYS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s", "1", "2", "f", "t
 HOLD_KEYS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s"]
 ERROR_LINE = re.compile(r"^\[(error|exception)\]", re.MULTILINE)
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
+
+
+def is_sanitizer_build(program):
+    """Whether `program` links the address sanitizer's runtime."""
+    try:
+        linked = subprocess.run(["ldd", program], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+    return "libasan" in linked
 
 
 def rss_kb(pid):
@@ -85,6 +96,13 @@ class Soak:
         # The X and GL libraries keep a few blocks to the end, which a sanitizer build's leak
         # checker would count against the game.
         self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        # The address sanitizer holds freed memory back (256 MB by default) to catch late uses:
+        # resident memory then climbs as it fills, some 10 MB a minute here, which is no growth
+        # of the game's. A small hold fills within the warm-up, so the figures after it are the
+        # game's own (the test builds keep the default).
+        self.sanitizer = is_sanitizer_build(args.program)
+        if self.sanitizer and "quarantine_size_mb" not in self.env["ASAN_OPTIONS"]:
+            self.env["ASAN_OPTIONS"] += ":quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
         self.game = None
         self.thief = None
         self.window = None
@@ -329,6 +347,8 @@ class Soak:
         pauses = len(re.findall(r"paused: ", log))
         print(f"window soak: {self.args.seconds:.0f} s of random input, seed {self.args.seed}, "
               f"display {self.display}, {self.args.program}")
+        if self.sanitizer:
+            print(f"a sanitizer build: ASAN_OPTIONS={self.env['ASAN_OPTIONS'].lstrip(':')}")
         print("input: " + ", ".join(f"{n} {a}" for a, n in sorted(self.actions.items())))
         print(f"the game: {self.loads(0)} menu and {self.loads(1)} game scene loads, {pauses} "
               f"pauses, {self.game_overs() - self.overs_before} matches played to the end after "
