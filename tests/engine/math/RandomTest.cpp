@@ -56,6 +56,15 @@ TEST(Random, IntRangeExcludesUpperBound) {
   }
   EXPECT_EQ(rng.Range(5, 5), 5);
   EXPECT_EQ(rng.Range(5, 2), 5);
+  // A span of 3 × 2^30: a plain multiply-and-shift would give every value ≡ 0 (mod 3) two of
+  // the 2^32 draws and the others one; the rejection keeps all three classes equal.
+  {
+    const int lo = INT_MIN;
+    const int hi = static_cast<int>(static_cast<int64_t>(INT_MIN) + (int64_t{3} << 30));
+    int classes[3] = {0, 0, 0};
+    for (int i = 0; i < 30000; ++i) ++classes[(static_cast<int64_t>(rng.Range(lo, hi)) - lo) % 3];
+    for (int n : classes) EXPECT_NEAR(n, 10000, 500);
+  }
   // The full int span must not overflow.
   for (int i = 0; i < 1000; ++i) {
     const int v = rng.Range(INT_MIN, INT_MAX);

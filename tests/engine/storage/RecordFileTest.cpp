@@ -9,6 +9,7 @@
 
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
+#include "engine/storage/Crc32.h"
 #include "engine/storage/RecordFile.h"
 #include "tests/engine/storage/StorageFixture.h"
 
@@ -36,6 +37,19 @@ class RecordFileTest : public storagetest::StorageFixture {
     return out.Take();
   }
 };
+
+TEST(Crc32, TheStandardCheckValuesAndAHeaderCarryingOne) {
+  const auto bytes = [](std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  EXPECT_EQ(engine::Crc32(bytes("")), 0u);
+  EXPECT_EQ(engine::Crc32(bytes("123456789")), 0xCBF43926u);  // the CRC-32 check value
+  EXPECT_EQ(engine::Crc32(bytes("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
+  EXPECT_EQ(engine::Crc32(bytes("6789"), engine::Crc32(bytes("12345"))), 0xCBF43926u);
+  // The header's checksum, little-endian at byte 12.
+  const std::vector<uint8_t> file = RecordFile::Encode(bytes("123456789"));
+  EXPECT_EQ(ByteReader(std::span(file).subspan(12, 4)).ReadUInt32(), 0xCBF43926u);
+}
 
 TEST_F(RecordFileTest, ARecordReadsBackAsWritten) {
   const fs::path path = temp() / "data" / "nested" / "VarnelData";

@@ -229,10 +229,25 @@ TEST_F(CTest, Utf8RoundTripsAndReplacesMalformedBytes) {
   const auto bytes = C::GetUtf8Bytes(text);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(C::GetUtf8String(*bytes), text);
-  const std::vector<uint8_t> broken = {'a', 0xFF, 'b', 0xE2, 0x82};
-  EXPECT_EQ(C::GetUtf8String(broken),
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD");
+  // Each maximal invalid prefix becomes one U+FFFD ("?" below), as a UTF-8 decoder does.
+  const struct {
+    std::vector<uint8_t> bytes;
+    std::string cleaned;
+  } cases[] = {
+      {{'a', 0xFF, 'b', 0xE2, 0x82}, "a?b?"},          // a stray byte, a cut-off sequence
+      {{0xED, 0xA0, 0x80}, "???"},                     // a surrogate (U+D800)
+      {{0xED, 0x9F, 0xBF}, "\xED\x9F\xBF"},            // U+D7FF, just below them
+      {{0xE0, 0x80, 0xAF}, "???"},                     // an overlong form
+      {{0xC0, 0xAF}, "??"},                            // another
+      {{0xF4, 0x90, 0x80, 0x80}, "????"},              // past U+10FFFF
+      {{0xF0, 0x9F, 0x98, 0x80}, "\xF0\x9F\x98\x80"},  // U+1F600 stays
+  };
+  for (const auto& c : cases) {
+    std::string expected;
+    for (char ch : c.cleaned)
+      expected += ch == '?' ? std::string("\xEF\xBF\xBD") : std::string(1, ch);
+    EXPECT_EQ(C::GetUtf8String(c.bytes), expected) << c.cleaned;
+  }
   EXPECT_TRUE(log().Lines().empty());
 
   EXPECT_EQ(C::GetUtf8String(static_cast<const std::vector<uint8_t>*>(nullptr)), std::nullopt);
