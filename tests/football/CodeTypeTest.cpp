@@ -79,7 +79,19 @@ TEST_F(CodeTypeTest, SidesAndListsComeOutInTheirOrder) {
   EXPECT_EQ(CodeType::GetTeamType(PlayerType::None), TeamType::Offense);
   EXPECT_EQ(CodeType::GetTeamPositionTypes(TeamType::Defense), CodeType::DPositionArray());
   EXPECT_EQ(CodeType::GetTeamPositionTypes(TeamType::Offense).front(), PlayerPositionType::O_C);
-  EXPECT_EQ(CodeType::DPositionArray().size(), 11u);
+  using P = PlayerPositionType;
+  EXPECT_EQ(CodeType::DPositionArray(),
+            (std::vector<P>{P::D_M, P::D_T, P::D_N, P::D_K, P::D_E, P::D_LC, P::D_RC, P::D_S,
+                            P::D_W, P::D_FS, P::D_SS}));
+  EXPECT_EQ(CodeType::OPositionArray(),
+            (std::vector<P>{P::O_C, P::O_LG, P::O_RG, P::O_LT, P::O_RT, P::O_Z, P::O_X, P::O_QB,
+                            P::O_H, P::O_T, P::O_Y}));
+  EXPECT_EQ(
+      CodeType::OPlayerTypeArray(),
+      (std::vector<PlayerType>{PlayerType::QB, PlayerType::WR, PlayerType::OL, PlayerType::RB}));
+  EXPECT_EQ(
+      CodeType::DPlayerTypeArray(),
+      (std::vector<PlayerType>{PlayerType::CB, PlayerType::SF, PlayerType::DL, PlayerType::ML}));
   EXPECT_EQ(CodeType::AllPlayBooks().back(), PlayBookType::KickOff);
   EXPECT_EQ(CodeType::GeneralPlays().size(), 3u);
   // A new list each time: changing one leaves the next untouched.
@@ -94,10 +106,15 @@ TEST_F(CodeTypeTest, PositionsMapToTheKindThatPlaysThem) {
     P position;
     PlayerType kind;
   };
+  // Every position of both sides, and every kind.
   const Case cases[] = {
-      {P::O_LT, PlayerType::OL}, {P::O_RG, PlayerType::OL}, {P::O_X, PlayerType::WR},
-      {P::O_Y, PlayerType::WR},  {P::O_QB, PlayerType::QB}, {P::O_T, PlayerType::RB},
-      {P::D_W, PlayerType::ML},  {P::D_N, PlayerType::DL},  {P::D_RC, PlayerType::CB},
+      {P::O_LT, PlayerType::OL}, {P::O_RT, PlayerType::OL}, {P::O_C, PlayerType::OL},
+      {P::O_LG, PlayerType::OL}, {P::O_RG, PlayerType::OL}, {P::O_Z, PlayerType::WR},
+      {P::O_X, PlayerType::WR},  {P::O_Y, PlayerType::WR},  {P::O_QB, PlayerType::QB},
+      {P::O_H, PlayerType::RB},  {P::O_T, PlayerType::RB},  {P::D_M, PlayerType::ML},
+      {P::D_S, PlayerType::ML},  {P::D_W, PlayerType::ML},  {P::D_K, PlayerType::DL},
+      {P::D_E, PlayerType::DL},  {P::D_T, PlayerType::DL},  {P::D_N, PlayerType::DL},
+      {P::D_LC, PlayerType::CB}, {P::D_RC, PlayerType::CB}, {P::D_FS, PlayerType::SF},
       {P::D_SS, PlayerType::SF},
   };
   for (const Case& c : cases) {
@@ -106,8 +123,9 @@ TEST_F(CodeTypeTest, PositionsMapToTheKindThatPlaysThem) {
   }
   const std::pair<PlayerType, PlayerType> templates[] = {
       {PlayerType::QB, PlayerType::QB}, {PlayerType::ML, PlayerType::QB},
-      {PlayerType::RB, PlayerType::WR}, {PlayerType::SF, PlayerType::WR},
-      {PlayerType::DL, PlayerType::OL}, {PlayerType::OL, PlayerType::OL},
+      {PlayerType::WR, PlayerType::WR}, {PlayerType::RB, PlayerType::WR},
+      {PlayerType::CB, PlayerType::WR}, {PlayerType::SF, PlayerType::WR},
+      {PlayerType::OL, PlayerType::OL}, {PlayerType::DL, PlayerType::OL},
   };
   for (const auto& [kind, shape] : templates)
     EXPECT_EQ(CodeType::GetPlayerTemplateType(kind), shape);

@@ -195,12 +195,16 @@ TEST_F(ExtensionMethodsTest, PlacementHelpers) {
   Transform& kid = Make("kid", &parent);
   kid.SetPosition({5, 5, 5});
   const Vec3 kidWorld = kid.position();
+  Transform& second = Make("second", &parent);
+  Transform& third = Make("third", &parent);
 
   ResetOnlyParent(parent);
   EXPECT_EQ(parent.localPosition(), Vec3::Zero());
   EXPECT_EQ(parent.localScale(), Vec3::One());
   EXPECT_LT(Vec3::Distance(kid.position(), kidWorld), 1e-4f);  // children stay put in the world
   EXPECT_EQ(kid.parent(), &parent);
+  // and in their order
+  EXPECT_EQ(parent.children(), (std::vector<Transform*>{&kid, &second, &third}));
 
   Transform& mover = Make("mover");
   mover.SetPosition({9, 9, 9});
