@@ -168,6 +168,19 @@ TEST_F(MotionTest, SmoothLookAtFacesItsTargetAfterItsDelay) {
   target.transform().SetPosition({0, 5, 0.0001f});
   look.initLookAt(target.transform());
   EXPECT_LT(Vec3::Distance(o.transform().forward(), Vec3{0, 5, 0.0001f}.Normalized()), 1e-3f);
+
+  // Its object switched off and on again: it stays off until told to look again.
+  o.SetActive(false);
+  o.SetActive(true);
+  EXPECT_FALSE(look.enabled());
+  const Quat before = o.transform().rotation();
+  target.transform().SetPosition({5, 0, 0});
+  RunFrames(2);
+  EXPECT_EQ(o.transform().rotation(), before);
+  look.smooth = false;
+  look.init(target.transform(), 0);
+  RunFrames(1);
+  EXPECT_LT(Vec3::Distance(o.transform().forward(), {1, 0, 0}), 1e-4f);
 }
 
 TEST_F(MotionTest, SyncOffsetFollowsOnTheChosenAxesKeepingItsOffset) {

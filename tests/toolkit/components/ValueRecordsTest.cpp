@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -87,11 +89,15 @@ TEST_F(ValueRecordsTest, RangeInfoLimitsItsFractionAndWarnsWhenItWasOutside) {
     int min, max;
     float value;
     float stored, rangeValue;
-    bool warns;
+    const char* warning;  // the value as the warning writes it, or null
   };
   const Case cases[] = {
-      {0, 10, 1.5f, 1, 10, true}, {10, 20, 0.25f, 0.25f, 12.5f, false}, {0, 10, -0.5f, 0, 0, true},
-      {0, 10, 1, 1, 10, false},   {5, -5, 0.5f, 0.5f, 0, false},
+      {0, 10, 1.5f, 1, 10, "1.5"},
+      {10, 20, 0.25f, 0.25f, 12.5f, nullptr},
+      {0, 10, -0.5f, 0, 0, "-0.5"},
+      {0, 10, 1, 1, 10, nullptr},
+      {5, -5, 0.5f, 0.5f, 0, nullptr},
+      {0, 10, std::numeric_limits<float>::quiet_NaN(), 0, 0, "NaN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -99,11 +105,11 @@ TEST_F(ValueRecordsTest, RangeInfoLimitsItsFractionAndWarnsWhenItWasOutside) {
     const RangeInfo r(c.min, c.max, c.value);
     EXPECT_EQ(r.value, c.stored);
     EXPECT_FLOAT_EQ(r.rangeValue(), c.rangeValue);
-    if (c.warns) {
+    if (c.warning) {
       ASSERT_EQ(log().Lines().size(), 1u);
       EXPECT_EQ(log().Lines()[0].level, LogLevel::Warning);
       EXPECT_EQ(log().Lines()[0].message,
-                "Range value is not normalized " + std::string(c.value > 1 ? "1.5" : "-0.5"));
+                "Range value is not normalized " + std::string(c.warning));
     } else {
       EXPECT_TRUE(log().Lines().empty());
     }
