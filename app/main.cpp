@@ -1,5 +1,6 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_timer.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -225,8 +226,14 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
         DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot saved: <b>",
                                  file.filename().string(), "</b>");
     });
-  engine.sceneLoaded.Add(
-      &engine, [](int index) { engine::Log::Info("scene " + std::to_string(index) + " loaded"); });
+  engine.sceneLoaded.Add(&engine, [](int index) {
+    engine::Log::Info("scene " + std::to_string(index) + " loaded");
+#ifdef __GLIBC__
+    // What the scene before held (a result video's decoder, its pictures) goes back to the
+    // system, not only to the heap: glibc keeps freed pages below the top of the heap otherwise.
+    malloc_trim(0);
+#endif
+  });
 
   // Every frame is recorded from the start (a few bytes each), so F9 can save the whole match
   // at any moment; added last, so it sees each frame's input after the window pumped it.

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -51,8 +52,12 @@ constexpr Vec2 kFootPosition{0, 7};
 constexpr float kFootRadius = 0.5f;
 constexpr float kFingerRadius = 0.4f;
 
+// The first ten near the bottom; any more on a grid over the top half, 0.3 apart.
 Vec2 BulletStart(int i) {
-  return {-4.0f + 0.85f * static_cast<float>(i), -5.0f + 1.1f * static_cast<float>(i % 4)};
+  if (i < kBullets)
+    return {-4.0f + 0.85f * static_cast<float>(i), -5.0f + 1.1f * static_cast<float>(i % 4)};
+  const int k = i - kBullets;
+  return {-5.1f + 0.3f * static_cast<float>(k % 35), 0.3f + 0.3f * static_cast<float>(k / 35 % 31)};
 }
 
 Vec2 BulletVelocity(int i) {
@@ -102,7 +107,7 @@ struct EngineDuel {
   }
 };
 
-EngineDuel MakeEngineDuel() {
+EngineDuel MakeEngineDuel(int bullets = kBullets) {
   EngineDuel duel;
   duel.engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>(kStep));
   duel.physics = &duel.engine->AddSystem<engine::Physics2D>(Vec2{0, 0});
@@ -133,7 +138,7 @@ EngineDuel MakeEngineDuel() {
     duel.counters.push_back(&finger.AddComponent<HitCounter>());
     duel.finger = &finger;
 
-    for (int i = 0; i < kBullets; ++i) {
+    for (int i = 0; i < bullets; ++i) {
       engine::GameObject& bullet = e.CreateObject("Bullet");
       bullet.transform().SetPosition(BulletStart(i));
       auto& body = bullet.AddComponent<engine::Rigidbody2D>();
@@ -204,7 +209,7 @@ b2Body* FloorCircle(b2World& world, b2BodyType type, Vec2 at, float radius, floa
   return body;
 }
 
-FloorDuel MakeFloorDuel() {
+FloorDuel MakeFloorDuel(int bullets = kBullets) {
   FloorDuel duel;
   duel.world = std::make_unique<b2World>(b2Vec2(0, 0));
   b2World& world = *duel.world;
@@ -214,7 +219,7 @@ FloorDuel MakeFloorDuel() {
   FloorCircle(world, b2_staticBody, kFootPosition, kFootRadius, 0.4f, 0);
   duel.finger = FloorCircle(world, b2_dynamicBody, FingerAt(0), kFingerRadius, 0.4f, 0);
   duel.finger->SetFixedRotation(true);
-  for (int i = 0; i < kBullets; ++i) {
+  for (int i = 0; i < bullets; ++i) {
     b2Body* bullet = FloorCircle(world, b2_dynamicBody, BulletStart(i), kBulletRadius, 0, 1);
     bullet->SetBullet(true);
     const Vec2 v = BulletVelocity(i);
@@ -223,21 +228,23 @@ FloorDuel MakeFloorDuel() {
   return duel;
 }
 
-double FloorSecondsPerStep() {
-  FloorDuel floor = MakeFloorDuel();
+double FloorSecondsPerStep(int bullets = kBullets) {
+  FloorDuel floor = MakeFloorDuel(bullets);
   for (int i = 0; i < kWarmUpSteps; ++i) floor.Step();
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFloorSteps; ++i) floor.Step();
+  const int steps = kFloorSteps * kBullets / std::max(bullets, kBullets);
+  for (int i = 0; i < steps; ++i) floor.Step();
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / kFloorSteps;
+  return spent.count() / steps;
 }
 
 // Reports notices per step, and this benchmark's time per step over the floor's, measured in the
 // same run.
-void Report(benchmark::State& state, double secondsPerStep, int64_t notices) {
+void Report(benchmark::State& state, double secondsPerStep, int64_t notices,
+            int bullets = kBullets) {
   const auto steps = static_cast<double>(state.iterations());
   state.counters["notices_per_step"] = static_cast<double>(notices) / steps;
-  state.counters["x_box2d"] = secondsPerStep / FloorSecondsPerStep();
+  state.counters["x_box2d"] = secondsPerStep / FloorSecondsPerStep(bullets);
 }
 
 // ---------------------------------------------------------------- benchmarks
@@ -287,5 +294,24 @@ void BM_DuelEngineFrame(benchmark::State& state) {
   state.counters["contacts"] = duel.physics->contactCount();
 }
 BENCHMARK(BM_DuelEngineFrame);
+
+// How the duel world grows with its bodies: `range(0)` bouncing bullets (and the 11 others),
+// whole engine frames of one step each; ns_per_body is the step over the bullets, x_box2d the
+// same world stepped by Box2D alone, measured in the same run.
+void BM_DuelBodies(benchmark::State& state) {
+  const int bullets = static_cast<int>(state.range(0));
+  EngineDuel duel = MakeEngineDuel(bullets);
+  duel.engine->RunFrames(kWarmUpSteps);
+  const int64_t noticesBefore = duel.Notices();
+  const auto start = std::chrono::steady_clock::now();
+  bench::MeasureAllocations(
+      state, [&] { duel.engine->RunFrame(); }, "allocs_per_step");
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  const double perStep = spent.count() / static_cast<double>(state.iterations());
+  Report(state, perStep, duel.Notices() - noticesBefore, bullets);
+  state.counters["ns_per_body"] = perStep * 1e9 / bullets;
+  state.counters["contacts"] = duel.physics->contactCount();
+}
+BENCHMARK(BM_DuelBodies)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

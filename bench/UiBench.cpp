@@ -101,6 +101,35 @@ void BM_UiStillScreenUnderTheMouse(benchmark::State& state) {
 }
 BENCHMARK(BM_UiStillScreenUnderTheMouse)->Unit(benchmark::kMicrosecond);
 
+// How a screen's frame grows with its controls: `range(0)` buttons, each with its label, on a
+// grid over the canvas, the mouse resting over the first; layout, tints and hover without
+// drawing. us_per_control is the frame over the controls.
+void BM_UiControlsOnAScreen(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+  engine->AddSystem<engine::Input>();
+  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  engine->LoadSceneNow("Bench", [&](engine::Engine& e, engine::Scene&) {
+    engine::Transform& root = UiBuilder::CreateCanvas(e).transform();
+    for (int i = 0; i < count; ++i) {
+      const float x = -520 + 26.0f * static_cast<float>(i % 40) + 13;
+      const float y = 940 - 76.0f * static_cast<float>(i / 40) - 38;
+      UiBuilder::CreateButton(root, "Button", std::to_string(i % 10), {x, y}, {24, 60});
+    }
+  });
+  engine->GetSystem<engine::Input>()->MovePointer({20 + 13, 1920 - 40});
+  engine->RunFrames(kWarmUpFrames);
+  auto& ui = engine::UiSystem::Of(*engine);
+  bench::MeasureAllocations(state, [&] { engine->RunFrame(); });
+  if (ui.lastFrameRebuilds() != 0) state.SkipWithError("a still screen rebuilt a mesh");
+  if (!ui.events().hovered()) state.SkipWithError("the mouse rests over no control");
+  state.counters["graphics"] = ui.lastFrameGraphics();
+  state.counters["us_per_control"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UiControlsOnAScreen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // As the still screen with one label changing every frame (a clock, same length): one text
 // rebuilt a frame.
 void BM_UiOneLabelChangingFrame(benchmark::State& state) {

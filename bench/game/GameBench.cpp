@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <box2d/box2d.h>
 #include "app/BalanceLab.h"
@@ -9,7 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "match/Bullet.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FingerPlayerController.h"
 #include "match/FootPlayerAI.h"
@@ -66,6 +70,46 @@ void BM_LivePlayFrameHeadless(benchmark::State& state) {
   bench::MeasureAllocations(state, [&] { play.engine.RunFrame(); });
 }
 BENCHMARK(BM_LivePlayFrameHeadless);
+
+// How live play grows with the bullets in flight: `range(0)` of the foot's bullets launched
+// across the top half of the field (on top of the computer's own), each launched again as soon
+// as it is spent (a cover, the finger, its life time), so the count holds. Hits do no damage,
+// so no round ends. ns_per_bullet is the frame's time over the bullets.
+void BM_LivePlayBulletsInFlight(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  LivePlay play(false);
+  GameConstants::Instance()->bulletDamage = 0;
+  FootPlayerController& foot = *GamePlayController::Instance()->footPlayerController;
+  std::vector<Bullet*> bullets;
+  for (int i = 0; i < count; ++i) bullets.push_back(foot.AddBulletToPool());
+  auto launch = [&](int i) {
+    Bullet& bullet = *bullets[static_cast<size_t>(i)];
+    const float x = -4.8f + 0.32f * static_cast<float>(i % 31);
+    const float y = 0.4f + 0.28f * static_cast<float>((i / 31) % 32);
+    bullet.transform().SetPosition({x, y, 0});
+    bullet.gameObject().SetActive(true);
+    if (auto* collider = bullet.GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
+    const float angle = 0.7f + 0.61f * static_cast<float>(i);
+    bullet.Shoot({std::cos(angle), std::sin(angle)}, GameConstants::Instance()->bulletShootSpeed);
+  };
+  auto refill = [&] {
+    for (int i = 0; i < count; ++i)
+      if (!bullets[static_cast<size_t>(i)]->gameObject().activeSelf()) launch(i);
+  };
+  for (int i = 0; i < count; ++i) launch(i);
+  for (int i = 0; i < 120; ++i) {
+    play.engine.RunFrame();
+    refill();
+  }
+  for (auto _ : state) {
+    play.engine.RunFrame();
+    refill();
+  }
+  state.counters["ns_per_bullet"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LivePlayBulletsInFlight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same field's Box2D world stepped alone, as many steps as the frames above take.
 void BM_LivePlayBox2DFloor(benchmark::State& state) {

@@ -28,6 +28,11 @@ class GpuTextures {
   SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
   // Destroys the copies of textures that are gone or were not drawn since the last Purge.
   void Purge();
+  // While on, pictures read from PNG are uploaded at half their size, each pixel the average of
+  // 2 × 2: the game is shown at half its reference size or less, where the full size adds no
+  // detail, only memory (a quarter of it). Drawing is unchanged, as texture coordinates run 0..1.
+  // A change drops every copy, to be uploaded again at the new size.
+  void SetHalfSize(bool half);
   size_t size() const { return entries_.size(); }
 
  private:
@@ -50,6 +55,8 @@ class GpuTextures {
   bool takesRgba_ = false;
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<uint8_t> converted_;  // pixels in the renderer's format, kept for the next upload
+  std::vector<uint8_t> halved_;     // a picture at half size, until uploaded
+  bool half_ = false;
 };
 
 }  // namespace engine

@@ -119,6 +119,9 @@ void RenderSystem::Draw(Engine& engine) {
   if (!drawing_) return;
   ++frames_;
   UpdateField();
+  // The window's pictures at the size they are seen: half, once the field is half the reference.
+  if (window_)
+    textures_->SetHalfSize(field_.height * 2 <= static_cast<float>(engine.screen().height));
   context_->ResetTriangleCount();
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (offscreen()) {

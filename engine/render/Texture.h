@@ -62,6 +62,8 @@ class Texture final : public Asset {
     if (encoded_ && pixels_.empty()) Decode();
     return shared_ ? *shared_ : pixels_;
   }
+  // Read from PNG and unchanged since: art made for the reference screen, not pixels made in code.
+  bool fromPng() const { return encoded_ != nullptr; }
   // True while the pixels of a PNG-read picture are in memory (a picture made in code always).
   bool decoded() const { return !encoded_ || shared_ || !pixels_.empty(); }
   // Lets the decoded pixels of an unchanged PNG-read picture go; they are decoded again when next
