@@ -8,7 +8,8 @@
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
   var page = (window.kbPage = { failure: null, started: false, serviceWorker: 'none' });
-  // Long messages (a stack, a URL) are cut so the failure stays one line on a phone.
+  // Long messages (a stack, a URL) are cut here; the line on the page also ends in an ellipsis
+  // where the screen is narrower (its title and the console keep the whole text).
   var MAX_MESSAGE = 140;
 
   function fail(text) {
@@ -16,7 +17,9 @@
     text = String(text).replace(/\s+/g, ' ').trim();
     if (text.length > MAX_MESSAGE) text = text.slice(0, MAX_MESSAGE - 1) + '…';
     page.failure = text;
+    if (window.console) console.error(text);
     status.textContent = text;
+    status.title = text;
     status.className = 'failed';
     status.hidden = false;
   }
@@ -31,13 +34,13 @@
     if (/\.data\b/.test(message) || /NetworkError/.test(message)) {
       // "Not Found : http://host/knucklebout.data": the status says enough, the address is ours.
       var why = message.replace(/\s*:?\s*https?:\S*/g, '').replace(/NetworkError for.*/, 'no network');
-      return 'Knucklebout could not load its data file (' + (why || 'no answer') + ').';
+      return "Could not load the game's data (" + (why || 'no answer') + ').';
     }
-    return 'Knucklebout stopped: ' + message;
+    return 'The game stopped: ' + message;
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    fail('This browser cannot run Knucklebout: it has no WebAssembly.');
+    fail('This browser has no WebAssembly: the game cannot run.');
     return;
   }
 
@@ -124,7 +127,7 @@
   script.src = 'knucklebout.js';
   script.async = true;
   script.onerror = function () {
-    fail("Knucklebout could not load its script (knucklebout.js).");
+    fail("Could not load the game's script.");
   };
   document.body.appendChild(script);
 })();

@@ -323,10 +323,10 @@ class BrowserTest(unittest.TestCase):
 
     def test_a_page_that_cannot_start_says_why_in_one_line(self):
         for name, leave_out, before_load, words in [
-                ("no data file", ("knucklebout.data",), None, "data file"),
-                ("no script", ("knucklebout.js",), None, "script"),
+                ("no data file", ("knucklebout.data",), None, "the game's data (Not Found)"),
+                ("no script", ("knucklebout.js",), None, "the game's script"),
                 ("no WebAssembly", (), "delete window.WebAssembly;", "no WebAssembly"),
-                ("no game", ("knucklebout.wasm",), None, "Knucklebout stopped")]:
+                ("no game", ("knucklebout.wasm",), None, "The game stopped: ")]:
             with self.subTest(name):
                 site = self.site(leave_out=leave_out)
                 tab = self.tab()
@@ -335,13 +335,13 @@ class BrowserTest(unittest.TestCase):
                 tab.go(site.url())
                 failure = tab.wait_for("window.kbPage && kbPage.failure", LOAD_S, "the failure")
                 self.assertIn(words, failure)
-                # The page's one line of text, on show over the canvas.
+                # The page's one line of text, on show over the canvas, and nothing else.
                 shown = tab.evaluate(
-                    "(() => { const s = document.getElementById('status'); return [s.offsetHeight"
-                    " > 0 && getComputedStyle(s).display !== 'none', s.textContent,"
+                    "(() => { const s = document.getElementById('status'); const h ="
+                    " s.getBoundingClientRect().height; return [h > 0 && h < 1.5 *"
+                    " parseFloat(getComputedStyle(s).lineHeight), s.textContent,"
                     " document.body.innerText.trim()]; })()")
                 self.assertEqual(shown, [True, failure, failure])
-                self.assertNotIn("\n", failure)
 
     def test_after_the_first_visit_it_starts_offline_and_a_new_version_replaces_the_cache(self):
         site = self.site()
