@@ -56,11 +56,20 @@
   var seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
 
+  // The game's last line on standard error: the reason, when it ends with a failure status.
+  var lastError = '';
   window.Module = {
     canvas: canvas,
     arguments: args,
+    printErr: function (text) {
+      lastError = String(text);
+      if (window.console) console.warn(text);
+    },
     onAbort: function (what) {
       fail(because(what));
+    },
+    onExit: function (code) {
+      if (code !== 0) fail('The game stopped: ' + (lastError || 'exit status ' + code));
     },
     setStatus: function (text) {
       if (page.failure || page.started) return;
