@@ -224,6 +224,17 @@ def local_addresses():
     """This machine's addresses a phone on the same network may reach (best effort, no
     traffic sent)."""
     found = []
+    # A UDP socket "connected" to a private address sends nothing, but names the address this
+    # machine would reach it from: the one on the local network.
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        probe.connect(("10.254.254.254", 9))
+        found.append(probe.getsockname()[0])
+    except OSError:
+        pass
+    finally:
+        probe.close()
+    found = [a for a in found if not a.startswith("127.") and a != "0.0.0.0"]
     try:
         for info in socket.getaddrinfo(socket.gethostname(), None, socket.AF_INET):
             address = info[4][0]
@@ -255,10 +266,14 @@ def main(argv=None):
     except OSError as e:
         print(f"serve: cannot listen on {args.listen}: {e.strerror}", file=sys.stderr)
         return 1
-    print(f"Knucklebout is served at {server.url()}", flush=True)
+    port = server.server_address[1]
     if host in ("0.0.0.0", "::"):
+        print(f"Knucklebout is served on port {port} of every address of this machine:")
+        print(f"  here: http://127.0.0.1:{port}/")
         for address in local_addresses():
-            print(f"  on this network: http://{address}:{server.server_address[1]}/", flush=True)
+            print(f"  on this network: http://{address}:{port}/")
+    else:
+        print(f"Knucklebout is served at {server.url()}")
     print("Ctrl+C stops the server.", flush=True)
     try:
         server.serve_forever()
