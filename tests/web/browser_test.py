@@ -350,6 +350,11 @@ class BrowserTest(unittest.TestCase):
         tab.wait_for("kbPage.serviceWorker === 'ready'", LOAD_S, "the service worker")
         first = tab.evaluate("caches.keys()", await_promise=True)
         self.assertEqual(len(first), 1)
+        # Installable: the manifest reads without errors and Chromium finds nothing missing.
+        manifest = tab.send("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        self.assertIn('"name": "Knucklebout"', manifest["data"])
+        self.assertEqual(tab.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
         site.stop()  # no network from here on
         tab.reload()
