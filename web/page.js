@@ -106,6 +106,10 @@
   ['touchend', 'mouseup', 'keyup'].forEach(function (name) {
     document.addEventListener(name, goFullScreen, { capture: true, passive: true });
   });
+  // Once the page is full screen, Chromium (156, at least headless) stops delivering touchmove
+  // to the canvas's own listeners unless the document has a passive one: without this the
+  // sticks would freeze at the first tap's full screen. It does nothing itself.
+  document.addEventListener('touchmove', function () {}, { passive: true });
   // A long press must not open the browser's menu over the game.
   canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();

@@ -125,6 +125,7 @@ class BrowserTest(unittest.TestCase):
     def tearDown(self):
         for tab in self.tabs:
             tab.close()
+            self.chromium.close_tab(tab.target)
         for site in self.sites:
             site.close()
 
@@ -227,6 +228,7 @@ class BrowserTest(unittest.TestCase):
 
         # Hidden: the game stops drawing and says it is paused; shown again, it goes on.
         other, target = self.chromium.new_tab()
+        other.target = target
         self.tabs.append(other)
         self.chromium.activate(target)
         tab.wait_for("document.visibilityState === 'hidden' && Module.kbStatus.paused",

@@ -107,6 +107,10 @@ class Chromium:
         target = self._json("/json/new?" + url, method="PUT")
         return Tab(target["webSocketDebuggerUrl"]), target["id"]
 
+    def close_tab(self, target_id):
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{target_id}",
+                               timeout=10).read()
+
     def activate(self, target_id):
         urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/activate/{target_id}",
                                timeout=10).read()
