@@ -36,6 +36,10 @@ TOE = (69, 184, 240)
 QUIET = (69, 79, 107)
 BLACK = (0, 0, 0)
 
+# The share of a region the finger's sprite (120 x 120 field units, mint for about half) fills
+# in the regions the tests watch, with margin; the field itself shows no mint there.
+FINGER_SHOWS = 0.008
+
 # Bounds for waits: swiftshader draws on the CPU, and CI's machine is shared.
 LOAD_S = 60
 STEP_S = 30
@@ -64,21 +68,6 @@ def share_near(picture, region, colour, tolerance=24):
             if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
                 near += 1
     return near / total if total else 0.0
-
-
-def centroid(picture, region, colour, tolerance=30):
-    """The mean x of the pixels near `colour` in `region` (fractions of the field), in field
-    units, or None when there are none."""
-    left, top, scale = field_box(*picture.size)
-    pixels = picture.load()
-    xs = []
-    for y in range(int(top + region[1] * FIELD[1] * scale), int(top + region[3] * FIELD[1] * scale)):
-        for x in range(int(left + region[0] * FIELD[0] * scale),
-                       int(left + region[2] * FIELD[0] * scale)):
-            p = pixels[x, y]
-            if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
-                xs.append((x - left) / scale)
-    return sum(xs) / len(xs) if xs else None
 
 
 class Site:
@@ -173,21 +162,30 @@ class BrowserTest(unittest.TestCase):
         left, top, scale = field_box(width, height)
         return left + x * scale, top + y * scale
 
-    def drag(self, tab, paths, frames=90):
-        """Touches at once along straight `paths` [((x0, y0), (x1, y1))] in field units, held
-        for `frames` frames at the end, then lifted."""
-        def points(t):
-            return [(i, *self.field_point(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
-                    for i, (a, b) in enumerate(paths)]
-        tab.touch("touchStart", points(0))
-        self.wait_frames(tab, 2)
+    def hold_until(self, tab, points, moved_to, region, what, timeout=STEP_S):
+        """Touches `points` [(x, y) in field units], in order (the first is the primary
+        pointer), slides each by `moved_to` [(dx, dy)] and holds them until the finger's mint
+        fills `region` (a hit may stun the finger a while); then lifts them all."""
+        placed = []
+        for i, (x, y) in enumerate(points):
+            placed.append((i, *self.field_point(x, y)))
+            tab.touch("touchStart", placed)
+            self.wait_frames(tab, 2)
         for step in range(1, 11):
-            tab.touch("touchMove", points(step / 10))
+            tab.touch("touchMove", [(i, *self.field_point(x + dx * step / 10, y + dy * step / 10))
+                                    for i, ((x, y), (dx, dy)) in enumerate(zip(points, moved_to))])
             self.wait_frames(tab, 1)
-        self.wait_frames(tab, frames)
-        during = tab.screenshot()
-        tab.touch("touchEnd", [])
-        return during
+        deadline = self.frame(tab) + 60 * timeout
+        try:
+            while True:
+                picture = tab.screenshot()
+                if share_near(picture, region, FINGER, 30) > FINGER_SHOWS:
+                    return picture
+                self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
+                self.assertLess(self.frame(tab), deadline, what)
+                self.wait_frames(tab, 10)
+        finally:
+            tab.touch("touchEnd", [])
 
     # -- the tests -------------------------------------------------------------------------
 
@@ -215,16 +213,15 @@ class BrowserTest(unittest.TestCase):
 
         self.tap_field(tab, 540, 760)  # FINGER
         self.wait_screen(tab, "game")
-        self.wait_frames(tab, 60)
-        lower = (0.05, 0.55, 0.95, 0.93)  # the finger's half, above its health bar
-        before = centroid(tab.screenshot(), lower, FINGER)
-        self.assertIsNotNone(before, "the finger shows in its half")
-        # The stick: a press in the lower field, dragged to the right, held.
-        during = self.drag(tab, [((300, 1500), (450, 1500))], frames=60)
-        after = centroid(during, lower, FINGER)
-        self.assertGreater(after, before + 40, "the finger ran right while the stick was held")
-        self.assertGreater(share_near(during, (0.05, 0.015, 0.95, 0.05), TOE, 40), 0.02,
-                           "the score board's TOE caption")
+        self.wait_frames(tab, 30)
+        # The finger starts in the middle; the stick, pressed on the left and pushed right, runs
+        # it into the right part of its half, clear of the stick's own drawing.
+        right = (0.62, 0.6, 0.95, 0.93)
+        self.assertLess(share_near(tab.screenshot(), right, FINGER, 30), FINGER_SHOWS / 4)
+        during = self.hold_until(tab, [(200, 1500)], [(150, 0)], right,
+                                 "the finger ran right while the stick was held")
+        self.assertGreater(share_near(during, (0.18, 0.005, 0.36, 0.09), TOE, 40), 0.05,
+                           "the score board's TOE and its score")
 
         # Hidden: the game stops drawing and says it is paused; shown again, it goes on.
         other, target = self.chromium.new_tab()
@@ -256,48 +253,48 @@ class BrowserTest(unittest.TestCase):
         self.wait_frames(tab, 2)
         tab.touch("touchEnd", [])
         self.wait_screen(tab, "game")
-        self.wait_frames(tab, 60)
-        lower = (0.05, 0.55, 0.95, 0.93)
-        before = centroid(tab.screenshot(), lower, FINGER)
-        self.assertIsNotNone(before)
-        # The finger runs left on its stick while the toe aims in its own area above.
-        during = self.drag(tab, [((700, 1500), (550, 1500)), ((540, 500), (800, 500))],
-                           frames=45)
-        after = centroid(during, lower, FINGER)
-        self.assertLess(after, before - 40, "the finger ran left with a second finger down")
+        self.wait_frames(tab, 30)
+        # The toe's player presses first (so the stick's finger is not the primary pointer) and
+        # aims; the finger's player then runs left on the stick pressed at the right.
+        left = (0.05, 0.6, 0.38, 0.93)
+        self.assertLess(share_near(tab.screenshot(), left, FINGER, 30), FINGER_SHOWS / 4)
+        self.hold_until(tab, [(540, 500), (880, 1500)], [(260, 0), (-150, 0)], left,
+                        "the finger ran left on the second touch")
         self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
 
     def test_preferences_are_kept_after_a_reload(self):
         site = self.site()
         tab = self.tab()
         self.open_game(tab, site)
-        sound = (0.3, 0.84, 0.7, 0.89)
-        before = tab.screenshot().crop(self.box(sound))
-        self.tap_field(tab, 540, 1660)  # the sound switch
-        tab.wait_for("FS.analyzePath('/data/prefs.json').exists", STEP_S, "the saved prefs")
+        hard = (0.66, 0.705, 0.85, 0.735)  # the computer's HARD on the character-select panel
+        normal = (0.41, 0.705, 0.59, 0.735)
+
+        def select_panel():
+            self.tap_field(tab, 540, 920)  # 1 PLAYER
+            self.wait_screen(tab, "select")
+            self.wait_frames(tab, 30)  # the panel's entrance
+            return tab.screenshot()
+
+        picture = select_panel()
+        self.assertGreater(share_near(picture, normal, ACCENT), 0.4, "NORMAL at first")
+        self.tap_field(tab, 820, 1380)  # HARD
         self.wait_frames(tab, 5)
-        switched = tab.screenshot().crop(self.box(sound))
-        self.assertNotEqual(list(before.getdata()), list(switched.getdata()),
-                            "the switch shows its new state")
-        saved = tab.evaluate("FS.readFile('/data/prefs.json', {encoding: 'utf8'})")
-        # IndexedDB is written after the file: wait until the stored copy has it too.
+        self.assertGreater(share_near(tab.screenshot(), hard, ACCENT), 0.4, "HARD chosen")
+        # Kept in IndexedDB (the '/data' store IDBFS writes), not only in the page's memory.
         tab.wait_for(
             "new Promise(done => { const r = indexedDB.open('/data'); r.onsuccess = () => {"
-            " const db = r.result; const t = db.transaction('FILE_DATA').objectStore('FILE_DATA')"
-            ".get('/data/prefs.json'); t.onsuccess = () => done(!!t.result &&"
-            " new TextDecoder().decode(t.result.contents) === "
-            + repr(saved).replace("\n", "\\n") + "); t.onerror = () => done(false); };"
-            " r.onerror = () => done(false); })", STEP_S, "the prefs in IndexedDB")
+            " const get = r.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
+            ".get('/data/prefs.json'); get.onsuccess = () => done(!!get.result &&"
+            " /\"Difficulty\":\\s*2/.test(new TextDecoder().decode(get.result.contents)));"
+            " get.onerror = () => done(false); }; r.onerror = () => done(false); })",
+            STEP_S, "the difficulty in the browser's storage")
 
         tab.reload()
-        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.frame > 5", LOAD_S,
-                     "the reloaded game")
-        self.assertEqual(tab.evaluate("FS.readFile('/data/prefs.json', {encoding: 'utf8'})"),
-                         saved)
-        self.wait_frames(tab, 5)
-        reloaded = tab.screenshot().crop(self.box(sound))
-        self.assertEqual(list(reloaded.getdata()), list(switched.getdata()),
-                         "the switch shows the kept state after the reload")
+        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.screen === 'menu'",
+                     LOAD_S, "the reloaded game's menu")
+        picture = select_panel()
+        self.assertGreater(share_near(picture, hard, ACCENT), 0.4, "HARD kept after the reload")
+        self.assertLess(share_near(picture, normal, ACCENT), 0.1)
 
     def box(self, region, width=PHONE[0], height=PHONE[1]):
         left, top, scale = field_box(width, height)
