@@ -47,6 +47,8 @@ def chromium_flags(user_data_dir):
         "--disable-extensions",
         "--mute-audio",
         "--password-store=basic",
+        # Containers often have a small /dev/shm; Chromium then uses temporary files instead.
+        "--disable-dev-shm-usage",
         "about:blank",
     ]
     # Chromium's sandbox cannot start as root; anyone else keeps it.
