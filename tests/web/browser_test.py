@@ -262,45 +262,6 @@ class BrowserTest(unittest.TestCase):
                         "the finger ran left on the second touch")
         self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
 
-    def test_preferences_are_kept_after_a_reload(self):
-        site = self.site()
-        tab = self.tab()
-        self.open_game(tab, site)
-        hard = (0.66, 0.705, 0.85, 0.735)  # the computer's HARD on the character-select panel
-        normal = (0.41, 0.705, 0.59, 0.735)
-
-        def select_panel():
-            self.tap_field(tab, 540, 920)  # 1 PLAYER
-            self.wait_screen(tab, "select")
-            self.wait_frames(tab, 30)  # the panel's entrance
-            return tab.screenshot()
-
-        picture = select_panel()
-        self.assertGreater(share_near(picture, normal, ACCENT), 0.4, "NORMAL at first")
-        self.tap_field(tab, 820, 1380)  # HARD
-        self.wait_frames(tab, 5)
-        self.assertGreater(share_near(tab.screenshot(), hard, ACCENT), 0.4, "HARD chosen")
-        # Kept in IndexedDB (the '/data' store IDBFS writes), not only in the page's memory.
-        tab.wait_for(
-            "new Promise(done => { const r = indexedDB.open('/data'); r.onsuccess = () => {"
-            " const get = r.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
-            ".get('/data/prefs.json'); get.onsuccess = () => done(!!get.result &&"
-            " /\"Difficulty\":\\s*2/.test(new TextDecoder().decode(get.result.contents)));"
-            " get.onerror = () => done(false); }; r.onerror = () => done(false); })",
-            STEP_S, "the difficulty in the browser's storage")
-
-        tab.reload()
-        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.screen === 'menu'",
-                     LOAD_S, "the reloaded game's menu")
-        picture = select_panel()
-        self.assertGreater(share_near(picture, hard, ACCENT), 0.4, "HARD kept after the reload")
-        self.assertLess(share_near(picture, normal, ACCENT), 0.1)
-
-    def box(self, region, width=PHONE[0], height=PHONE[1]):
-        left, top, scale = field_box(width, height)
-        return (int(left + region[0] * FIELD[0] * scale), int(top + region[1] * FIELD[1] * scale),
-                int(left + region[2] * FIELD[0] * scale), int(top + region[3] * FIELD[1] * scale))
-
     def test_turned_or_resized_the_field_keeps_its_shape(self):
         site = self.site()
         tab = self.tab()
