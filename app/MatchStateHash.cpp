@@ -1,8 +1,7 @@
 #include "app/MatchStateHash.h"
 
-#include <cstring>
-
 #include "engine/core/Engine.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "match/Bullet.h"
 #include "match/FingerPlayerController.h"
@@ -11,14 +10,12 @@
 
 namespace {
 
-// FNV-1a, 64 bits: small, fixed and the same on every platform.
+// One part's fingerprint: each value's bytes as they lie in memory, vectors by component.
 class Fnv {
  public:
   template <class T>
   void Add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001B3ull;
+    hash_.AddBytesOf(value);
   }
   void Add(engine::Vec3 v) {
     Add(v.x);
@@ -29,10 +26,10 @@ class Fnv {
     Add(v.x);
     Add(v.y);
   }
-  uint64_t value() const { return hash_; }
+  uint64_t value() const { return hash_.value(); }
 
  private:
-  uint64_t hash_ = 0xCBF29CE484222325ull;
+  engine::Fnv1a hash_;
 };
 
 }  // namespace

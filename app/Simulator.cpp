@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/JsonFieldWriter.h"
 #include "engine/core/Log.h"
@@ -161,17 +162,15 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     match->StartPlaying();
   }
 
+  engine::Fnv1a stateHash;
   auto fold = [&] {
-    // FNV-1a over the checkpoint's frame and parts.
+    // The checkpoint's frame and parts, each word lowest byte first.
     const ReplayFile::Checkpoint point = MatchStateHash::Take(engine);
-    auto add = [&](uint64_t word) {
-      for (int b = 0; b < 8; ++b)
-        result.stateHash = (result.stateHash ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
-    };
-    add(static_cast<uint64_t>(point.frame));
-    for (uint64_t part : point.parts) add(part);
+    stateHash.AddLittleEndian(static_cast<uint64_t>(point.frame));
+    for (uint64_t part : point.parts) stateHash.AddLittleEndian(part);
+    result.stateHash = stateHash.value();
   };
-  result.stateHash = 0xCBF29CE484222325ull;
+  result.stateHash = stateHash.value();
   while (inBudget() && !match->isGameOver()) {
     if (human) human->BeforeFrame();
     engine.RunFrame();

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AssetBundle.h"
 #include "engine/storage/AtomicFile.h"
@@ -27,14 +28,9 @@ namespace {
 
 constexpr const char* kExtension = ".bundle";
 
-// FNV-1a, 64 bits: stable across builds and platforms, unlike std::hash.
+// Stable across builds and platforms, so a cache folder outlives the build that wrote it.
 uint64_t HashAddress(std::string_view url) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : url) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+  return Fnv1a::Of(url);
 }
 
 struct CachedBundle {

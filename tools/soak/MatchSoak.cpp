@@ -17,6 +17,7 @@
 
 #include "app/Simulator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/core/JsonFieldWriter.h"
 #include "engine/core/Log.h"
 #include "engine/math/FloatText.h"
@@ -33,13 +34,6 @@ uint64_t SplitMix(uint64_t& state) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-
-// FNV-1a, 64 bits.
-void Fold(uint64_t& hash, const std::string& text) {
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
-}
-
-constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
 
 double Mb(int64_t kb) {
   return static_cast<double>(kb) / 1024.0;
@@ -190,10 +184,10 @@ MatchSoak::Report MatchSoak::Run(const Options& options, std::FILE* out) {
       }
       ErrorCounter::currentMatch = -1;
       const std::string& error = counter.FirstError(i);
-      uint64_t digest = kFnvStart;
-      Fold(digest, SettingsText(match.settings));
-      Fold(digest, Simulator::ToJson(result));
-      digests[static_cast<size_t>(i)] = digest;
+      engine::Fnv1a digest;
+      digest.AddText(SettingsText(match.settings));
+      digest.AddText(Simulator::ToJson(result));
+      digests[static_cast<size_t>(i)] = digest.value();
       const int64_t rss = ProcessMemory::ResidentKb().value_or(0);
 
       std::lock_guard lock(mutex);
@@ -227,8 +221,9 @@ MatchSoak::Report MatchSoak::Run(const Options& options, std::FILE* out) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   report.errors = counter.errors();
-  report.digest = kFnvStart;
-  for (uint64_t d : digests) Fold(report.digest, std::to_string(d));
+  engine::Fnv1a digest;
+  for (uint64_t d : digests) digest.AddText(std::to_string(d));
+  report.digest = digest.value();
   if (options.maxGrowthMb && report.blocks.size() >= 2) {
     const int64_t growth = report.blocks.back().peakKb - report.blocks.front().peakKb;
     report.memoryFlat = Mb(growth) <= *options.maxGrowthMb;
