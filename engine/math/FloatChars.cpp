@@ -102,7 +102,10 @@ std::from_chars_result Parse(const char* first, const char* last, T& value) {
 template <typename T>
 std::to_chars_result Print(char* first, char* last, T value, std::chars_format format,
                            int precision) {
-  const char* pattern = format == std::chars_format::fixed ? "%.*f" : "%.*e";
+  // printf's conversions are what to_chars with a precision is defined by.
+  const char* pattern = format == std::chars_format::fixed     ? "%.*f"
+                        : format == std::chars_format::general ? "%.*g"
+                                                               : "%.*e";
   char buffer[400];  // the whole part of any double, and its digits
   const int length =
       std::snprintf(buffer, sizeof buffer, pattern, precision, static_cast<double>(value));

@@ -9,7 +9,8 @@ namespace engine {
 // them; libc++ 13 (the browser build's) has only the integer forms, and there they go through
 // snprintf and strtod, which round correctly in its C library too.
 
-// Fixed or scientific text of `value` with `precision` digits after the point.
+// Fixed or scientific text of `value` with `precision` digits after the point, or general
+// text with `precision` significant digits.
 std::to_chars_result FloatToChars(char* first, char* last, double value, std::chars_format format,
                                   int precision);
 std::to_chars_result FloatToChars(char* first, char* last, float value, std::chars_format format,

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Utf8.h"
 #include "engine/math/FloatChars.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/render/Renderer.h"
@@ -31,47 +32,19 @@ const char* BoolText(bool value) {
   return value ? "True" : "False";
 }
 
-// The platform's default text of a double: the general format with 15 significant digits, as
-// .NET Framework and Mono print it. Fixed notation for decimal exponents -5 < e < 15, else
-// d.ddd"E"±dd (at least two exponent digits); trailing zeros dropped; zero of either sign is "0";
-// "NaN", "Infinity", "-Infinity". Independent of the process locale.
+// The platform's default text of a double: the general format with 15 significant digits and
+// an upper-case exponent letter ("1.5E+15", "1E-05"), as .NET Framework and Mono print it; zero of
+// either sign is "0"; "NaN", "Infinity", "-Infinity". Independent of the process locale.
 std::string GeneralText15(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return "0";
-  // d.dddddddddddddde±x: correctly rounded to 15 significant digits.
-  char raw[40];
+  char raw[32];  // "-d.dddddddddddddde-ddd" at most
   const auto [end, error] =
-      engine::FloatToChars(raw, raw + sizeof raw, v, std::chars_format::scientific, 14);
+      engine::FloatToChars(raw, raw + sizeof raw, v, std::chars_format::general, 15);
   if (error != std::errc()) return {};
-  const std::string_view text(raw, static_cast<size_t>(end - raw));
-  const bool negative = text.front() == '-';
-  const size_t e = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, e))
-    if (c >= '0' && c <= '9') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  int exponent = 0;
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), end, exponent);
-
-  std::string out = negative ? "-" : "";
-  if (exponent >= 15 || exponent < -4) {
-    out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    out += exponent < 0 ? "E-" : "E+";
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
-  } else if (exponent >= 0) {
-    const auto whole = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      out += digits + std::string(whole - digits.size(), '0');
-    } else {
-      out += digits.substr(0, whole) + "." + digits.substr(whole);
-    }
-  } else {
-    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-  }
+  std::string out(raw, end);
+  std::replace(out.begin(), out.end(), 'e', 'E');
   return out;
 }
 
@@ -162,53 +135,6 @@ std::optional<float> ParseInvariantFloat(std::string_view text, std::string& why
     return std::nullopt;
   }
   return value;
-}
-
-// Replaces every malformed UTF-8 sequence with U+FFFD, as a UTF-8 decoder does.
-std::string SanitizeUtf8(std::span<const uint8_t> bytes) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const uint8_t lead = bytes[i];
-    size_t length = 0;
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;   // no overlong forms
-      if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    }
-    if (length == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t valid = 1;
-    while (valid < length && i + valid < bytes.size()) {
-      const uint8_t next = bytes[i + valid];
-      const uint8_t lo = valid == 1 ? low : 0x80;
-      const uint8_t hi = valid == 1 ? high : 0xBF;
-      if (next < lo || next > hi) break;
-      ++valid;
-    }
-    if (valid == length) {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-    } else {
-      out += kReplacement;  // one replacement for the maximal invalid prefix
-    }
-    i += valid;
-  }
-  return out;
 }
 
 }  // namespace
@@ -338,7 +264,8 @@ std::optional<std::string> C::GetUtf8String(const std::vector<uint8_t>* bytes) {
 }
 
 std::optional<std::string> C::GetUtf8String(std::span<const uint8_t> bytes) {
-  return SanitizeUtf8(bytes);
+  return engine::SanitizeUtf8(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::vector<uint8_t>> C::GetUtf8Bytes(const std::string* text) {
@@ -350,8 +277,7 @@ std::optional<std::vector<uint8_t>> C::GetUtf8Bytes(const std::string* text) {
 }
 
 std::optional<std::vector<uint8_t>> C::GetUtf8Bytes(std::string_view text) {
-  const std::string clean = SanitizeUtf8(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  const std::string clean = engine::SanitizeUtf8(text);
   return std::vector<uint8_t>(clean.begin(), clean.end());
 }
 
