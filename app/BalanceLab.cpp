@@ -25,6 +25,7 @@
 #include "app/ProcessFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFieldWriter.h"
+#include "engine/math/FloatChars.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
 #include "match/GameConstants.h"
@@ -45,15 +46,16 @@ int Usage(const std::string& what) {
   return 2;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
+// A decimal number, '.' for the point whatever the locale, optionally signed; the whole text.
+bool ParseNumber(std::string_view text, double& out) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
   if (text.empty()) return false;
-  size_t used = 0;
-  try {
-    out = std::stod(text, &used);
-  } catch (const std::exception&) {
+  double value = 0;
+  const auto [end, error] = engine::FloatFromChars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return false;
-  }
-  return used == text.size() && std::isfinite(out);
+  out = value;
+  return true;
 }
 
 int Winner(const Simulator::MatchResult& r) {
@@ -583,8 +585,9 @@ int BalanceLab::RunSweep(const Options& options) {
   } else if (chart == Chart::Failed) {
     // The script's own words say why (a full disk, a broken matplotlib); the figures are kept.
     std::fputs(chartErrors.c_str(), stderr);
-    std::fprintf(stderr, "knucklebout: cannot draw %s: the chart script %s %s; matches.csv and "
-                         "summary.json are in %s\n",
+    std::fprintf(stderr,
+                 "knucklebout: cannot draw %s: the chart script %s %s; matches.csv and "
+                 "summary.json are in %s\n",
                  png.string().c_str(), options.chartTool.string().c_str(),
                  std::filesystem::is_regular_file(options.chartTool)
                      ? "failed (its message is above)"

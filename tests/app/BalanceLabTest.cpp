@@ -43,13 +43,32 @@ TEST(BalanceLabTest, SweepValuesKeepTheEndDespiteRounding) {
   EXPECT_EQ(sweep.name, "speed");
   EXPECT_EQ(sweep.from, -1000);
   EXPECT_EQ(sweep.to, 1000);
+  ASSERT_EQ(BalanceLab::ParseSweep("x=+.5:+2.5E1", false, sweep), "");
+  EXPECT_EQ(sweep.from, 0.5);
+  EXPECT_EQ(sweep.to, 25);
 }
 
 TEST(BalanceLabTest, MalformedSweepsAreRefused) {
   const std::pair<const char*, bool> bad[] = {
-      {"=1:2:1", true},  {"x1:2:1", true},    {"x=1:2", true},     {"x=1:2:1:4", true},
-      {"x=1::1", true},  {"x=1:2:abc", true}, {"x=nan:2:1", true}, {"x=3:2:1", true},
-      {"x=1:2:0", true}, {"x=1:2:1", false},  {"x=2:2", false},    {"x=1:inf", false},
+      {"=1:2:1", true},
+      {"x1:2:1", true},
+      {"x=1:2", true},
+      {"x=1:2:1:4", true},
+      {"x=1::1", true},
+      {"x=1:2:abc", true},
+      {"x=nan:2:1", true},
+      {"x=3:2:1", true},
+      {"x=1:2:0", true},
+      {"x=1:2:1", false},
+      {"x=2:2", false},
+      {"x=1:inf", false},
+      // Only decimal text with a '.' point: no hexadecimal, comma, spaces or doubled signs.
+      {"x=0x1:2", false},
+      {"x=1,5:2", false},
+      {"x= 1:2", false},
+      {"x=1 :2", false},
+      {"x=+-1:2", false},
+      {"x=1e999:2", false},
   };
   for (const auto& [text, withStep] : bad) {
     BalanceLab::Sweep sweep;
