@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -12,44 +13,6 @@ namespace {
 
 // How far an italic glyph leans: x shift per unit of height above the baseline.
 constexpr float kSlant = 0.2f;
-
-// Decodes one UTF-8 character at text[at]; advances `at`. Malformed bytes give U+FFFD.
-uint32_t DecodeUtf8(std::string_view text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(at);
-  int extra = 0;
-  uint32_t cp = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    ++at;
-    return 0xFFFD;
-  }
-  if (at + static_cast<size_t>(extra) >= text.size()) {
-    ++at;
-    return 0xFFFD;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const uint8_t b = byte(at + static_cast<size_t>(i));
-    if ((b & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  at += static_cast<size_t>(extra) + 1;
-  return cp;
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -213,7 +176,9 @@ void TextLayout::Parse(std::string_view text, const TextSettings& settings) {
         continue;
       }
     }
-    const uint32_t cp = DecodeUtf8(text, at);
+    const Utf8Char read = DecodeUtf8(text, at);
+    at += read.length;
+    const uint32_t cp = read.code;
     if (cp == '\r') continue;
     chars_.push_back({cp, size, bold, italic, color, 0, 0, 0, nullptr});
   }

@@ -76,6 +76,10 @@ TEST_F(TextTest, RichTextTagsAreNotDrawnAndBrokenOnesAre) {
       {"a<b", true, 3},  // no closing bracket
       {"<b>Hi</b>", false, 9},
       {"h\xC3\xA9\xE2\x82\xAC", true, 3},  // two-byte and three-byte characters
+      // Not UTF-8 (an overlong '/', a surrogate, a lead past U+10FFFF): a replacement a fault.
+      {"a\xC0\xAF", true, 3},
+      {"\xED\xA0\x80", true, 3},
+      {"\xF5\x80\x80\x80", true, 4},
   };
   Text& label = Label("");
   for (const Case& c : cases) {
