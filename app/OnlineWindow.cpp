@@ -16,7 +16,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "match/GameMode.h"
 #include "online/RoomCode.h"
 #include "online/WebSocketTransport.h"
@@ -58,10 +61,15 @@ NetMessage::Start HostStart(const CommandLine& options, GameSetupOptions setup) 
 void QuietMenu(engine::Engine& engine) {
   engine::GameObject* menu = engine.Find("MainMenu");
   if (!menu) return;
-  for (const char* name :
-       {"PlayerVsAi", "PlayerVsAiHint", "PlayerVsPlayer", "PlayerVsPlayerHint", "Sound"})
-    if (engine::Transform* t = menu->transform().Find(name)) t->gameObject().SetActive(false);
-  if (engine::Transform* keys = menu->transform().Find("Keys"))
+  engine::Transform& root = menu->transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    engine::GameObject& child = root.GetChild(i)->gameObject();
+    // Buttons, and the switches and hints that go with them.
+    const bool control = child.GetComponent<engine::Button>() || child.name.ends_with("Hint") ||
+                         child.name == "Sound";
+    if (control) child.SetActive(false);
+  }
+  if (engine::Transform* keys = root.Find("Keys"))
     if (auto* text = keys->gameObject().GetComponent<engine::Text>()) text->text = "Esc leaves";
 }
 
@@ -193,7 +201,7 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
   engine::Log::Info("online: playing the " + session->side());
   window->SetTitle("Knucklebout \u2014 online, you play the " + session->side());
 
-  bool titleWaiting = false;
+  std::string shownWaiting;  // the waiting line on screen, "" when none
   while (!match.quitRequested() && !leave && session->stage() == OnlineSession::Stage::Playing) {
     const int64_t before = match.time().frameCount;
     session->Tick(Millis(), std::exchange(local, {}));
@@ -202,14 +210,21 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
     if (match.time().frameCount == before) {
       // Held up: no frame runs, but the window still answers and says why.
       window->BeginFrame(match);
-      if (!waiting.empty()) {
+      if (!waiting.empty() && waiting != shownWaiting) {
         window->SetTitle("Knucklebout \u2014 " + waiting);
-        titleWaiting = true;
+        // The notice takes no presses and changes nothing the match reads, so this side alone
+        // may show it; the field is drawn again as it stands, with no frame of the match run.
+        NoticeBanner::Show(match, waiting, 1.0f);
+        window->Draw(match);
+        if (auto* render = match.GetSystem<engine::RenderSystem>()) render->Draw(match);
+        if (auto* ui = match.GetSystem<engine::UiSystem>()) ui->Draw(match);
+        window->EndFrame(match);
+        shownWaiting = waiting;
       }
       SDL_Delay(2);
-    } else if (titleWaiting) {
+    } else if (!shownWaiting.empty()) {
       window->SetTitle("Knucklebout \u2014 online, you play the " + session->side());
-      titleWaiting = false;
+      shownWaiting.clear();
     }
   }
   if (session->stage() != OnlineSession::Stage::Ended) session->Leave();
