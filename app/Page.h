@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,8 +15,11 @@ class Page {
  public:
   // Keeps `Module.kbStatus` up to date for the page and its tests: `frame` (frames run),
   // `screen` (ShownScreen's name) and `paused` (the game stopped while the tab is hidden or
-  // the page has lost the focus), after each frame and at each pause and resume.
-  static void Install(engine::Engine& engine, engine::SdlWindow& window);
+  // the page has lost the focus), after each frame and at each pause and resume; and gives the
+  // page Module.kbToggleRecording() (a button for touch screens, which have no F9), which calls
+  // `toggleRecording`.
+  static void Install(engine::Engine& engine, engine::SdlWindow& window,
+                      std::function<void()> toggleRecording);
 
   // Hands a file the game saved for the player (a recording) to the page, which downloads it:
   // the browser's file system is the page's own, out of the player's reach otherwise.

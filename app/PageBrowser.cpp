@@ -1,7 +1,9 @@
 #include <emscripten/emscripten.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "app/Page.h"
@@ -21,6 +23,18 @@ EM_JS(int, kb_page_offer, (const char* name, const unsigned char* bytes, int len
   return 1;
 });
 // clang-format on
+
+namespace {
+
+// Process-wide: one page, one program; set while the window runs.
+std::function<void()> toggleRecording;
+
+}  // namespace
+
+// The page's recording button (Module.kbToggleRecording, see app/web/prelude.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void kb_toggle_recording() {
+  if (toggleRecording) toggleRecording();
+}
 
 namespace {
 
@@ -48,7 +62,9 @@ class PageStatus final : public engine::EngineSystem {
 
 }  // namespace
 
-void Page::Install(engine::Engine& engine, engine::SdlWindow& window) {
+void Page::Install(engine::Engine& engine, engine::SdlWindow& window,
+                   std::function<void()> toggle) {
+  toggleRecording = std::move(toggle);
   engine.AddSystem<PageStatus>(engine, window);
 }
 

@@ -254,13 +254,16 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
         "F9 records again once it is started again");
     if (wasRecording) ToastRecording(stopError, recorder);
   };
-  window->beforePresent.Add(&recorder, [&recorder, input, &dataFolder] {
-    if (input->GetKeyDown(engine::Key::F9))
-      recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
-                                                     : ReplayRecorder::NextFreeFile(dataFolder));
+  // F9, or the page's recording button in the browser.
+  auto toggleRecording = [&recorder, &dataFolder] {
+    recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
+                                                   : ReplayRecorder::NextFreeFile(dataFolder));
+  };
+  window->beforePresent.Add(&recorder, [toggleRecording, input] {
+    if (input->GetKeyDown(engine::Key::F9)) toggleRecording();
   });
 
-  Page::Install(engine, *window);
+  Page::Install(engine, *window, toggleRecording);
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
   if (!options.record.empty()) {

@@ -2,11 +2,22 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/Prefs.h"
+
+namespace {
+
+// The player's sound choice, kept between runs (1 on, 0 off); absent until the switch is used.
+constexpr const char* kSoundPref = "Audio";
+
+}  // namespace
 
 void GameMode::Awake() {
   if (GameMode* old = instance.Get(); old && old != this) {
     Audio = old->Audio;
     engine().Destroy(old->gameObject());
+  } else if (engine::Prefs::HasKey(kSoundPref)) {
+    // A new run: the last choice wins over the scene's first value.
+    Audio = engine::Prefs::GetInt(kSoundPref, 1) != 0;
   }
   instance.Set(this);
   engine().DontDestroyOnLoad(gameObject());
@@ -43,11 +54,16 @@ void GameMode::LoadMainMenu() {
 void GameMode::AudioOn() {
   Audio = true;
   engine::AudioListener::SetVolume(1);
+  // Saved at once: a phone's browser may close the page without a scene load or an exit.
+  engine::Prefs::SetInt(kSoundPref, 1);
+  engine::Prefs::Save();
 }
 
 void GameMode::AudioOff() {
   Audio = false;
   engine::AudioListener::SetVolume(0);
+  engine::Prefs::SetInt(kSoundPref, 0);
+  engine::Prefs::Save();
 }
 
 void GameMode::Fields(engine::FieldVisitor& v) {

@@ -37,6 +37,12 @@
     });
   });
 
+  // Starts or stops a recording, as F9 does (for a button on touch screens); the file is offered
+  // through Module.kbDownload when it is saved.
+  Module.kbToggleRecording = function () {
+    if (Module._kb_toggle_recording) Module._kb_toggle_recording();
+  };
+
   // A file the game offers the player (a saved replay): downloaded by the browser. The page may
   // set its own Module.kbDownload(name, bytes) before loading the script.
   if (!Module.kbDownload) {

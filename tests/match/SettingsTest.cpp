@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "match/GameConstants.h"
 #include "match/GameMode.h"
@@ -110,6 +113,40 @@ TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {
   EXPECT_FALSE(off->activeSelf());
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
   EXPECT_EQ(engine().FindObjectsOfType<GameMode>().size(), 1u);
+}
+
+TEST_F(SettingsTest, TheSoundChoiceIsSavedAtOnceAndANewRunStartsWithIt) {
+  GameMode* first = nullptr;
+  BuildScene([&](Engine& e, Scene&) { first = &e.CreateObject("mode").AddComponent<GameMode>(); });
+  ASSERT_TRUE(first->Audio);  // the scene's first value
+  EXPECT_FALSE(engine::Prefs::HasKey("Audio"));
+  first->AudioOff();
+  const auto file = engine::Folders::PersistentData() / engine::Prefs::kFileName;
+  const auto saved = engine::AtomicFile::Read(file);
+  ASSERT_TRUE(saved.ok()) << saved.error;
+  EXPECT_NE(std::string(saved.bytes.begin(), saved.bytes.end()).find("\"Audio\": 0"),
+            std::string::npos);
+
+  // The next run: no mode object survives, so the stored choice wins over the scene's value.
+  engine().Destroy(first->gameObject());
+  RunFrames(1);
+  GameMode* next = nullptr;
+  GameObject* on = nullptr;
+  GameObject* off = nullptr;
+  engine().LoadSceneNow("next run", [&](Engine& e, Scene&) {
+    on = &e.CreateObject("audioOn");
+    off = &e.CreateObject("audioOff");
+    next = &e.CreateObject("mode").AddComponent<GameMode>();
+    next->audioOn = on;
+    next->audioOff = off;
+  });
+  RunFrames(1);
+  EXPECT_FALSE(next->Audio);
+  EXPECT_TRUE(on->activeSelf());
+  EXPECT_FALSE(off->activeSelf());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  next->AudioOn();
+  EXPECT_EQ(engine::Prefs::GetInt("Audio"), 1);
 }
 
 }  // namespace
