@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
 #include "match/ArenaManager.h"
 #include "match/FingerPlayerController.h"
@@ -44,9 +45,22 @@ engine::Routine GamePlayController::Ready() {
   UIManager::Instance()->Reset();
   Render->gameObject().SetActive(true);
   Render->Ready();
-  co_await engine::WaitForSeconds{3};
+  // Three seconds, or less when the player taps: the tap skips the rest instead of being lost
+  // while nothing on the screen takes it.
+  const double end = engine().time().time + 3;
+  do {
+    co_await engine::NextFrame{};
+  } while (engine().time().time < end && !Tapped());
   Render->gameObject().SetActive(false);
   GoHome();
+}
+
+bool GamePlayController::Tapped() {
+  const auto* input = engine().GetSystem<engine::Input>();
+  if (!input) return false;
+  return input->GetMouseButtonDown(0) || input->GetKeyDown(engine::Key::Space) ||
+         input->GetKeyDown(engine::Key::Return) ||
+         input->GetGamepadButtonDown(engine::GamepadButton::South);
 }
 
 void GamePlayController::GoHome() {

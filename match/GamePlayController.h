@@ -73,6 +73,8 @@ class GamePlayController : public Singleton<GamePlayController> {
 
  private:
   engine::Routine Ready();
+  // A press of the pointer, Space, Enter or a gamepad's A this frame.
+  bool Tapped();
   engine::Routine ShowRoundOver(bool fingerIsWinner);
   engine::Routine UpdateGameTime();
   void StartClock();
