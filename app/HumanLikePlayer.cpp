@@ -128,7 +128,7 @@ void HumanLikePlayer::BeforeFrame() {
   if (side_ == Side::Finger)
     PlayFinger(seen);
   else
-    PlayToe(seen);
+    PlayToe(seen_.back());
 }
 
 void HumanLikePlayer::ChooseSide() {
@@ -185,7 +185,11 @@ void HumanLikePlayer::HoldKeys(int dx, int dy) {
 }
 
 void HumanLikePlayer::PlayFinger(const View& seen) {
-  const float dt = engine_.time().deltaTime;
+  // Between its looks the keys stay as they are.
+  const int64_t lookFrames =
+      std::max<int64_t>(1, std::lround(std::max(0.0f, settings_.lookSeconds) * 60.0f));
+  dodgeLeft_ -= engine_.time().deltaTime;
+  if (frame_++ % lookFrames != 0) return;
   if (!seen.live) {
     dodgeLeft_ = 0;
     HoldKeys(0, 0);
@@ -224,7 +228,6 @@ void HumanLikePlayer::PlayFinger(const View& seen) {
 
   Vec2 want;
   if (dodgeLeft_ > 0) {
-    dodgeLeft_ -= dt;
     want = dodge_;
     // The run key stays down: a sidestep on the diagonal toward the toe's side.
     if (settings_.dodgeKeepsRunning && seen.toe.y > me.y) want = dodge_.Normalized() + Vec2{0, 1};
@@ -252,14 +255,13 @@ Vec2 HumanLikePlayer::ToeAnchor() const {
   const auto* rect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return {};
   const auto corners = rect->GetScreenCorners();  // bottom left, top left, top right, bottom right
-  const Vec2 low = corners[0];
-  const Vec2 high = corners[2];
-  // Near the top middle, so a drag down or sideways stays inside the area.
-  return {(low.x + high.x) / 2, high.y - 0.15f * (high.y - low.y)};
+  // The middle: a drag down or sideways of the player's length stays inside the area.
+  return (corners[0] + corners[2]) * 0.5f;
 }
 
 Vec2 HumanLikePlayer::DragOffset(Vec2 aim) const {
-  if (GameConstants::Instance()->useSwipeForShooting) return aim * settings_.dragPixels;
+  if (GameConstants::Instance()->useSwipeForShooting)
+    return aim * (settings_.dragFraction * static_cast<float>(engine_.screen().height));
   // Axis mode: the stick's sideways deflection h aims along (h, −(1 − |h|)).
   float range = 100;
   auto match = GamePlayController::Instance();
@@ -271,42 +273,67 @@ Vec2 HumanLikePlayer::DragOffset(Vec2 aim) const {
   return {h * range, 0};
 }
 
-void HumanLikePlayer::PlayToe(const View& seen) {
-  const float dt = engine_.time().deltaTime;
-  auto* input = engine_.GetSystem<engine::Input>();
+Vec2 HumanLikePlayer::ToeAim() {
+  // From the last two looks: where the finger was and how it moved between them.
+  const ToeLook& last = toeLooks_.back();
+  Vec2 target = last.finger;
+  if (toeLooks_.size() >= 2) {
+    const ToeLook& before = toeLooks_[toeLooks_.size() - 2];
+    const float seconds = static_cast<float>(last.frame - before.frame) / 60.0f;
+    const Vec2 velocity = (last.finger - before.finger) * (1.0f / std::max(seconds, 1e-3f));
+    const float flight = (last.finger - toe_).Magnitude() /
+                         std::max(1.0f, GameConstants::Instance()->bulletShootSpeed);
+    target = target + velocity * (settings_.leadFraction * (settings_.reactionSeconds + flight));
+  }
+  Vec2 aim = target - toe_;
+  if (aim.y > 0) aim.y = 0;  // only drags down or sideways aim
+  if (aim.SqrMagnitude() < 1e-6f) return {};
+  const float error = Uniform(-settings_.aimErrorDegrees, settings_.aimErrorDegrees) *
+                      std::numbers::pi_v<float> / 180;
+  aim = Rotated(aim.Normalized(), error);
+  if (aim.y > 0) aim = Vec2{aim.x > 0 ? 1.0f : -1.0f, 0};  // a drag never points up
+  return aim;
+}
 
-  // The aim trails the finger as it was seen.
-  Vec2 target = seen.finger - seen.toe;
-  if (target.y > 0) target.y = 0;  // only drags down or sideways aim
-  if (target.SqrMagnitude() > 1e-6f) {
-    target = target.Normalized();
-    const float follow = std::min(1.0f, dt / std::max(settings_.aimLagSeconds, 1e-3f));
-    const Vec2 blended = aim_ + (target - aim_) * follow;
-    if (blended.SqrMagnitude() > 1e-6f) aim_ = blended.Normalized();
+void HumanLikePlayer::PlayToe(const View& now) {
+  auto* input = engine_.GetSystem<engine::Input>();
+  const auto frames = [](float seconds) {
+    return static_cast<int64_t>(std::lround(std::max(0.0f, seconds) * 60.0f));
+  };
+  const int64_t frame = frame_++;
+  toe_ = now.toe;
+  // A look every lookSeconds; what it makes of it is done a reaction time later. It plays on
+  // what it sees, live or not (a press while play waits fires nothing), as the window player.
+  if (frame % std::max<int64_t>(1, frames(settings_.lookSeconds)) == 0) {
+    toeLooks_.push_back({frame, now.finger});
+    while (toeLooks_.size() > 2) toeLooks_.pop_front();
+    const Vec2 aim = ToeAim();
+    if (aim.SqrMagnitude() > 0) aims_.push_back({frame + frames(settings_.reactionSeconds), aim});
   }
 
   if (pressing_) {
-    pressTime_ += dt;
-    // The drag opens over the first 0.1 s of the press.
-    const float reach = std::min(1.0f, pressTime_ / 0.1f);
-    Vec2 drag = Rotated(aim_, dragError_);
-    if (drag.y > 0) drag = Vec2{drag.x > 0 ? 1.0f : -1.0f, 0};  // a drag never points up
-    input->MovePointer(anchor_ + DragOffset(drag) * reach);
-    if (pressTime_ >= holdTime_) {
+    ++pressFrames_;
+    const int64_t open = std::max<int64_t>(1, frames(settings_.pressSeconds));
+    const float reach = std::min(1.0f, static_cast<float>(pressFrames_) / static_cast<float>(open));
+    input->MovePointer(anchor_ + DragOffset(drag_) * reach);
+    if (pressFrames_ >= open) {
       input->ReleasePointer();
       pressing_ = false;
+      lastShotFrame_ = frame;
       ++releases_;
-      gapLeft_ = Uniform(settings_.gapMin, settings_.gapMax);
     }
     return;
   }
-  gapLeft_ -= dt;
-  if (!seen.live || gapLeft_ > 0) return;
+  std::optional<Vec2> due;
+  while (!aims_.empty() && aims_.front().due <= frame) {
+    due = aims_.front().drag;
+    aims_.pop_front();
+  }
+  if (!due || frame - lastShotFrame_ < frames(settings_.shotSeconds)) return;
   anchor_ = ToeAnchor();
-  dragError_ = Normal(settings_.dragErrorDegrees * std::numbers::pi_v<float> / 180);
+  drag_ = *due;
   input->PressPointer(anchor_);
   pressing_ = true;
-  pressTime_ = 0;
-  holdTime_ = Uniform(settings_.holdMin, settings_.holdMax);
+  pressFrames_ = 0;
   ++presses_;
 }

@@ -17,36 +17,42 @@ class Engine;
 // controls only, never the computer's code: it picks its side with the character-select key
 // (F or T), runs the finger with the keyboard's eight directions (W, A, S, D), and aims the toe
 // by pressing in the toe's control area, dragging toward the finger and letting go (in axis mode
-// the same drag moves the toe's stick sideways). It acts on what it saw a reaction time ago, and
-// its aim trails the target.
+// the same drag moves the toe's stick sideways). It acts on what it saw a reaction time ago; as
+// the toe it looks only a few times a second, as the window player in tools/ does.
 class HumanLikePlayer {
  public:
   enum class Side { Finger, Toe };
 
   struct Settings {
-    float reactionSeconds = 0.25f;
+    // Calibrated against the window player (tools/window_player.py), which plays the real
+    // window through the screen, the mouse and the keys: it looks every `lookSeconds` and acts
+    // 0.25 s after each look, and its grab of the screen, its reading of it and its key or mouse
+    // commands add about 0.1 s more, so the model reacts 0.35 s late.
+    float reactionSeconds = 0.35f;
+    float lookSeconds = 0.25f;
     // Finger: a bullet whose path passes nearer than this (world units) within the horizon
     // (seconds) is dodged, sideways to its flight, for at least `dodgeSeconds`.
-    float dangerRadius = 0.9f;
-    float dangerHorizon = 0.9f;
+    float dangerRadius = 1.2f;
+    float dangerHorizon = 0.8f;
     float dodgeSeconds = 0.3f;
-    // Finger: a new player watches the toe more than the bullets. Each bullet's flight (a new
-    // shot, or a rebound) is noticed with this chance, and its direction is misjudged by an
-    // angle drawn once per flight (standard deviation, degrees). While dodging it keeps the run
-    // key held, so it sidesteps on the diagonal.
-    float noticeChance = 0.15f;
-    float judgeErrorDegrees = 8;
+    // Finger: each bullet's flight (a new shot, or a rebound) it sees is noticed with this
+    // chance, and its direction is misjudged by an angle drawn once per flight (standard
+    // deviation, degrees). While dodging it keeps the run key held, so it sidesteps on the
+    // diagonal. Between its looks the keys stay as they are.
+    float noticeChance = 1.0f;
+    float judgeErrorDegrees = 2;
     bool dodgeKeepsRunning = true;
-    // Toe: the aim trails the seen target with this time constant (seconds).
-    float aimLagSeconds = 0.1f;
-    // Toe: each press is held this long (seconds, drawn per press) before it is let go, and the
-    // next one follows after the gap.
-    float holdMin = 0.3f, holdMax = 0.45f;
-    float gapMin = 0.1f, gapMax = 0.25f;
-    float dragPixels = 220;
-    // Toe: each drag misses the intended aim by an angle drawn once per press (standard
-    // deviation, degrees).
-    float dragErrorDegrees = 3;
+    // Toe, as a new player in the window plays it: it acts on each look a reaction time later. It
+    // presses in the middle of the toe's control area and drags `dragFraction` of the screen's
+    // height toward where it saw the finger, leading it by `leadFraction` of its seen motion over
+    // the reaction and the shot's flight, with an aim error drawn evenly within ±`aimErrorDegrees`;
+    // the drag opens over `pressSeconds` and is let go to fire, at most one shot every
+    // `shotSeconds`.
+    float leadFraction = 0.5f;
+    float aimErrorDegrees = 5;
+    float dragFraction = 0.15f;
+    float pressSeconds = 0.18f;  // as the window player's presses take
+    float shotSeconds = 0.6f;
   };
 
   HumanLikePlayer(engine::Engine& engine, Side side, uint64_t seed, Settings settings);
@@ -88,6 +94,7 @@ class HumanLikePlayer {
   engine::Vec2 ToeAnchor() const;
   engine::Vec2 DragOffset(engine::Vec2 aim) const;
   float Canonical();
+  engine::Vec2 ToeAim();
   float Uniform(float low, float high);
   float Normal(float deviation);
   void TrackFlights(const View& seen);
@@ -113,14 +120,25 @@ class HumanLikePlayer {
   engine::Vec2 dodge_;
   float dodgeLeft_ = 0;
 
-  // Toe.
+  // Toe: its looks at the finger (frame, place), and the aims it decided on (due frame, drag
+  // direction in screen pixels, y up).
+  struct ToeLook {
+    int64_t frame;
+    engine::Vec2 finger;
+  };
+  struct Aim {
+    int64_t due;
+    engine::Vec2 drag;
+  };
+  std::deque<ToeLook> toeLooks_;
+  std::deque<Aim> aims_;
+  int64_t frame_ = 0;
+  int64_t lastShotFrame_ = -1000000;
   bool pressing_ = false;
-  float pressTime_ = 0;
-  float holdTime_ = 0;
-  float gapLeft_ = 0;
+  int pressFrames_ = 0;
   engine::Vec2 anchor_;
-  engine::Vec2 aim_{0, -1};
-  float dragError_ = 0;  // radians, this press's
+  engine::Vec2 drag_;
+  engine::Vec2 toe_;
 
   int keyChanges_ = 0;
   int presses_ = 0;

@@ -150,6 +150,7 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     engine.RunFrame();
   // The run's difficulty, whatever the preferences hold.
   foot->GetComponent<FootPlayerAI>()->SetDifficulty(players.difficulty);
+  finger->GetComponent<FingerPlayerAI>()->SetDifficulty(players.difficulty);
   std::optional<HumanLikePlayer> human;
   if (players.human) {
     // The human-like player takes its side on the panel as a person would.

@@ -337,6 +337,9 @@ int main(int argc, char** argv) {
       lab.progress = isatty(STDERR_FILENO) == 1;
       lab.chartTool = engine::Folders::ProgramData() / "winrate_chart.py";
       lab.base.settings = options.settings;
+      lab.base.players.human = HumanLikePlayer::Parse(options.human);
+      lab.base.players.difficulty =
+          Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
       lab.base.assetsFolder = setup.assetsFolder;
       lab.base.dataFolder = setup.dataFolder;
       return balance ? BalanceLab::RunBalance(lab) : BalanceLab::RunSweep(lab);

@@ -12,13 +12,14 @@ struct LevelInfo {
   const char* caption;
   float pauseScale;
   float aimErrorScale;
+  float runScale;
 };
 
 // Normal must stay exactly 1: it is the computer as its rules describe it.
 constexpr LevelInfo kLevels[] = {
-    {"easy", "EASY", 1.1f, 1.1f},
-    {"normal", "NORMAL", 1.0f, 1.0f},
-    {"hard", "HARD", 0.9f, 0.9f},
+    {"easy", "EASY", 1.25f, 1.25f, 0.94f},
+    {"normal", "NORMAL", 1.0f, 1.0f, 1.0f},
+    {"hard", "HARD", 0.8f, 0.8f, 1.06f},
 };
 
 const LevelInfo& Info(Difficulty::Level level) {
@@ -33,6 +34,10 @@ float Difficulty::PauseScale(Level level) {
 
 float Difficulty::AimErrorScale(Level level) {
   return Info(level).aimErrorScale;
+}
+
+float Difficulty::RunScale(Level level) {
+  return Info(level).runScale;
 }
 
 const char* Difficulty::Caption(Level level) {

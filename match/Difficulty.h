@@ -5,8 +5,8 @@
 #include <string_view>
 
 // How hard the computer plays. Normal is the computer's own rules; Easy and Hard scale only the
-// computer toe's pause before each aim and its sideways aim error (the computer finger has
-// neither, so it plays the same at every level). The choice is kept in the preference store.
+// computer toe's pause before each aim and its sideways aim error, and the computer finger's
+// running speed. The choice is kept in the preference store.
 class Difficulty {
  public:
   enum class Level : int32_t { Easy = 0, Normal = 1, Hard = 2 };
@@ -17,6 +17,9 @@ class Difficulty {
   static float PauseScale(Level level);
   // Scale of the toe's random sideways aim error (world units): a wider spread is easier.
   static float AimErrorScale(Level level);
+
+  // Scale of the computer finger's running speed: a slower finger is easier.
+  static float RunScale(Level level);
 
   // "EASY", "NORMAL", "HARD".
   static const char* Caption(Level level);

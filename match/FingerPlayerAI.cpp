@@ -48,5 +48,5 @@ void FingerPlayerAI::Update() {
       input = {toward.x, toward.y};
     }
   }
-  playerController->Move(input);
+  playerController->Move(input, speedScale);
 }

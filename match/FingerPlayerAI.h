@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec2.h"
+#include "match/Difficulty.h"
 
 class FingerPlayerController;
 
@@ -16,8 +17,15 @@ class FingerPlayerAI : public engine::Component {
   static constexpr float kDodgeDistance = 2;    // world units
 
   engine::Ref<engine::GameObject> Toe;
+  // Scale of its running speed; 1 at Normal.
+  float speedScale = 1;
 
-  void Fields(engine::FieldVisitor& v) override { v("Toe", Toe); }
+  void SetDifficulty(Difficulty::Level level) { speedScale = Difficulty::RunScale(level); }
+
+  void Fields(engine::FieldVisitor& v) override {
+    v("Toe", Toe);
+    v("speedScale", speedScale);
+  }
 
  protected:
   void Start() override;

@@ -19,10 +19,10 @@ void FingerPlayerController::Start() {
   movementSpeed = GameConstants::Instance()->fingerPlayerMovementSpeed;
 }
 
-void FingerPlayerController::Move(engine::Vec2 direction) {
+void FingerPlayerController::Move(engine::Vec2 direction, float speedScale) {
   movedThisFrame_ = true;
   movement = direction.Normalized();
-  speed = movement * movementSpeed;
+  speed = movement * (movementSpeed * speedScale);
   const float dt = engine().time().deltaTime;
   transform().Translate(engine::Vec3(speed * dt), engine::Space::Self);
   // The model's facing is only seen (nothing the match decides reads it): without presentation

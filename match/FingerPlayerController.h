@@ -43,7 +43,9 @@ class FingerPlayerController : public engine::Component, public engine::ContactR
   engine::Vec2 lastSpeed() const { return speed; }
 
   // Called once a frame, from Update, by whichever control runs the fighter.
-  void Move(engine::Vec2 direction);
+  void Move(engine::Vec2 direction) { Move(direction, 1); }
+  // The same at `speedScale` × the running speed (the computer's difficulty).
+  void Move(engine::Vec2 direction, float speedScale);
   void Reset();
   void AllowMovement(bool enable);
   void OnPlayerHit(float damage);

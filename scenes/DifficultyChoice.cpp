@@ -7,6 +7,7 @@
 #include "engine/ui/PersistentCall.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
 #include "scenes/UiKit.h"
 
@@ -22,9 +23,11 @@ constexpr Difficulty::Level kLevels[] = {Difficulty::Level::Easy, Difficulty::Le
 }  // namespace
 
 DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2 position,
-                                          FootPlayerAI& computerToe) {
+                                          FootPlayerAI& computerToe,
+                                          FingerPlayerAI& computerFinger) {
   auto& choice = panel.gameObject().AddComponent<DifficultyChoice>();
   choice.computerToe = &computerToe;
+  choice.computerFinger = &computerFinger;
   // No wider than its word, so it fits between the buttons' neighbours above them.
   uikit::Label(panel, "DifficultyCaption", "COMPUTER", {position.x, position.y + kCaptionAbove},
                {240, 50}, 34, uikit::kMuted);
@@ -53,6 +56,7 @@ void DifficultyChoice::Choose(int level) {
 
 void DifficultyChoice::Apply() {
   if (computerToe) computerToe->SetDifficulty(level_);
+  if (computerFinger) computerFinger->SetDifficulty(level_);
 }
 
 void DifficultyChoice::ShowChosen() {
@@ -72,6 +76,7 @@ void DifficultyChoice::Fields(engine::FieldVisitor& v) {
   v("buttons1", buttons[1]);
   v("buttons2", buttons[2]);
   v("computerToe", computerToe);
+  v("computerFinger", computerFinger);
 }
 
 void DifficultyChoice::Operations(engine::OperationTable& ops) {

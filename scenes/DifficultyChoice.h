@@ -11,22 +11,24 @@ namespace engine {
 class Button;
 class Transform;
 }  // namespace engine
+class FingerPlayerAI;
 class FootPlayerAI;
 
 // The computer's difficulty on the character-select panel: three buttons, EASY, NORMAL and
-// HARD, the chosen one lit. The stored choice applies to the computer toe when the panel is
-// built; a new choice is stored in the preferences and applies at once. Tab, the arrows and
+// HARD, the chosen one lit. The stored choice applies to both computer players when the panel
+// is built; a new choice is stored in the preferences and applies at once. Tab, the arrows and
 // Enter reach the buttons as they reach every control.
 class DifficultyChoice : public engine::Component {
  public:
   // Button i is level i (Easy, Normal, Hard).
   std::array<engine::Ref<engine::Button>, 3> buttons;
   engine::Ref<FootPlayerAI> computerToe;
+  engine::Ref<FingerPlayerAI> computerFinger;
 
   // Builds the caption and the three buttons centred at `position` (canvas units) under
   // `panel`, and the component that runs them on the panel's object.
   static DifficultyChoice& Build(engine::Transform& panel, engine::Vec2 position,
-                                 FootPlayerAI& computerToe);
+                                 FootPlayerAI& computerToe, FingerPlayerAI& computerFinger);
 
   void Choose(int level);
   Difficulty::Level level() const { return level_; }

@@ -332,10 +332,12 @@ void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides
                uikit::kMuted);
   auto& toe = uikit::Button(panel.transform(), "Toe", "TOE", {0, -90}, {700, 180}, ButtonKind::Toe);
   Calls(toe, sides, "ChooseToe");
-  uikit::Label(panel.transform(), "ToeHint", "Aim, shoot, wear the finger down", {0, -218},
-               {900, 60}, 38, uikit::kMuted);
+  // How the toe shoots, as the two-player panel says it.
+  uikit::Label(panel.transform(), "ToeHint", "Drag to aim, let go to shoot", {0, -218}, {900, 60},
+               38, uikit::kMuted);
   // Well under the lower covers, its caption between them.
-  DifficultyChoice::Build(panel.transform(), {0, -420}, *sides.foot->GetComponent<FootPlayerAI>());
+  DifficultyChoice::Build(panel.transform(), {0, -420}, *sides.foot->GetComponent<FootPlayerAI>(),
+                          *sides.finger->GetComponent<FingerPlayerAI>());
   TuningEntry(panel, ui, -560);
 }
 

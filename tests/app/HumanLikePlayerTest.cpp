@@ -49,17 +49,21 @@ TEST_F(HumanLikePlayerTest, FingerRunsOnTheKeysAfterItsReactionTime) {
   EXPECT_TRUE(foot->GetComponent<FootPlayerAI>()->enabled());
   auto* input = engine().GetSystem<engine::Input>();
 
-  // Play is live, yet for a reaction time (15 frames) it has not seen that: no key, no step.
+  // Play is live, yet for a reaction time it has not seen that: no key, no step.
+  const HumanLikePlayer::Settings settings;
+  const int reactionFrames = static_cast<int>(std::lround(settings.reactionSeconds * 60));
+  const int lookFrames = static_cast<int>(std::lround(settings.lookSeconds * 60));
   const engine::Vec2 start = Flat(finger->transform().position());
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < reactionFrames - 1; ++i) {
     human->BeforeFrame();
     RunFrames(1);
   }
   EXPECT_EQ(human->keyChanges(), 0);
   EXPECT_EQ(Flat(finger->transform().position()), start);
 
-  // Then it runs at the toe with the run key, and only the human input moves the finger.
-  ASSERT_TRUE(Frames([&] { return input->GetKey(engine::Key::W); }, 10));
+  // Then, at its next look, it runs at the toe with the run key, and only the human input moves
+  // the finger.
+  ASSERT_TRUE(Frames([&] { return input->GetKey(engine::Key::W); }, lookFrames + 2));
   EXPECT_TRUE(finger->GetComponent<FingerPlayerInputController>()->enabled());
   ASSERT_TRUE(Frames([&] { return finger->transform().position().y > start.y + 2; }, 60));
   // Keys give eight directions: whatever it holds, the finger's step is along one of them.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
@@ -121,6 +122,35 @@ TEST_F(DifficultyTest, NormalIsTheComputerAsItWas) {
   for (size_t i = 0; i < before.shots.size(); ++i) {
     EXPECT_EQ(before.shots[i].time, normal.shots[i].time) << i;
     EXPECT_EQ(before.shots[i].sidewaysError, normal.shots[i].sidewaysError) << i;
+  }
+}
+
+TEST_F(DifficultyTest, TheComputerFingerRunsSlowerOnEasyAndFasterOnHard) {
+  // Normal is the finger as its rules describe it; the levels scale only its running speed,
+  // and a human on the finger runs at the tuning's speed whatever the level.
+  EXPECT_EQ(Difficulty::RunScale(Difficulty::Level::Normal), 1.0f);
+  EXPECT_LT(Difficulty::RunScale(Difficulty::Level::Easy), 1.0f);
+  EXPECT_GT(Difficulty::RunScale(Difficulty::Level::Hard), 1.0f);
+  for (const auto level :
+       {Difficulty::Level::Easy, Difficulty::Level::Normal, Difficulty::Level::Hard}) {
+    SCOPED_TRACE(Difficulty::Caption(level));
+    LoadMatch(true);
+    ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+    auto* ai = finger->GetComponent<FingerPlayerAI>();
+    ai->SetDifficulty(level);
+    ai->SetEnabled(true);
+    foot->GetComponent<FootPlayerAI>()->SetEnabled(false);
+    match->AIActive = true;
+    RunFrames(2);
+    const float speed = GameConstants::Instance()->fingerPlayerMovementSpeed;
+    EXPECT_NEAR(finger->lastSpeed().Magnitude(), speed * Difficulty::RunScale(level), 1e-4f);
+    // The human's keys move it at the tuning's own speed.
+    ai->SetEnabled(false);
+    finger->AllowMovement(true);
+    engine().GetSystem<engine::Input>()->KeyDown(engine::Key::UpArrow);
+    RunFrames(2);
+    engine().GetSystem<engine::Input>()->KeyUp(engine::Key::UpArrow);
+    EXPECT_NEAR(finger->lastSpeed().Magnitude(), speed, 1e-4f);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "match/Difficulty.h"
+#include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
 #include "scenes/UiKit.h"
 #include "tests/match/MatchFixture.h"
@@ -28,6 +29,7 @@ class DifficultyFlowTest : public gametest::MatchFixture {
     return button && button->GetComponent<engine::Image>()->color == uikit::kAccent;
   }
   FootPlayerAI& ComputerToe() { return *foot->GetComponent<FootPlayerAI>(); }
+  FingerPlayerAI& ComputerFinger() { return *finger->GetComponent<FingerPlayerAI>(); }
 };
 
 TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch) {
@@ -36,6 +38,7 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
   EXPECT_TRUE(Lit("NORMAL"));
   EXPECT_FALSE(Lit("EASY"));
   EXPECT_EQ(ComputerToe().pauseScale, 1.0f);
+  EXPECT_EQ(ComputerFinger().speedScale, 1.0f);
 
   Click(engine(), "Canvas", "CharacterSelect/DifficultyHARD");
   EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Hard);
@@ -43,6 +46,7 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
   EXPECT_FALSE(Lit("NORMAL"));
   EXPECT_EQ(ComputerToe().pauseScale, Difficulty::PauseScale(Difficulty::Level::Hard));
   EXPECT_EQ(ComputerToe().aimErrorScale, Difficulty::AimErrorScale(Difficulty::Level::Hard));
+  EXPECT_EQ(ComputerFinger().speedScale, Difficulty::RunScale(Difficulty::Level::Hard));
   // Choosing a difficulty does not start play; taking a side does.
   EXPECT_TRUE(Shown(UIScreen::CharacterSelect));
   Click(engine(), "Canvas", "CharacterSelect/Finger");
@@ -51,6 +55,7 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
   // The next game scene reads it back from the preferences.
   LoadMatch(true);
   EXPECT_EQ(ComputerToe().pauseScale, Difficulty::PauseScale(Difficulty::Level::Hard));
+  EXPECT_EQ(ComputerFinger().speedScale, Difficulty::RunScale(Difficulty::Level::Hard));
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
   EXPECT_TRUE(Lit("HARD"));
 }

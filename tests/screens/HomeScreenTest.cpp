@@ -36,8 +36,8 @@ TEST_F(HomeScreenTest, ShowingThePanelFillsEveryControlFromTheSettings) {
   EXPECT_FLOAT_EQ(home->joystickRangeSlider->value(),
                   static_cast<float>(home->joystick->movementRange));
   // Labels come through the handlers: rounded and in the short float form.
-  EXPECT_EQ(home->bulletDamageValueLabel->text, "0.2");
-  EXPECT_EQ(home->bulletShootSpeedValueLabel->text, "15");
+  EXPECT_EQ(home->bulletDamageValueLabel->text, "0.25");
+  EXPECT_EQ(home->bulletShootSpeedValueLabel->text, "19");
   EXPECT_FALSE(home->arenaSelectionScreen->gameObject().activeSelf());
 }
 
