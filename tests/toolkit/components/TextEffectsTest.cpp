@@ -59,6 +59,14 @@ TEST_F(TextEffectsTest, TypingShowsOneMoreLetterEachPauseThenCallsBackAfterHalfA
   EXPECT_EQ(called, 1);
   RunSeconds(1);
   EXPECT_EQ(called, 1);  // stopped: the routine never calls again
+
+  // On a label nobody typed into: it keeps its text, and nothing is called.
+  engine::Text& other = Label("untouched");
+  auto& idle = other.gameObject().AddComponent<DIvade::AutoTypeText>();
+  idle.StartTyping("", [&] { called += 1000; });
+  RunSeconds(1);
+  EXPECT_EQ(other.text, "untouched");
+  EXPECT_EQ(called, 1);
 }
 
 TEST_F(TextEffectsTest, TypingOnActivationUsesTheLabelsOwnText) {

@@ -74,7 +74,8 @@ TEST_F(PoolsAndLevelsTest, IncrementPoolStartsWithOneMoreAndGrowsOnTheFourthTake
 TEST_F(PoolsAndLevelsTest, DoublePoolGrowsByWhatItHasMadeAndRefusesAnotherPoolsObject) {
   Pool pool("Gem", &Template(), nullptr, 0, PoolInflationType::DOUBLE);
   EXPECT_EQ(pool.freeCount(), 2);  // initial count below 1 still makes two
-  pool.NextAvailableObject(true);
+  // Its objects take the pool's name, not the template's ("Coin").
+  EXPECT_EQ(pool.NextAvailableObject(true)->name, "Gem");
   EXPECT_EQ(pool.freeCount(), 1);
   pool.NextAvailableObject(true);  // 1 free + 1 in use: two clones, then a take
   EXPECT_EQ(pool.freeCount(), 2);
@@ -114,6 +115,11 @@ TEST(ObjectPool, NewRunsTheOneTimeActionOnFreshObjectsAndTheResetOnReusedOnes) {
   EXPECT_EQ(again.id, 7);
   EXPECT_EQ(again.inits, 1);
   EXPECT_EQ(again.resets, 1);
+  // The last stored comes out first.
+  for (int id : {1, 2, 3}) pool.Store(Item{id});
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i) order.push_back(pool.New().id);
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
   DIvade::ObjectPool<int> bare(0, {}, {});
   EXPECT_EQ(bare.New(), 0);
 }
