@@ -172,6 +172,20 @@ TEST_F(LoadAssetBundleTest, RemoteBundleDownloadsOnceAndThenComesFromTheCache) {
   EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
 }
 
+TEST_F(LoadAssetBundleTest, ARemoteAddressWithoutAVersionIsFetchedAtVersionZero) {
+  const std::string target = "/bundles/plain.bundle";
+  ServeBundle(target, PackedBundle());
+  const std::string url = server.Url(target);
+  ASSERT_TRUE(Download(url));
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "ver Key not find in url :- " + url), 1);
+  EXPECT_EQ(Greeting(loader->getAssetBundle(url)), "hello from the server");
+  EXPECT_TRUE(cache().IsCached(url, 0));
+  loader->Unload(url, 0, false);
+  EXPECT_EQ(loader->getAssetBundle(url), nullptr) << "stored under version 0";
+  ASSERT_TRUE(Download(url));
+  EXPECT_EQ(server.RequestCount(target), 1) << "the second load came from the cache";
+}
+
 TEST_F(LoadAssetBundleTest, AssetsComeOutAtOnceOrOverFrames) {
   const std::string target = "/ver1/assets.bundle";
   ServeBundle(target, PackedBundle());

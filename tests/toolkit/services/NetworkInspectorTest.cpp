@@ -153,6 +153,24 @@ TEST_F(NetworkInspectorTest, TextDownloadRetriesAsManyTimesAsAskedWithACheckBetw
   }
 }
 
+TEST_F(NetworkInspectorTest, ATextDownloadThatFailsThenSucceedsOnItsRetryGivesTheText) {
+  // The check between the tries waits at the gate while the server comes back.
+  server.Serve("/", {200, "up", {}, Delivery::Gated});
+  server.Serve("/flaky.txt", {500, "try later"});
+  std::vector<std::optional<std::string>> results;
+  inspector->downloadTextFile(
+      server.Url("/flaky.txt"), [&](std::optional<std::string> text) { results.push_back(text); },
+      2);
+  ASSERT_TRUE(DriveUntil([&] { return Checks() == 1; }));
+  server.ServeText("/flaky.txt", "welcome");
+  server.Open("/");
+  ASSERT_TRUE(DriveUntil([&] { return !results.empty(); }));
+  RunFrames(5);
+  EXPECT_EQ(results, std::vector<std::optional<std::string>>{"welcome"});
+  EXPECT_EQ(server.RequestCount("/flaky.txt"), 2);
+  EXPECT_EQ(Checks(), 1);
+}
+
 TEST_F(NetworkInspectorTest, AnUnreachableAddressFailsAfterItsTimeOut) {
   server.Serve("/hang.txt", {200, "", {}, Delivery::Silent});
   std::vector<std::optional<std::string>> results;
