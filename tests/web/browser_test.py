@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The browser build in headless Chromium, over loopback, played by touch as on a phone.
 
-    tests/web/browser_test.py build/web [-k NAME]
+    tests/web/browser_test.py build/web/site [-k NAME]
 
-Each test serves its own copy of the build folder on its own port (so its own origin: its own
+Each test serves its own copy of the staged folder on its own port (so its own origin: its own
 service worker, cache and stored preferences). Waits are on what the page and the game expose
 (the game's frame counter and screen, the page's status), each with a bound; none is a sleep.
 """
@@ -71,7 +71,7 @@ def share_near(picture, region, colour, tolerance=24):
 
 
 class Site:
-    """A copy of the build folder served on its own loopback port."""
+    """A copy of the staged folder served on its own loopback port."""
 
     def __init__(self, leave_out=()):
         self.temp = tempfile.TemporaryDirectory(prefix="knucklebout-browser-test-")
@@ -325,7 +325,7 @@ class BrowserTest(unittest.TestCase):
         # A new build (here the page's style changes) served on the same address.
         with open(os.path.join(site.root, "page.css"), "a") as f:
             f.write("\n/* rebuilt */\n")
-        stage.stage(site.root, page=site.root)
+        stage.stage(site.root, site.root, page=site.root)
         site.start()
         tab.reload()
         tab.wait_for("caches.keys().then(k => k.length === 1 && k[0] !== "
@@ -335,7 +335,7 @@ class BrowserTest(unittest.TestCase):
 def main():
     global BUILD
     if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
-        print("usage: browser_test.py BUILD_FOLDER [unittest options]", file=sys.stderr)
+        print("usage: browser_test.py SITE_FOLDER [unittest options]", file=sys.stderr)
         return 2
     BUILD = os.path.abspath(sys.argv.pop(1))
     for name in ["index.html", "sw.js"] + stage.GAME_FILES:

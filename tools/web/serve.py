@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Serves the browser build's folder over HTTP.
 
-    tools/web/serve.py build/web                         # 127.0.0.1 on a free port
-    tools/web/serve.py build/web --listen 0.0.0.0:8080   # where a phone on the Wi-Fi can open it
+    tools/web/serve.py build/web/site                        # 127.0.0.1 on a free port
+    tools/web/serve.py build/web/site --listen 0.0.0.0:8080  # for a phone on the same Wi-Fi
 
 Only regular files inside the folder are served (no listing, nothing outside it, no hidden
 files), GET and HEAD only, with the types a browser needs (application/wasm for the game,
@@ -247,7 +247,7 @@ def local_addresses():
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Serve the browser build's folder.")
-    parser.add_argument("root", help="the folder to serve (build/web)")
+    parser.add_argument("root", help="the folder to serve (build/web/site)")
     parser.add_argument("--listen", metavar="ADDRESS:PORT", default="127.0.0.1:0",
                         help="where to listen (default 127.0.0.1 on a free port)")
     parser.add_argument("--verbose", action="store_true", help="log each request")

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Puts the page beside the browser build's game files, so the folder is ready to serve:
+"""Gathers what a browser loads into one folder of its own, ready to serve:
 
-    tools/web/stage.py build/web
+    tools/web/stage.py build/web          # writes build/web/site/
 
-Copies web/ (the page, its style, manifest and icons) into the folder and writes sw.js there with
-its cache name made from a hash of every file it caches: each build that changes any of them gets
-a new cache, and a browser that had the old one drops it. Files are written atomically, and only
-when their bytes change.
+The game's files (knucklebout.js, .wasm, .data) and the page from web/ (the page, its style,
+manifest and icons) go into SITE (default: `site` inside the build folder), apart from the rest
+of the build (its cache, scripts and libraries are nobody's download), and sw.js is written there
+with its cache name made from a hash of every file it caches: each build that changes any of them
+gets a new cache, and a browser that had the old one drops it. Files are written atomically, and
+only when their bytes change.
 """
 
 import argparse
@@ -46,14 +48,18 @@ def version_of(folder, names):
     return digest.hexdigest()[:16]
 
 
-def stage(folder, page=PAGE):
-    """Copies the page into `folder` and writes its sw.js; returns the cache version."""
-    missing = [n for n in GAME_FILES if not os.path.isfile(os.path.join(folder, n))]
+def stage(build, site=None, page=PAGE):
+    """Copies the game from `build` and the page from `page` into `site` (default
+    build/site), writes its sw.js and returns the cache version."""
+    folder = site or os.path.join(build, "site")
+    missing = [n for n in GAME_FILES if not os.path.isfile(os.path.join(build, n))]
     if missing:
-        raise FileNotFoundError(f"{folder} has no {', '.join(missing)} (build the web preset)")
-    for name in PAGE_FILES:
-        with open(os.path.join(page, name), "rb") as f:
-            write_if_changed(os.path.join(folder, name), f.read())
+        raise FileNotFoundError(f"{build} has no {', '.join(missing)} (build the web preset)")
+    os.makedirs(folder, exist_ok=True)
+    for source, names in ((build, GAME_FILES), (page, PAGE_FILES)):
+        for name in names:
+            with open(os.path.join(source, name), "rb") as f:
+                write_if_changed(os.path.join(folder, name), f.read())
     with open(os.path.join(page, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
     if not VERSION_LINE.search(worker):
@@ -67,15 +73,17 @@ def stage(folder, page=PAGE):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Put the page beside the browser build.")
-    parser.add_argument("folder", help="the browser build's folder (build/web)")
+    parser = argparse.ArgumentParser(description="Gather the page and the game to serve.")
+    parser.add_argument("build", help="the browser build's folder (build/web)")
+    parser.add_argument("--site", help="where to gather them (default: BUILD/site)")
     args = parser.parse_args()
+    site = args.site or os.path.join(args.build, "site")
     try:
-        version = stage(args.folder)
+        version = stage(args.build, site)
     except (OSError, ValueError) as e:
         print(f"stage: {e}", file=sys.stderr)
         return 1
-    print(f"stage: page ready in {args.folder} (cache {version})")
+    print(f"stage: ready to serve in {site} (cache {version})")
     return 0
 
 
