@@ -36,6 +36,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ReplayFile::ParseResult parsed = ReplayFile::Parse(std::span(data, size), KB_VERSION);
+  // Read as what a crash kept, a file takes its whole chunks; a finished one reads the same, and
+  // what it takes writes back to a finished file.
+  const ReplayFile::ParseResult kept =
+      ReplayFile::Parse(std::span(data, size), KB_VERSION, ReplayFile::kMaxDecoded, true);
+  fuzz::Check(kept.ok() || !kept.error.empty(), "a refusal without a reason");
+  if (parsed.ok())
+    fuzz::Check(kept.ok() && !kept.unfinished &&
+                    kept.contents.frames.size() == parsed.contents.frames.size(),
+                "a finished file reads otherwise as what a crash kept");
+  if (kept.ok() && kept.unfinished)
+    fuzz::Check(ReplayFile::Parse(Encode(kept.contents), KB_VERSION).ok(),
+                "what a crash kept does not write back to a finished file");
   if (!parsed.ok()) {
     fuzz::Check(!parsed.error.empty(), "a refusal without a reason");
     return 0;

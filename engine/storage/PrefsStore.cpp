@@ -46,7 +46,9 @@ void NullHugeNumbers(std::string& text) {
     }
     if (c != '-' && (c < '0' || c > '9')) continue;
     size_t end = i;
-    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
+    while (end < text.size() && text[end] != '\0' &&
+           std::strchr("0123456789+-.eE", text[end]) != nullptr)
+      ++end;
     const std::string token = text.substr(i, end - i);
     if (std::isinf(std::strtod(token.c_str(), nullptr))) {
       text.replace(i, end - i, "null");
