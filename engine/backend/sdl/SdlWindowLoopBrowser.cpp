@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -18,9 +19,10 @@ void SdlWindow::RunUntilQuit(Engine& engine) {
     SdlWindow* window;
     Engine* engine;
     bool wasPaused;
+    bool toldQuit;
   };
   static Loop loop;  // process-wide: one page, one main loop
-  loop = {this, &engine, paused_};
+  loop = {this, &engine, paused_, false};
 
   emscripten_set_visibilitychange_callback(
       &loop, false, [](int, const EmscriptenVisibilityChangeEvent* event, void* data) -> EM_BOOL {
@@ -35,9 +37,11 @@ void SdlWindow::RunUntilQuit(Engine& engine) {
         auto& state = *static_cast<Loop*>(data);
         Engine& engine = *state.engine;
         SdlWindow& window = *state.window;
-        if (engine.quitRequested()) {
-          emscripten_cancel_main_loop();
-          return;
+        if (engine.quitRequested() && !state.toldQuit) {
+          // A page has no quit: the player leaves by closing the tab. Stopping the frames
+          // would only freeze the picture, so the game goes on.
+          Log::Info("quit asked: a page keeps running until its tab is closed");
+          state.toldQuit = true;
         }
         if (window.paused_) {
           // Events only (a click back into the page, the tab shown again); no frame.
