@@ -85,19 +85,27 @@ std::filesystem::path NextScreenshot(const std::filesystem::path& folder) {
   }
 }
 
-void ToastRecording(const std::string& error, const ReplayRecorder& recorder) {
+// A notice for the player: the scene's own banner (logged as plain text at information level),
+// or the toolkit's toast in a scene without one.
+void Notify(engine::Engine& engine, const std::string& text) {
+  if (!NoticeBanner::Show(engine, text))
+    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, text);
+}
+
+void ToastRecording(engine::Engine& engine, const std::string& error,
+                    const ReplayRecorder& recorder) {
   if (!error.empty()) {
     engine::Log::Error("replay: " + error);
-    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Recording failed: ", error);
+    Notify(engine, "Recording failed: " + error);
     return;
   }
   const std::string name = recorder.file().filename().string();
   if (recorder.recording()) {
     engine::Log::Info("recording the match into " + recorder.file().string());
-    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Recording: <b>", name, "</b>");
+    Notify(engine, "Recording: " + name);
   } else {
     engine::Log::Info("wrote the replay " + recorder.file().string());
-    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Replay saved: <b>", name, "</b>");
+    Notify(engine, "Replay saved: " + name);
     Page::Offer(recorder.file());
   }
 }
@@ -214,17 +222,13 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
       const auto file = NextScreenshot(dataFolder);
       if (!render->SavePng(file)) {
         // The reason is in the log; the player learns that nothing was saved.
-        if (!NoticeBanner::Show(engine, "Screenshot not saved: " + file.filename().string()))
-          DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot not saved: <b>",
-                                   file.filename().string(), "</b>");
+        Notify(engine, "Screenshot not saved: " + file.filename().string());
         return;
       }
       engine::Log::Info("wrote the screenshot " + file.string());
       // Seen on the next frames, so the picture itself stays clean; the scene's own notice,
       // large and clear of its buttons, where it has one.
-      if (!NoticeBanner::Show(engine, "Screenshot saved: " + file.filename().string()))
-        DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, "Screenshot saved: <b>",
-                                 file.filename().string(), "</b>");
+      Notify(engine, "Screenshot saved: " + file.filename().string());
     });
   engine.sceneLoaded.Add(&engine, [](int index) {
     engine::Log::Info("scene " + std::to_string(index) + " loaded");
@@ -242,17 +246,19 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   recorder.header().startScene = options.scene;
   window->focusChanged.Add(&recorder,
                            [&recorder](bool focused) { recorder.FocusChanged(focused); });
-  recorder.onToggled = [&recorder](const std::string& error) { ToastRecording(error, recorder); };
+  recorder.onToggled = [&engine, &recorder](const std::string& error) {
+    ToastRecording(engine, error, recorder);
+  };
   recorder.onPartFailed = [](const std::string& error) {
     engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
     DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT,
                              "Still recording, but a crash now loses it: ", error);
   };
-  recorder.onHistoryFull = [&recorder](bool wasRecording, const std::string& stopError) {
+  recorder.onHistoryFull = [&engine, &recorder](bool wasRecording, const std::string& stopError) {
     engine::Log::Warning(
         "replay: the game has run too long to keep its frames for a recording; "
         "F9 records again once it is started again");
-    if (wasRecording) ToastRecording(stopError, recorder);
+    if (wasRecording) ToastRecording(engine, stopError, recorder);
   };
   // F9, or the page's recording button in the browser.
   auto toggleRecording = [&recorder, &dataFolder] {

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "match/GameMode.h"
 #include "match/GamePlayController.h"
+#include "scenes/NoticeBanner.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/HomeScreen.h"
 #include "screens/UIManager.h"
@@ -27,5 +28,16 @@ void GameKeys::Update() {
     GamePlayController::Instance()->GoHome();
     return;
   }
+  const auto gameIndex = static_cast<size_t>(UIScreen::game);
+  const bool playing = ui && gameIndex < ui->gameScreens.size() && ui->gameScreens[gameIndex] &&
+                       ui->gameScreens[gameIndex]->activeSelf();
+  const double now = engine().time().unscaledTime;
+  if (playing && (askedAt_ < 0 || now - askedAt_ > kConfirmSeconds)) {
+    // A match in play is not thrown away by one stray key.
+    askedAt_ = now;
+    NoticeBanner::Show(engine(), kConfirmText, kConfirmSeconds);
+    return;
+  }
+  askedAt_ = -1;
   engine().LoadScene(GameMode::kMainMenuScene);
 }

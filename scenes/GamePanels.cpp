@@ -144,7 +144,8 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-445, kTop - 70}, {170, 90},
                              ButtonKind::Secondary);
   Calls(home, screen, "OnHomePressed");
-  auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {455, kTop - 70}, {150, 100},
+  // As wide as HOME, mirrored, so its caption has room inside the face.
+  auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {445, kTop - 70}, {170, 90},
                                 ButtonKind::Secondary);
   Calls(restart, screen, "OnRestartPressed");
 

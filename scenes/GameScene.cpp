@@ -40,6 +40,8 @@
 #include "scenes/RenderManagerLinks.h"
 #include "scenes/SceneKit.h"
 #include "screens/CountDownEnd.h"
+#include "screens/UIManager.h"
+#include "screens/UIScreen.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -397,8 +399,12 @@ void BuildGameScene(engine::Engine& e, engine::Scene& scene) {
   GamePlayController& match = BuildMatchController(e, scene, foot, finger, render, arena);
   // Panels, the score board and the on-screen sticks.
   BuildGamePanels(e, {&match, &finger, &foot, &countdown});
-  // Notices along the bottom edge, under every panel's lowest button (the finger's health bar
-  // under it shows again when the notice has gone).
-  BuildNoticeBanner(e, -903);
+  // Notices along the bottom edge, under every panel's lowest button; during play, where the
+  // finger's health bar is there, in the band left of the toe between the field's top line
+  // (canvas y 718) and the score strip (820), clear of the toe (x -70..70).
+  NoticeBanner& notices = BuildNoticeBanner(e, -903);
+  notices.playPanel = UIManager::Instance()->gameScreens[static_cast<size_t>(UIScreen::game)];
+  notices.playPlace = {-310, 768};
+  notices.playSize = {440, 92};
   BuildPauseBanner(e);
 }

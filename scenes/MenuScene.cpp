@@ -17,6 +17,7 @@
 #include "scenes/NoticeBanner.h"
 #include "scenes/PauseBanner.h"
 #include "scenes/SoundDeviceNotice.h"
+#include "scenes/SoundSwitchTruth.h"
 #include "scenes/SwapFaces.h"
 #include "scenes/UiKit.h"
 #include "screens/AdsManager.h"
@@ -124,6 +125,14 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   on.onClickCalls.push_back(PersistentCall::To(onSwap, "Swap"));
   mode.audioOn = &on.gameObject();
   mode.audioOff = &off.gameObject();
+  // Without a device the switch reads OFF, and says why on the same face.
+  engine::Text& noDevice = uikit::Label(on.transform(), "NoSoundDevice", "no sound device",
+                                        {60, -34}, {420, 36}, 26, uikit::kMuted);
+  noDevice.gameObject().SetActive(false);
+  auto& truth = sound.gameObject().AddComponent<SoundSwitchTruth>();
+  truth.onFace = &off.gameObject();
+  truth.offFace = &on.gameObject();
+  truth.noDevice = &noDevice.gameObject();
   // Share and rate side by side under the sound switch, as wide as it together.
   uikit::AddShareAndRate(root, shareAndRate, -815, {290, 110}, 155);
   uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "scenes/UiKit.h"
@@ -37,8 +38,29 @@ void NoticeBanner::Display(std::string text, float seconds) {
   LateUpdate();
 }
 
+void NoticeBanner::Place() {
+  auto* rect = pill->GetComponent<engine::RectTransform>();
+  auto* text = label->gameObject().GetComponent<engine::RectTransform>();
+  if (!rect || !text) return;
+  if (!placed_) {
+    homePlace_ = rect->anchoredPosition;
+    homeSize_ = rect->sizeDelta;
+    homeFontSize_ = label->fontSize;
+    placed_ = true;
+  }
+  const bool play = playPanel && playPanel->activeInHierarchy();
+  rect->anchoredPosition = play ? playPlace : homePlace_;
+  rect->sizeDelta = play ? playSize : homeSize_;
+  // The text keeps 15 canvas units clear of the pill's ends and 6 of its top and bottom.
+  text->sizeDelta = {rect->sizeDelta.x - 30, rect->sizeDelta.y - 12};
+  label->fontSize = play ? playFontSize : homeFontSize_;
+  label->horizontalOverflow =
+      play ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
+}
+
 void NoticeBanner::LateUpdate() {
   if (left_ <= 0 || !pill || !label) return;
+  Place();
   const float alpha = std::clamp(left_ / kFadeSeconds, 0.0f, 1.0f);
   label->color.a = alpha;
   if (back) back->color.a = backAlpha_ * alpha;
@@ -50,6 +72,10 @@ void NoticeBanner::Fields(engine::FieldVisitor& v) {
   v("pill", pill);
   v("back", back);
   v("label", label);
+  v("playPanel", playPanel);
+  v("playPlace", playPlace);
+  v("playSize", playSize);
+  v("playFontSize", playFontSize);
 }
 
 NoticeBanner& BuildNoticeBanner(engine::Engine& engine, float y) {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vec2.h"
 
 namespace engine {
 class Engine;
@@ -21,6 +22,13 @@ class NoticeBanner : public engine::Component {
   engine::Ref<engine::GameObject> pill;
   engine::Ref<engine::Image> back;
   engine::Ref<engine::Text> label;
+  // While `playPanel` shows (the match's HUD), the pill moves to `playPlace` at `playSize` with
+  // smaller text that may wrap, off the field and clear of the HUD; elsewhere it is where it was
+  // built. Canvas units.
+  engine::Ref<engine::GameObject> playPanel;
+  engine::Vec2 playPlace;
+  engine::Vec2 playSize;
+  int32_t playFontSize = 28;
   static constexpr float kSeconds = 2.5f;
 
   // Shows `text` on the scene's banner for `seconds`; false when the scene has none.
@@ -34,7 +42,12 @@ class NoticeBanner : public engine::Component {
   void LateUpdate() override;
 
  private:
+  void Place();
+
   float left_ = 0;
+  bool placed_ = false;
+  engine::Vec2 homePlace_, homeSize_;
+  int32_t homeFontSize_ = 0;
   float backAlpha_ = 0.92f;  // the pill's own alpha, faded with the text
 };
 

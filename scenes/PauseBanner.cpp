@@ -27,9 +27,10 @@ void PauseBanner::Fields(engine::FieldVisitor& v) {
 PauseBanner& BuildPauseBanner(engine::Engine& engine) {
   engine::Canvas& canvas =
       engine::UiBuilder::CreateCanvas(engine, "PauseCanvas", kBannerCanvasOrder);
-  // Nothing here takes presses: the first click after the game resumes goes to the game.
+  // Nothing here takes presses: the first click after the game resumes goes to the game. Nearly
+  // opaque, so nothing of the match (a countdown digit, a bright bullet) shows through PAUSED.
   engine::Image& shade = engine::UiBuilder::CreatePanel(canvas.transform(), "PauseBanner",
-                                                        engine::Color(0.03f, 0.04f, 0.07f, 0.72f));
+                                                        engine::Color(0.03f, 0.04f, 0.07f, 0.94f));
   shade.raycastTarget = false;
   engine::Text& title =
       uikit::Label(shade.transform(), "Title", "PAUSED", {0, 60}, {900, 160}, 130, uikit::kPaper);

@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 
-// Tells the player once a run, on the main menu, when the game found no sound device: the sound
-// switch still reads "SOUND: ON" (the preference), but nothing can be heard. It lives on an
+// Tells the player once a run, on the main menu, when the game found no sound device (the sound
+// switch then reads "SOUND: OFF" and says so too, see SoundSwitchTruth). It lives on an
 // object that survives scene loads, so coming back to the menu does not say it again.
 class SoundDeviceNotice : public engine::Component {
  public:

@@ -109,6 +109,10 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
   text->fontStyle = engine::FontStyle::Bold;
   text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   text->verticalOverflow = engine::VerticalWrapMode::Overflow;
+  // Then measured: the caption keeps clear of the face's rounded ends, 0.3 of its height (at
+  // most a sixth of its width) each side.
+  const float room = size.x - 2 * std::min(0.3f * size.y, size.x / 6);
+  while (text->fontSize > 12 && text->preferredWidth() > room) --text->fontSize;
   // Centred on the face, above its lip.
   text->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {
       0, kLipLift * std::min(1.0f, size.y / 150)};

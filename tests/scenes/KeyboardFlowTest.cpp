@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
+
+#include "scenes/GameKeys.h"
+
 #include <memory>
 #include <string>
 
@@ -89,6 +93,33 @@ TEST_F(KeyboardFlowTest, TheMenusShareAndRateButtonsAreReachedWithTab) {
   EXPECT_EQ(Selected(), "Rate");
   Tap(Key::Return);
   EXPECT_EQ(opener.opened().size(), 1u);
+}
+
+TEST_F(KeyboardFlowTest, EscapeDuringPlayAsksFirstAndASecondEscSoonAfterLeaves) {
+  LoadMatch(true);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
+  gametest::Click(engine(), "Canvas", "CharacterSelect/Finger");
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::game) && match->AIActive; }, 6));
+  engine::GameObject* notice = UiObject(engine(), "NoticeCanvas", "Notice");
+  ASSERT_NE(notice, nullptr);
+  const auto text = [&] {
+    return notice->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->text;
+  };
+
+  // One Esc only says how to leave; play goes on.
+  Tap(Key::Escape);
+  EXPECT_EQ(engine().activeScene()->buildIndex(), GameMode::kGameScene);
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_EQ(text(), GameKeys::kConfirmText);
+  EXPECT_TRUE(match->AIActive);
+  // Too late for a second: the next Esc asks again.
+  RunSeconds(GameKeys::kConfirmSeconds + 0.5f);
+  Tap(Key::Escape);
+  EXPECT_EQ(engine().activeScene()->buildIndex(), GameMode::kGameScene);
+  // A second Esc soon after leaves.
+  RunSeconds(0.5f);
+  Tap(Key::Escape);
+  EXPECT_EQ(engine().activeScene()->buildIndex(), GameMode::kMainMenuScene);
 }
 
 TEST_F(KeyboardFlowTest, EscapeGoesBackOnePanel) {
