@@ -404,6 +404,19 @@ TEST_F(RealWindowGameTest, RealInputRecordedInTheWindowReplaysHeadlessHashForHas
                {}, temp_.path() / "replay");
   EXPECT_EQ(replay.Wait(), 0) << replay.out() << replay.err();
   EXPECT_NE(replay.out().find("match 0 (seed 7)"), std::string::npos) << replay.out();
+
+  // Watched in the window, it names the folder it plays in: its own, not the player's.
+  Child watch = StartGame({"--replay", file.string()});
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(WaitUntil([&] { return Logged(", replay, seed 7, data folder "); }))
+      << Log() << watch.err();
+  kill(watch.pid(), SIGTERM);
+  EXPECT_EQ(watch.Wait(), 0) << watch.err();
+  const std::string log = Log();
+  const size_t named = log.find(", replay, seed 7, data folder ");
+  const std::string folder = log.substr(named, log.find('\n', named) - named);
+  EXPECT_NE(folder.find("knucklebout-replay-"), std::string::npos) << folder;
+  EXPECT_EQ(folder.find(data().string()), std::string::npos) << folder;
 }
 
 }  // namespace
