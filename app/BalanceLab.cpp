@@ -17,7 +17,9 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -384,7 +386,18 @@ void BalanceLab::PlayEach(const std::vector<Simulator::Options>& points, int cou
     }
   };
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (int t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // as many workers as the system gives
+    }
+  }
+  // The browser's build (and its Node form) runs one engine on one thread, with none to spare.
+  if (pool.empty())
+    throw std::runtime_error(
+        "the balance lab needs threads, which this build does not have: run it in the desktop "
+        "build");
 
   // This thread only takes the results, in order, and reports.
   const auto started = std::chrono::steady_clock::now();
