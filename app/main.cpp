@@ -249,10 +249,9 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   recorder.onToggled = [&engine, &recorder](const std::string& error) {
     ToastRecording(engine, error, recorder);
   };
-  recorder.onPartFailed = [](const std::string& error) {
+  recorder.onPartFailed = [&engine](const std::string& error) {
     engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
-    DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT,
-                             "Still recording, but a crash now loses it: ", error);
+    Notify(engine, "Still recording, but a crash now loses it (the disk is full?)");
   };
   recorder.onHistoryFull = [&engine, &recorder](bool wasRecording, const std::string& stopError) {
     engine::Log::Warning(
