@@ -36,8 +36,8 @@ TOE = (69, 184, 240)
 QUIET = (69, 79, 107)
 BLACK = (0, 0, 0)
 
-# The share of a region the finger's sprite (120 x 120 field units, mint for about half) fills
-# in the regions the tests watch, with margin; the field itself shows no mint there.
+# The share of a region the finger's sprite (about 100 x 80 field units of mint) fills in the
+# regions the tests watch (about 400 x 360), with margin; the field itself shows no mint there.
 FINGER_SHOWS = 0.008
 
 # Bounds for waits: swiftshader draws on the CPU, and CI's machine is shared.
@@ -68,6 +68,12 @@ def share_near(picture, region, colour, tolerance=24):
             if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
                 near += 1
     return near / total if total else 0.0
+
+
+def difference(a, b):
+    """The mean difference of two same-sized pictures, per channel, 0..255."""
+    total = sum(abs(p - q) for pa, pb in zip(a.getdata(), b.getdata()) for p, q in zip(pa, pb))
+    return total / (3 * a.size[0] * a.size[1])
 
 
 class Site:
@@ -216,7 +222,7 @@ class BrowserTest(unittest.TestCase):
         self.wait_frames(tab, 30)
         # The finger starts in the middle; the stick, pressed on the left and pushed right, runs
         # it into the right part of its half, clear of the stick's own drawing.
-        right = (0.62, 0.6, 0.95, 0.93)
+        right = (0.62, 0.75, 1.0, 0.94)
         self.assertLess(share_near(tab.screenshot(), right, FINGER, 30), FINGER_SHOWS / 4)
         during = self.hold_until(tab, [(200, 1500)], [(150, 0)], right,
                                  "the finger ran right while the stick was held")
@@ -256,11 +262,45 @@ class BrowserTest(unittest.TestCase):
         self.wait_frames(tab, 30)
         # The toe's player presses first (so the stick's finger is not the primary pointer) and
         # aims; the finger's player then runs left on the stick pressed at the right.
-        left = (0.05, 0.6, 0.38, 0.93)
+        left = (0.0, 0.75, 0.38, 0.94)
         self.assertLess(share_near(tab.screenshot(), left, FINGER, 30), FINGER_SHOWS / 4)
         self.hold_until(tab, [(540, 500), (880, 1500)], [(260, 0), (-150, 0)], left,
                         "the finger ran left on the second touch")
         self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
+
+    def test_preferences_are_kept_after_a_reload(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        sound = self.box((0.3, 0.83, 0.7, 0.87))  # the menu's sound switch
+        self.wait_frames(tab, 30)  # the menu's entrance
+        before = tab.screenshot().crop(sound)
+        self.tap_field(tab, 540, 1630)  # SOUND: ON -> OFF
+        self.wait_frames(tab, 30)
+        switched = tab.screenshot().crop(sound)
+        self.assertGreater(difference(before, switched), 10, "the switch shows its new state")
+        # Kept in IndexedDB (the '/data' store IDBFS writes), not only in the page's memory.
+        tab.wait_for(
+            "new Promise(done => { const r = indexedDB.open('/data'); r.onsuccess = () => {"
+            " const get = r.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
+            ".get('/data/prefs.json'); get.onsuccess = () => done(!!get.result &&"
+            " /\"Audio\":\\s*0/.test(new TextDecoder().decode(get.result.contents)));"
+            " get.onerror = () => done(false); }; r.onerror = () => done(false); })",
+            STEP_S, "the sound choice in the browser's storage")
+
+        tab.reload()
+        tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.screen === 'menu'",
+                     LOAD_S, "the reloaded game's menu")
+        self.wait_frames(tab, 30)
+        reloaded = tab.screenshot().crop(sound)
+        self.assertLess(difference(reloaded, switched), difference(reloaded, before) / 4,
+                        "the switch shows the kept choice after the reload")
+
+    def box(self, region, width=PHONE[0], height=PHONE[1]):
+        """The pixel box of a region (fractions of the field) in a width x height view."""
+        left, top, scale = field_box(width, height)
+        return (int(left + region[0] * FIELD[0] * scale), int(top + region[1] * FIELD[1] * scale),
+                int(left + region[2] * FIELD[0] * scale), int(top + region[3] * FIELD[1] * scale))
 
     def test_turned_or_resized_the_field_keeps_its_shape(self):
         site = self.site()
