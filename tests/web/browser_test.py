@@ -23,7 +23,7 @@ import browser  # noqa: E402
 import serve  # noqa: E402
 import stage  # noqa: E402
 
-BUILD = None  # the build folder, from the command line
+BUILD = None  # the staged folder, from the command line
 
 # The phone: a common Android portrait screen in CSS pixels.
 PHONE = (412, 915)
@@ -33,7 +33,6 @@ FIELD = (1080, 1920)  # the game's reference field
 ACCENT = (255, 158, 51)
 FINGER = (54, 214, 153)
 TOE = (69, 184, 240)
-QUIET = (69, 79, 107)
 BLACK = (0, 0, 0)
 
 # The share of a region the finger's sprite (about 100 x 80 field units of mint) fills in the
@@ -159,14 +158,14 @@ class BrowserTest(unittest.TestCase):
         self.assertIsNone(tab.evaluate("kbPage.failure"))
         self.wait_screen(tab, "menu")
 
-    def tap_field(self, tab, x, y, width=PHONE[0], height=PHONE[1]):
-        """A tap at a point of the 1080 x 1920 field (from its top left)."""
-        left, top, scale = field_box(width, height)
-        tab.tap(left + x * scale, top + y * scale)
-
     def field_point(self, x, y, width=PHONE[0], height=PHONE[1]):
+        """The page's point (CSS pixels) of a point of the 1080 x 1920 field (from its top
+        left)."""
         left, top, scale = field_box(width, height)
         return left + x * scale, top + y * scale
+
+    def tap_field(self, tab, x, y):
+        tab.tap(*self.field_point(x, y))
 
     def hold_until(self, tab, points, moved_to, region, what, timeout=STEP_S):
         """Touches `points` [(x, y) in field units], in order (the first is the primary
