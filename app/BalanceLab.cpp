@@ -6,20 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +22,7 @@
 #include "app/ProcessFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFieldWriter.h"
+#include "engine/core/RunInOrder.h"
 #include "engine/math/FloatChars.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
@@ -348,93 +344,41 @@ void BalanceLab::PlayEach(const std::vector<Simulator::Options>& points, int cou
   const size_t total = points.size() * static_cast<size_t>(std::max(count, 0));
   if (total == 0) return;
   const int threads = std::clamp(jobs, 1, static_cast<int>(std::min<size_t>(total, 1024)));
-  // Matches may finish out of order; at most this many are played ahead of the first one not
-  // yet taken, so what waits stays small whatever the count.
-  const size_t window = 64 * static_cast<size_t>(threads);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::map<size_t, Simulator::MatchResult> ready;
-  size_t next = 0;   // the next match to begin
-  size_t taken = 0;  // matches handed to `take`
-  bool stop = false;
-  std::exception_ptr failure;
-
-  auto work = [&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return stop || next >= total || next < taken + window; });
-      if (stop || next >= total) return;
-      const size_t i = next++;
-      lock.unlock();
-      const int k = static_cast<int>(i % static_cast<size_t>(count));
-      Simulator::MatchResult result;
-      std::exception_ptr thrown;
-      try {
-        result = Simulator::PlayMatch(first + k, Simulator::MatchSeed(seed, first + k),
-                                      points[i / static_cast<size_t>(count)]);
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-      lock.lock();
-      if (thrown) {
-        if (!failure) failure = thrown;
-        stop = true;
-      } else {
-        ready.emplace(i, std::move(result));
-      }
-      changed.notify_all();
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // as many workers as the system gives
-    }
+  const size_t perPoint = static_cast<size_t>(count);
+  const auto started = std::chrono::steady_clock::now();
+  size_t taken = 0;
+  std::function<void(size_t)> report;
+  if (progress) {
+    report = [&](size_t sofar) {
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      const double rate = seconds > 0 ? sofar / seconds : 0;
+      std::fprintf(stderr, "\r%zu/%zu points, %.0f matches/s, %.0f s left   ", sofar / perPoint,
+                   points.size(), rate, rate > 0 ? (total - sofar) / rate : 0.0);
+    };
   }
-  // The browser's build (and its Node form) runs one engine on one thread, with none to spare.
-  if (pool.empty())
+  try {
+    // At most 64 matches a thread are played ahead of the first one not yet taken.
+    engine::RunInOrder<Simulator::MatchResult>(
+        total, threads, 64 * static_cast<size_t>(threads),
+        [&](size_t i) {
+          const int k = static_cast<int>(i % perPoint);
+          return Simulator::PlayMatch(first + k, Simulator::MatchSeed(seed, first + k),
+                                      points[i / perPoint]);
+        },
+        [&](size_t i, Simulator::MatchResult& result) {
+          taken = i + 1;
+          return take(i, result);
+        },
+        report);
+  } catch (const engine::NoWorkerThreads&) {
+    // The browser's build (and its Node form) runs one engine on one thread, with none to spare.
     throw std::runtime_error(
         "the balance lab needs threads, which this build does not have: run it in the desktop "
         "build");
-
-  // This thread only takes the results, in order, and reports.
-  const auto started = std::chrono::steady_clock::now();
-  {
-    std::unique_lock lock(mutex);
-    const auto due = [&] { return stop || ready.contains(taken); };
-    while (taken < total && !stop) {
-      if (progress) {
-        if (!changed.wait_for(lock, std::chrono::milliseconds(250), due)) {
-          const double seconds =
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-          const double rate = seconds > 0 ? taken / seconds : 0;
-          std::fprintf(stderr, "\r%zu/%zu points, %.0f matches/s, %.0f s left   ",
-                       taken / static_cast<size_t>(count), points.size(), rate,
-                       rate > 0 ? (total - taken) / rate : 0.0);
-          continue;
-        }
-      } else {
-        changed.wait(lock, due);
-      }
-      while (!stop && ready.contains(taken)) {
-        auto node = ready.extract(taken);
-        lock.unlock();
-        const bool more = take(taken, node.mapped());
-        lock.lock();
-        ++taken;
-        if (!more) stop = true;
-        changed.notify_all();
-      }
-    }
-    stop = true;
-    changed.notify_all();
   }
-  for (std::thread& t : pool) t.join();
   if (progress && taken == total)
     std::fprintf(stderr, "\r%zu/%zu points done%30s\n", points.size(), points.size(), "");
-  if (failure) std::rethrow_exception(failure);
 }
 
 int BalanceLab::RunSweep(const Options& options) {

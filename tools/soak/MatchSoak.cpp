@@ -20,6 +20,7 @@
 #include "engine/core/Fnv1a.h"
 #include "engine/core/JsonFieldWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunInOrder.h"
 #include "engine/math/FloatText.h"
 #include "engine/storage/Folders.h"
 #include "match/GameConstants.h"
@@ -147,9 +148,6 @@ MatchSoak::Report MatchSoak::Run(const Options& options, std::FILE* out) {
 
   ErrorCounter counter(total);
   std::vector<uint64_t> digests(static_cast<size_t>(total), 0);
-  std::vector<char> faulty(static_cast<size_t>(total), 0);
-  std::atomic<int> next{0};
-  std::mutex mutex;  // guards report, faulty and the block being counted
   Block block;
   block.first = 1;
   report.peakReset = ProcessMemory::ResetPeak();
@@ -167,56 +165,68 @@ MatchSoak::Report MatchSoak::Run(const Options& options, std::FILE* out) {
     block.first = block.last = report.played + 1;
   };
 
-  auto work = [&] {
-    for (int i = next++; i < total; i = next++) {
-      Simulator::Options match = base;
-      match.settings = DrawSettings(options.seed, i, options.maxGameTime);
-      const uint64_t seed = Simulator::MatchSeed(options.seed, i);
-      ErrorCounter::currentMatch = i;
-      Simulator::MatchResult result;
-      std::string thrown;
-      try {
-        result = Simulator::PlayMatch(i, seed, match);
-      } catch (const std::exception& e) {
-        thrown = e.what();
-      } catch (...) {
-        thrown = "an unknown exception";
-      }
-      ErrorCounter::currentMatch = -1;
-      const std::string& error = counter.FirstError(i);
-      engine::Fnv1a digest;
-      digest.AddText(SettingsText(match.settings));
-      digest.AddText(Simulator::ToJson(result));
-      digests[static_cast<size_t>(i)] = digest.value();
-      const int64_t rss = ProcessMemory::ResidentKb().value_or(0);
-
-      std::lock_guard lock(mutex);
-      ++report.played;
-      const char* fault = !thrown.empty()    ? "threw"
-                          : !error.empty()   ? "logged an error"
-                          : !result.finished ? "did not finish"
-                                             : nullptr;
-      if (!result.finished) ++report.unfinished;
-      if (!thrown.empty() || !error.empty()) ++report.failed;
-      if (fault) {
-        std::fprintf(out, "match %d %s%s%s; again: knucklebout --headless --replay-seed %llu%s\n",
-                     i, fault, thrown.empty() && error.empty() ? "" : ": ",
-                     (thrown.empty() ? error : thrown).c_str(),
-                     static_cast<unsigned long long>(seed), SettingsText(match.settings).c_str());
-        std::fflush(out);
-      }
-      block.sampledKb = std::max(block.sampledKb, rss);
-      block.last = report.played;
-      if (report.played % blockSize == 0 || report.played == total) closeBlock();
+  // One match on a worker: what the report needs of it.
+  struct Played {
+    uint64_t seed = 0;
+    std::string settings;
+    bool finished = false;
+    std::string thrown;
+    std::string error;
+    int64_t rssKb = 0;
+  };
+  auto play = [&](size_t index) {
+    const int i = static_cast<int>(index);
+    Played played;
+    Simulator::Options match = base;
+    match.settings = DrawSettings(options.seed, i, options.maxGameTime);
+    played.seed = Simulator::MatchSeed(options.seed, i);
+    played.settings = SettingsText(match.settings);
+    ErrorCounter::currentMatch = i;
+    Simulator::MatchResult result;
+    try {
+      result = Simulator::PlayMatch(i, played.seed, match);
+    } catch (const std::exception& e) {
+      played.thrown = e.what();
+    } catch (...) {
+      played.thrown = "an unknown exception";
     }
+    ErrorCounter::currentMatch = -1;
+    played.error = counter.FirstError(i);
+    played.finished = result.finished;
+    engine::Fnv1a digest;
+    digest.AddText(played.settings);
+    digest.AddText(Simulator::ToJson(result));
+    digests[index] = digest.value();
+    played.rssKb = ProcessMemory::ResidentKb().value_or(0);
+    return played;
+  };
+  // The report is kept on this thread, in match order.
+  auto count = [&](size_t index, Played& played) {
+    ++report.played;
+    const char* fault = !played.thrown.empty()  ? "threw"
+                        : !played.error.empty() ? "logged an error"
+                        : !played.finished      ? "did not finish"
+                                                : nullptr;
+    if (!played.finished) ++report.unfinished;
+    if (!played.thrown.empty() || !played.error.empty()) ++report.failed;
+    if (fault) {
+      const std::string& why = played.thrown.empty() ? played.error : played.thrown;
+      std::fprintf(out, "match %zu %s%s%s; again: knucklebout --headless --replay-seed %llu%s\n",
+                   index, fault, why.empty() ? "" : ": ", why.c_str(),
+                   static_cast<unsigned long long>(played.seed), played.settings.c_str());
+      std::fflush(out);
+    }
+    block.sampledKb = std::max(block.sampledKb, played.rssKb);
+    block.last = report.played;
+    if (report.played % blockSize == 0 || report.played == total) closeBlock();
+    return true;
   };
 
   const auto started = std::chrono::steady_clock::now();
   const int threads = std::clamp(options.jobs, 1, std::max(1, total));
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  // Few matches ahead of the one counted next, so a block's peak is mostly its own matches'.
+  engine::RunInOrder<Played>(static_cast<size_t>(total), threads, 2 * static_cast<size_t>(threads),
+                             play, count);
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
