@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
