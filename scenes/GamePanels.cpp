@@ -235,9 +235,9 @@ HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GameP
   return home;
 }
 
-// The result videos are 512 × 512; their bottom 72 rows are an empty floor, left out so the
-// box shows only the picture and its own caption.
-constexpr float kVideoKeptRows = 440.0f / 512.0f;
+// The result videos are 512 × 512; under the stage's floor line (rows 408..415) lie 96 rows of
+// dark floor with nothing on it, left out so the box ends with the picture.
+constexpr float kVideoKeptRows = 416.0f / 512.0f;
 constexpr Vec2 kVideoBox{740, 740 * kVideoKeptRows};
 
 // A result object: its panel holds the result's video, playing in a loop while shown.
