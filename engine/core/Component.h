@@ -74,6 +74,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class Scheduler;
 
   enum Hook : uint8_t {
     kFixedUpdate = 1,
@@ -105,6 +106,8 @@ class Component : public Object {
   bool deferred_ = false;  // made inside a scene build or a template copy: wakes at its end
   bool destroyRequested_ = false;
   bool inLoop_ = true;  // transforms take no frame calls
+  // Its routines the scheduler holds, so stopping them all looks no further than they are.
+  uint32_t liveRoutines_ = 0;
 };
 
 }  // namespace engine

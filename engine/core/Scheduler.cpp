@@ -42,6 +42,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine, std::string_vi
   handle.promise().scheduler = this;
   handle.promise().owner = owner;
   ++liveCount_;
+  if (owner) ++owner->liveRoutines_;
   RoutineHandle result{slot, record.generation};
   Resume(slot);
   return result;
@@ -71,10 +72,15 @@ void Scheduler::Stop(const Component* owner, std::string_view name) {
 }
 
 void Scheduler::StopAll(const Component* owner) {
-  if (liveCount_ == 0) return;
-  for (uint32_t i = 1; i < records_.size(); ++i) {
+  if (liveCount_ == 0 || !owner) return;
+  // Once all of its routines are met, none is left further on (a bullet's each time it is spent
+  // would otherwise walk every routine of the scene).
+  uint32_t left = owner->liveRoutines_;
+  for (uint32_t i = 1; left > 0 && i < records_.size(); ++i) {
     Record& record = records_[i];
-    if (record.live && record.owner == owner) Stop(RoutineHandle{i, record.generation});
+    if (!record.live || record.owner != owner) continue;
+    --left;
+    Stop(RoutineHandle{i, record.generation});
   }
 }
 
@@ -161,6 +167,7 @@ void Scheduler::Resume(uint32_t slot) {
 void Scheduler::Finish(uint32_t slot) {
   Record& record = records_[slot];
   Routine::Handle handle = record.handle;
+  if (record.owner) --record.owner->liveRoutines_;
   record.live = false;
   record.handle = {};
   record.owner = nullptr;
