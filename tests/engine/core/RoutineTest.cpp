@@ -167,6 +167,36 @@ TEST_F(RoutineTest, StoppedRoutinesNeverRunTheirRemainingSteps) {
   }
 }
 
+// Stopping all of one component's routines finds each wherever it stands among another's,
+// also in the places of routines that ended before them, and leaves the other's running.
+TEST_F(RoutineTest, StopAllFindsEveryRoutineOfItsOwnerAmongOthers) {
+  Runner* other = nullptr;
+  BuildScene([&](Engine& e, Scene&) {
+    runner = &e.CreateObject("runner").AddComponent<Runner>();
+    other = &e.CreateObject("other").AddComponent<Runner>();
+  });
+  RunFrames(1);
+  engine::Scheduler& scheduler = engine().scheduler();
+  runner->StartRoutine(runner->Frames(100));
+  other->StartRoutine(other->Frames(100));
+  runner->StartRoutine(runner->Seconds(0.05f));  // ends first; its place is taken again below
+  other->StartRoutine(other->Frames(100));
+  runner->StartRoutine(runner->Frames(100));
+  RunSeconds(0.1f);
+  other->StartRoutine(other->Frames(100));
+  runner->StartRoutine(runner->Frames(100));
+  EXPECT_EQ(scheduler.CountFor(runner), 3);
+  runner->StopAllRoutines();
+  EXPECT_EQ(scheduler.CountFor(runner), 0);
+  EXPECT_EQ(scheduler.CountFor(other), 3);
+  runner->StartRoutine(runner->Frames(100));
+  other->StopAllRoutines();
+  EXPECT_EQ(scheduler.CountFor(other), 0);
+  EXPECT_EQ(scheduler.CountFor(runner), 1);
+  RunFrames(2);
+  EXPECT_EQ(scheduler.Count(), 1);
+}
+
 TEST_F(RoutineTest, StopByNameLeavesOtherRoutinesRunning) {
   runner->StartRoutine("a", runner->Seconds(0.1f));
   RoutineHandle b = runner->StartRoutine("b", runner->Frames(100));
