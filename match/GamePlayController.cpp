@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/storage/Prefs.h"
 #include "match/ArenaManager.h"
 #include "match/FingerPlayerController.h"
 #include "match/FootPlayerController.h"
@@ -101,6 +102,8 @@ void GamePlayController::Reset() {
 void GamePlayController::StartPlaying() {
   Reset();
   PrefsData::SetLastPlayedArena(currentSelectedArena);
+  // Saved at once (a no-op when it did not change): a browser may close without a scene load.
+  engine::Prefs::Save();
   UIManager::Instance()->countdownTimer->StartCountDown([this] {
     UIManager::Instance()->ShowScreen(UIScreen::game);
     StartClock();

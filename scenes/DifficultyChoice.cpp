@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PersistentCall.h"
@@ -50,6 +51,8 @@ void DifficultyChoice::Choose(int level) {
   if (level < 0 || level > 2) return;
   level_ = kLevels[level];
   Difficulty::Store(level_);
+  // Saved at once: a phone's browser may close the page without a scene load or an exit.
+  engine::Prefs::Save();
   Apply();
   ShowChosen();
 }

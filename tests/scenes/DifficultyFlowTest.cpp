@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -42,6 +43,8 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
 
   Click(engine(), "Canvas", "CharacterSelect/DifficultyHARD");
   EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Hard);
+  // On disk at once, before any scene load: a browser tab may be closed right after.
+  EXPECT_FALSE(engine::Prefs::Store().dirty());
   EXPECT_TRUE(Lit("HARD"));
   EXPECT_FALSE(Lit("NORMAL"));
   EXPECT_EQ(ComputerToe().pauseScale, Difficulty::PauseScale(Difficulty::Level::Hard));

@@ -10,6 +10,7 @@
 #include "engine/platform/RecordingAdverts.h"
 #include "engine/platform/RecordingSharing.h"
 #include "engine/platform/RecordingUrlOpener.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "match/ArenaManager.h"
@@ -221,6 +222,7 @@ TEST_F(GameFlowTest, TheChosenArenaFillsTheFieldAndIsPreselectedNextTime) {
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
   Click(engine(), "Canvas", "CharacterSelect/Finger");  // play records the arena
   EXPECT_EQ(PrefsData::LastPlayedArena(), 2);
+  EXPECT_FALSE(engine::Prefs::Store().dirty()) << "the arena waits for a scene load to be saved";
   ui->ShowScreen(UIScreen::home);
   Click(engine(), "Canvas", "Home/Arenas");
   auto* carousel = engine().FindObjectOfType<DIvade::UI::Carousel::CarouselManager>();
