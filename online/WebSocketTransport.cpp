@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <charconv>
 #include <deque>
 
 #include "online/NetMessage.h"
@@ -24,17 +25,33 @@ struct WebSocketTransport::Impl : std::enable_shared_from_this<Impl> {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
       host = host.substr(1, host.size() - 2);
     const std::string port = address.substr(colon + 1);
+    // An address given as numbers needs no lookup: the resolver would run it on a thread of its
+    // own and hand the result back whenever that thread gets to it.
+    beast::error_code notLiteral;
+    const net::ip::address literal = net::ip::make_address(host, notLiteral);
+    uint16_t number = 0;
+    const auto [end, bad] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (!notLiteral && bad == std::errc() && end == port.data() + port.size()) {
+      beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
+      beast::get_lowest_layer(ws).async_connect(
+          tcp::endpoint(literal, number),
+          [self = shared_from_this()](beast::error_code error) { self->Connected(error); });
+      return;
+    }
     resolver.async_resolve(
         host, port,
         [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type found) {
           if (error) return self->Fail("cannot find the relay: " + error.message());
           beast::get_lowest_layer(self->ws).expires_after(std::chrono::seconds(10));
           beast::get_lowest_layer(self->ws).async_connect(
-              found, [self](beast::error_code error, const tcp::endpoint&) {
-                if (error) return self->Fail("cannot reach the relay: " + error.message());
-                self->Handshake();
-              });
+              found,
+              [self](beast::error_code error, const tcp::endpoint&) { self->Connected(error); });
         });
+  }
+
+  void Connected(beast::error_code error) {
+    if (error) return Fail("cannot reach the relay: " + error.message());
+    Handshake();
   }
 
   void Handshake() {

@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 // A client of the relay on the test's io_context, keeping what it is sent.
 struct Client {
   Client(boost::asio::io_context& io, uint16_t port)
-      : transport(io, "127.0.0.1:" + std::to_string(port)) {}
+      : Client(io, "127.0.0.1:" + std::to_string(port)) {}
+  Client(boost::asio::io_context& io, const std::string& address) : transport(io, address) {}
 
   void Send(const M::Body& body) { transport.Send(M::Encode(body)); }
   void Collect() {
@@ -113,6 +114,21 @@ TEST_F(RelayTest, PairsTwoPlayersByCodeAndForwardsTheirMessages) {
   EXPECT_EQ(room.guest->Last<M::Ping>()->millis, 42u);
   EXPECT_EQ(room.host->Last<M::Hash>()->parts[4], 5u);
   EXPECT_EQ(relay->rooms(), 1u);
+}
+
+TEST_F(RelayTest, ATransportReachesTheRelayByItsNumbersOrByName) {
+  const std::string port = std::to_string(relay->port());
+  for (const std::string& address : {"127.0.0.1:" + port, "localhost:" + port}) {
+    Client client(io, address);
+    client.Send(M::Host{M::kProtocol, "1.0", M::Side::Finger});
+    ASSERT_TRUE(PumpUntil([&] { return client.Last<M::Welcome>() || client.closed(); })) << address;
+    EXPECT_TRUE(client.Last<M::Welcome>()) << address << ": " << client.transport.error();
+  }
+  // Numbers with a port that is not one still go to the resolver, which says why.
+  Client nowhere(io, "127.0.0.1:no-port");
+  ASSERT_TRUE(PumpUntil([&] { return nowhere.closed(); }));
+  EXPECT_TRUE(nowhere.transport.error().starts_with("cannot find the relay: "))
+      << nowhere.transport.error();
 }
 
 TEST_F(RelayTest, RefusesAThirdPlayerAWrongCodeAndAnotherVersion) {
