@@ -50,6 +50,10 @@ Vec2 Gui::CalcSize(std::string_view text, const GuiStyle& style) {
   return Current().CalcSize(text, style);
 }
 
+float Gui::CalcHeight(std::string_view text, const GuiStyle& style, float width) {
+  return Current().CalcHeight(text, style, width);
+}
+
 Vec2 GuiStyle::CalcSize(std::string_view text) const {
   return Gui::CalcSize(text, *this);
 }

@@ -38,6 +38,8 @@ struct Gui {
   static void Label(const Rect& rect, std::string_view text, const GuiStyle& style);
   static void DrawTexture(const Rect& rect, const std::shared_ptr<Texture>& texture);
   static Vec2 CalcSize(std::string_view text, const GuiStyle& style);
+  // The height `text` takes wrapped at `width` pixels (at least the style's fixed height).
+  static float CalcHeight(std::string_view text, const GuiStyle& style, float width);
 };
 
 }  // namespace engine

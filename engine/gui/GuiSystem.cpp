@@ -90,6 +90,15 @@ Vec2 GuiSystem::CalcSize(std::string_view text, const GuiStyle& style) const {
   return size;
 }
 
+float GuiSystem::CalcHeight(std::string_view text, const GuiStyle& style, float width) const {
+  const std::shared_ptr<Font> font = FontLibrary::Of(engine_).Get(style.font);
+  GuiStyle wrapped = style;
+  wrapped.wordWrap = true;
+  const float height = TextLayout::Of(engine_).MeasureHeight(
+      text, SettingsFor(wrapped, font.get(), Color::White()), width);
+  return std::max(height, style.fixedHeight);
+}
+
 void GuiSystem::Label(const Rect& rect, std::string_view text, const GuiStyle& style) {
   EnterPass();
   if (!Repainting() || text.empty()) return;

@@ -45,6 +45,7 @@ class GuiSystem final : public EngineSystem {
   void Label(const Rect& rect, std::string_view text, const GuiStyle& style);
   void DrawTexture(const Rect& rect, const std::shared_ptr<Texture>& texture);
   Vec2 CalcSize(std::string_view text, const GuiStyle& style) const;
+  float CalcHeight(std::string_view text, const GuiStyle& style, float width) const;
 
   // Draws what the repaint pass recorded (the end-of-frame step calls it).
   void Flush();

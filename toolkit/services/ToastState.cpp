@@ -1,10 +1,17 @@
 #include "toolkit/services/ToastState.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Texture.h"
 
 namespace DIvade {
+
+namespace {
+// Pixels kept clear at the screen's sides by a wrapped message: its box reaches 5 past the text.
+constexpr float kToastWrapMargin = 40;
+}  // namespace
 
 std::shared_ptr<engine::Texture> MakeToastBackground() {
   return engine::Texture::Solid(engine::Color32(engine::Color{0, 0, 0, 0.75f}));
@@ -28,9 +35,20 @@ void DrawToast(ToastState& state, const engine::GuiStyle& style,
     Gui::SetColor(engine::Color::Lerp(engine::Color::Clear(), Gui::color(), state.m_time));
   }
 
-  const engine::Vec2 size = Gui::CalcSize(state.guiContent, style);
+  engine::Vec2 size = Gui::CalcSize(state.guiContent, style);
   const auto screenWidth = static_cast<float>(engine.screen().width);
   const auto screenHeight = static_cast<float>(engine.screen().height);
+  // A message wider than the screen (less the box's margins) wraps onto more lines rather than
+  // running off both edges; the box grows to hold them.
+  const float widest = std::max(1.0f, screenWidth - kToastWrapMargin);
+  engine::GuiStyle wrapped;
+  const engine::GuiStyle* shown = &style;
+  if (size.x > widest) {
+    wrapped = style;
+    wrapped.wordWrap = true;
+    size = {widest, Gui::CalcHeight(state.guiContent, style, widest)};
+    shown = &wrapped;
+  }
   engine::Rect text{(screenWidth - size.x) * 0.5f, (screenHeight - size.y) * 0.9f, size.x, size.y};
   if (placement.fullWidth) {
     text.x = 0;
@@ -38,7 +56,12 @@ void DrawToast(ToastState& state, const engine::GuiStyle& style,
   }
   Gui::DrawTexture({text.x - 5, text.y - 5, text.width + placement.boxExtraWidth, text.height + 10},
                    background);
-  Gui::Label(text, state.guiContent, style);
+  if (placement.fullWidth && shown == &wrapped) {
+    // Centred on the screen, wrapped at the same width as above.
+    text.x = (screenWidth - widest) * 0.5f;
+    text.width = widest;
+  }
+  Gui::Label(text, state.guiContent, *shown);
 }
 
 }  // namespace DIvade

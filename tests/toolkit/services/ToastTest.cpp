@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -195,6 +196,37 @@ TEST_F(ToastTest, AToastMessageShowsCentredNearTheBottomWithItsRichTextRendered)
   EXPECT_GT(red, 20);
   EXPECT_EQ(redLeftHalf, 0);
   EXPECT_EQ(inkOutside, 0);
+}
+
+TEST_F(ToastTest, AMessageWiderThanTheScreenWrapsInsideIt) {
+  const std::string message =
+      "Could not save the recording replay-12.kbr into the data folder: no space is left on the "
+      "device, so the match goes on without it and nothing else is lost";
+  ASSERT_GT(Gui::CalcSize(message, DIvade::Toast::Instance().StyledText()).x, 1080);
+  DIvade::CDebug::ToastMsg(message);
+  RunFrames(40);
+  const auto pixels = Screenshot("toast_wrapped.png");
+  // The box: inside the screen with white on both sides, and more than one line tall.
+  int boxTop = -1, boxBottom = -1, inkLeft = 1080, inkRight = -1;
+  for (int y = 0; y < 1920; ++y)
+    if (Dark(pixels.At(540, y)) || GreyInk(pixels.At(540, y))) {
+      if (boxTop < 0) boxTop = y;
+      boxBottom = y;
+    }
+  ASSERT_GE(boxTop, 0);
+  EXPECT_GT(boxBottom - boxTop, 30 + 10 + 8);  // taller than one line's box (30 and 5 a side)
+  for (int y = boxTop; y <= boxBottom; ++y) {
+    EXPECT_TRUE(White(pixels.At(2, y))) << y;
+    EXPECT_TRUE(White(pixels.At(1077, y))) << y;
+    for (int x = 0; x < 1080; ++x)
+      if (GreyInk(pixels.At(x, y))) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+      }
+  }
+  EXPECT_GT(inkLeft, 15);
+  EXPECT_LT(inkRight, 1065);
+  EXPECT_GT(inkRight - inkLeft, 700);  // the lines use the width they have
 }
 
 TEST_F(ToastTest, TheScenesToastSpansTheScreenInItsOwnFont) {
