@@ -516,9 +516,8 @@ int BalanceLab::RunSweep(const Options& options) {
         "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
   if (!writeProblem.empty()) return fail(writeProblem);
   const std::filesystem::path runSummary = run / "summary.json";
-  if (std::string error = engine::AtomicFile::Write(runSummary, summary.dump(2) + "\n");
-      !error.empty())
-    return fail("cannot write the results into " + options.out.string() + ": " + error);
+  if (const auto written = engine::AtomicFile::Write(runSummary, summary.dump(2) + "\n"); !written)
+    return fail("cannot write the results into " + options.out.string() + ": " + written.error());
 
   // The figures are the result and the chart a view of them: without Python or matplotlib the
   // sweep has still done its work, and says how to draw the view later.

@@ -178,9 +178,9 @@ std::string ReplayRecorder::Stop() {
   whole.insert(whole.end(), end.begin(), end.end());
   std::fclose(part_);
   part_ = nullptr;
-  std::string error = engine::AtomicFile::Write(file_, whole);
+  const engine::Result<> written = engine::AtomicFile::Write(file_, whole);
   // On failure the part file stays: it holds what the disk took.
-  if (!error.empty()) return error;
+  if (!written) return written.error();
   std::error_code ignored;
   std::filesystem::remove(PartOf(file_), ignored);
   return {};

@@ -48,10 +48,10 @@ ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
     return;
   }
   if (!header_.prefs.empty()) {
-    const std::string written =
+    const engine::Result<> written =
         engine::AtomicFile::Write(dataFolder_ / engine::Prefs::kFileName, header_.prefs);
-    if (!written.empty()) {
-      error_ = written;
+    if (!written) {
+      error_ = written.error();
       return;
     }
   }

@@ -52,6 +52,7 @@ endfunction()
 kb_header_library(nlohmann_json::nlohmann_json nlohmann)
 kb_header_library(CLI11::CLI11 CLI)
 kb_header_library(date::date date)
+kb_header_library(tl::expected tl)
 add_library(date::date-tz ALIAS date::date)
 
 # One engine on the page's main thread: nothing here starts a thread.

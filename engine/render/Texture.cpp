@@ -377,8 +377,8 @@ bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
     Log::Error("cannot write the picture " + file.string() + ": " + IMG_GetError());
     return false;
   }
-  if (const std::string error = AtomicFile::Write(file, png); !error.empty()) {
-    Log::Error("cannot write the picture " + file.string() + ": " + error);
+  if (const Result<> written = AtomicFile::Write(file, png); !written) {
+    Log::Error("cannot write the picture " + file.string() + ": " + written.error());
     return false;
   }
   return true;

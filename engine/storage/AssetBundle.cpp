@@ -29,10 +29,12 @@ size_t BundleLoadRequest::Step(size_t budget) {
   const std::vector<uint8_t>& archive = *archive_;
   size_t used = 0;
   if (!headerRead_) {
-    if (std::string problem = BundleFormat::ReadHeader(archive, header_); !problem.empty()) {
-      Reject(problem);
+    Result<BundleFormat::Header> header = BundleFormat::ReadHeader(archive);
+    if (!header) {
+      Reject(header.error());
       return BundleFormat::kHeaderSize;
     }
+    header_ = *header;
     headerRead_ = true;
     used = BundleFormat::kHeaderSize;
   }
@@ -51,15 +53,15 @@ size_t BundleLoadRequest::Step(size_t budget) {
     return used;
   }
 
-  std::vector<BundleFormat::Entry> entries;
   const auto manifest = std::span(archive).subspan(BundleFormat::kHeaderSize, header_.manifestSize);
-  if (std::string problem = BundleFormat::ReadManifest(manifest, header_.dataSize, entries);
-      !problem.empty()) {
-    Reject(problem);
+  Result<std::vector<BundleFormat::Entry>> entries =
+      BundleFormat::ReadManifest(manifest, header_.dataSize);
+  if (!entries) {
+    Reject(entries.error());
     return used + header_.manifestSize;
   }
   bundle_ = std::shared_ptr<AssetBundle>(
-      new AssetBundle(std::move(archive_), std::move(entries),
+      new AssetBundle(std::move(archive_), std::move(*entries),
                       BundleFormat::kHeaderSize + header_.manifestSize, name_));
   Finish();
   return used + header_.manifestSize;

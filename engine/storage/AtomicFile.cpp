@@ -122,22 +122,22 @@ void RemoveTemporariesWhere(const fs::path& folder, Wanted wanted) {
 
 }  // namespace
 
-std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes,
-                              Access access) {
+Result<> AtomicFile::Write(const fs::path& requested, std::span<const uint8_t> bytes,
+                           Access access) {
   fs::path path = requested;
-  if (std::string problem; !ResolveLinks(path, problem)) return problem;
+  if (std::string problem; !ResolveLinks(path, problem)) return Failure(problem);
   std::error_code error;
   // Renaming over a device, a pipe or a folder would replace it: only plain files are written.
   const fs::file_status status = fs::status(path, error);
   if (fs::exists(status) && !fs::is_regular_file(status))
-    return path.string() + " is not a regular file";
+    return Failure(path.string() + " is not a regular file");
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   fs::create_directories(folder, error);
-  if (error) return "cannot create the folder " + folder.string() + ": " + error.message();
+  if (error) return Failure("cannot create the folder " + folder.string() + ": " + error.message());
 
   std::string temporary = (folder / (TemporaryPrefix(path) + "XXXXXX")).string();
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Errno("cannot create a temporary file in " + folder.string());
+  if (fd < 0) return Failure(Errno("cannot create a temporary file in " + folder.string()));
   // mkstemp makes the file 0600, right for the user's own data; a published file is opened up.
   std::string problem;
   if (access == Access::Published) {
@@ -155,7 +155,7 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
     problem = Errno("cannot rename " + temporary + " to " + path.string());
   if (!problem.empty()) {
     ::unlink(temporary.c_str());
-    return problem;
+    return Failure(problem);
   }
   // The rename is only durable once the folder's entry is on the disk.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -164,10 +164,10 @@ std::string AtomicFile::Write(const fs::path& requested, std::span<const uint8_t
     ::close(dirFd);
   }
   MakeWritesDurable();
-  return "";
+  return {};
 }
 
-std::string AtomicFile::Write(const fs::path& path, std::string_view text, Access access) {
+Result<> AtomicFile::Write(const fs::path& path, std::string_view text, Access access) {
   return Write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), access);
 }
 

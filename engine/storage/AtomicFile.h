@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // Whole-file reads and crash-safe writes. A write goes to a temporary file in the same folder
@@ -37,12 +39,12 @@ class AtomicFile {
   };
 
   // A symbolic link is followed and its target replaced; anything but a regular file (a device,
-  // a pipe, a folder) is refused rather than renamed over. Creates missing parent folders. Returns
-  // "" on success, else what went wrong.
-  static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                           Access access = Access::Private);
-  static std::string Write(const std::filesystem::path& path, std::string_view text,
-                           Access access = Access::Private);
+  // a pipe, a folder) is refused rather than renamed over. Creates missing parent folders.
+  [[nodiscard]] static Result<> Write(const std::filesystem::path& path,
+                                      std::span<const uint8_t> bytes,
+                                      Access access = Access::Private);
+  [[nodiscard]] static Result<> Write(const std::filesystem::path& path, std::string_view text,
+                                      Access access = Access::Private);
   // Files larger than `maxBytes` are refused rather than read into memory, and so is anything
   // but a regular file; a FIFO is refused without waiting for a writer.
   static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);

@@ -175,8 +175,8 @@ size_t BundleDownload::Step(size_t) {
     payload.WriteString(url_);
     payload.WriteInt32(version_);
     payload.WriteBytes(body);
-    if (std::string error = RecordFile::Write(file_, payload.bytes()); !error.empty()) {
-      Log::Warning("Bundle cache: " + url_ + " not cached: " + error);
+    if (const Result<> written = RecordFile::Write(file_, payload.bytes()); !written) {
+      Log::Warning("Bundle cache: " + url_ + " not cached: " + written.error());
     } else if (index_) {
       index_->Used(file_);
       index_->Trim(file_);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // The bundle archive, little-endian:
@@ -38,11 +40,11 @@ struct BundleFormat {
     uint32_t size = 0;
   };
 
-  // Checks the header against the size of the whole archive. Returns "" or the problem.
-  static std::string ReadHeader(std::span<const uint8_t> archive, Header& header);
-  // Parses and checks the manifest. Returns "" or the problem.
-  static std::string ReadManifest(std::span<const uint8_t> manifest, uint32_t dataSize,
-                                  std::vector<Entry>& entries);
+  // Checks the header against the size of the whole archive.
+  [[nodiscard]] static Result<Header> ReadHeader(std::span<const uint8_t> archive);
+  // Parses and checks the manifest; the entries in the manifest's order.
+  [[nodiscard]] static Result<std::vector<Entry>> ReadManifest(std::span<const uint8_t> manifest,
+                                                               uint32_t dataSize);
 };
 
 }  // namespace engine

@@ -179,9 +179,9 @@ bool PrefsStore::Save() {
     std::visit([&root, &entry](const auto& v) { root[entry.first] = v; }, entry.second);
   // Text that is not valid UTF-8 is written with replacement characters rather than lost.
   const std::string text = root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
-  if (std::string error = AtomicFile::Write(file_, text); !error.empty()) {
+  if (const Result<> written = AtomicFile::Write(file_, text); !written) {
     // Once per failing spell, not on every scene load: the old file is intact either way.
-    if (!writeFailureReported_) Log::Warning("Preferences not saved: " + error);
+    if (!writeFailureReported_) Log::Warning("Preferences not saved: " + written.error());
     writeFailureReported_ = true;
     return false;
   }

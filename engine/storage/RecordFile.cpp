@@ -49,8 +49,8 @@ RecordFile::ReadResult RecordFile::Decode(std::span<const uint8_t> file,
   return {{payload.begin(), payload.end()}, ""};
 }
 
-std::string RecordFile::Write(const std::filesystem::path& path, std::span<const uint8_t> payload) {
-  if (payload.size() > kMaxPayload) return "record too large for " + path.string();
+Result<> RecordFile::Write(const std::filesystem::path& path, std::span<const uint8_t> payload) {
+  if (payload.size() > kMaxPayload) return Failure("record too large for " + path.string());
   return AtomicFile::Write(path, Encode(payload));
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // A saved record: a payload of bytes (made with ByteWriter) behind a 16-byte header, written
@@ -39,8 +41,8 @@ class RecordFile {
   // `source` names the data in the error message.
   static ReadResult Decode(std::span<const uint8_t> file, const std::string& source);
 
-  // Returns "" on success, else what went wrong.
-  static std::string Write(const std::filesystem::path& path, std::span<const uint8_t> payload);
+  [[nodiscard]] static Result<> Write(const std::filesystem::path& path,
+                                      std::span<const uint8_t> payload);
   static ReadResult Read(const std::filesystem::path& path);
 };
 

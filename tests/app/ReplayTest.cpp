@@ -31,6 +31,7 @@
 #include "scenes/GameSetup.h"
 #include "tests/app/RunProgram.h"
 #include "tests/app/ScopedEnvironment.h"
+#include "tests/support/Succeeded.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(ReplayTest, DamagedFilesExitTwoWithOneLineNamingTheProblem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = temp_.path() / (std::string(c.name) + ".kbr");
-    ASSERT_EQ(engine::AtomicFile::Write(file, c.bytes), "");
+    ASSERT_TRUE(testsupport::Succeeded(engine::AtomicFile::Write(file, c.bytes)));
     const auto run = apptest::RunProgram(
         {"--headless", "--replay", file.string(), "--data-dir", (temp_.path() / "d").string()},
         temp_.path());
@@ -279,7 +280,7 @@ TEST_F(ReplayTest, RecordedChoicesTheGameRefusesExitTwoWithOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = temp_.path() / "changed.kbr";
-    ASSERT_EQ(engine::AtomicFile::Write(file, withHeader(c.change)), "");
+    ASSERT_TRUE(testsupport::Succeeded(engine::AtomicFile::Write(file, withHeader(c.change))));
     const auto run = apptest::RunProgram(
         {"--headless", "--replay", file.string(), "--data-dir", (temp_.path() / "d").string()},
         temp_.path());
@@ -303,7 +304,7 @@ TEST_F(ReplayTest, AStoppedPlaybackRemovesItsFolderAndAStartRemovesDeadOnes) {
     const auto end = ReplayFile::EncodeEnd(static_cast<int64_t>(frames.size()));
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     bytes.insert(bytes.end(), end.begin(), end.end());
-    ASSERT_EQ(engine::AtomicFile::Write(file, bytes), "");
+    ASSERT_TRUE(testsupport::Succeeded(engine::AtomicFile::Write(file, bytes)));
   }
   const auto tmp = temp_.path() / "tmp";
   std::filesystem::create_directories(tmp);
@@ -384,8 +385,8 @@ TEST_F(ReplayTest, AMinuteOfPlayIsSmallAndACrashKeepsTheWholeSeconds) {
   // inside its last chunk, it plays the seconds before.
   auto cut = part;
   cut += ".cut.part";
-  ASSERT_EQ(engine::AtomicFile::Write(cut, std::vector<uint8_t>(bytes.begin(), bytes.end() - 30)),
-            "");
+  ASSERT_TRUE(testsupport::Succeeded(
+      engine::AtomicFile::Write(cut, std::vector<uint8_t>(bytes.begin(), bytes.end() - 30))));
   const struct {
     std::filesystem::path file;
     const char* seconds;
@@ -404,7 +405,7 @@ TEST_F(ReplayTest, AMinuteOfPlayIsSmallAndACrashKeepsTheWholeSeconds) {
   }
   // The same bytes under another name are still a cut-off file.
   const auto named = temp_.path() / "crash-copy.kbr";
-  ASSERT_EQ(engine::AtomicFile::Write(named, bytes), "");
+  ASSERT_TRUE(testsupport::Succeeded(engine::AtomicFile::Write(named, bytes)));
   EXPECT_EQ(ReplayPlayer::Load(named).error,
             named.string() +
                 ": truncated: the recording stops after second 60 without its end (the recorder "

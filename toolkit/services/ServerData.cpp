@@ -41,11 +41,11 @@ void Write(ServerDataSlot& slot, const fs::path& file) {
     CDebug::Warn("ServerData is not saved: RData fileName does not name a file : ", file.string());
     return;
   }
-  if (std::string error = engine::RecordFile::Write(file, slot.record->Serialize());
-      !error.empty()) {
+  if (const engine::Result<> written = engine::RecordFile::Write(file, slot.record->Serialize());
+      !written) {
     // Once per failing spell (a full disk fails every save): the old file is intact either way.
     if (!slot.writeFailureReported)
-      CDebug::Warn("ServerData could not be saved to ", file.string(), " : ", error);
+      CDebug::Warn("ServerData could not be saved to ", file.string(), " : ", written.error());
     slot.writeFailureReported = true;
     return;
   }

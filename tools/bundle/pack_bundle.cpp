@@ -35,20 +35,21 @@ int main(int argc, char** argv) {
   }
   // A bundle is made to be served: readable by others (the web server), like any file the
   // user makes.
-  if (std::string error =
+  if (const engine::Result<> written =
           engine::AtomicFile::Write(output, packed.archive, engine::AtomicFile::Access::Published);
-      !error.empty()) {
+      !written) {
     std::fprintf(stderr, "knucklebout-pack-bundle: cannot write %s: %s\n", output.c_str(),
-                 error.c_str());
+                 written.error().c_str());
     return 1;
   }
   // Such a bundle loads from the game's own resources, but no download of it ever finishes.
   const size_t downloadLimit = engine::WebRequestOptions{}.maxBodyBytes;
   if (packed.archive.size() > downloadLimit)
-    std::fprintf(stderr,
-                 "knucklebout-pack-bundle: warning: %s is %zu bytes, and downloads stop at %zu MiB: "
-                 "ship it with the game rather than serve it\n",
-                 output.c_str(), packed.archive.size(), downloadLimit >> 20);
+    std::fprintf(
+        stderr,
+        "knucklebout-pack-bundle: warning: %s is %zu bytes, and downloads stop at %zu MiB: "
+        "ship it with the game rather than serve it\n",
+        output.c_str(), packed.archive.size(), downloadLimit >> 20);
   if (!quiet) {
     for (const std::string& entry : packed.entries) std::printf("  %s\n", entry.c_str());
     std::printf("%s: %zu entries, %zu bytes\n", output.c_str(), packed.entries.size(),

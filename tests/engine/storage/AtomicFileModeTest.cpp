@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/storage/AtomicFile.h"
+#include "tests/support/Succeeded.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,13 +43,13 @@ TEST(AtomicFileMode, PublishedFilesFollowTheUmaskOrKeepTheirModeAndPrivateOnesSt
     SCOPED_TRACE(c.what);
     const fs::path file = temp.path() / ("file" + std::to_string(n++));
     if (c.existing) {
-      ASSERT_EQ(AtomicFile::Write(file, std::string_view("old")), "");
+      ASSERT_TRUE(testsupport::Succeeded(AtomicFile::Write(file, std::string_view("old"))));
       ASSERT_EQ(::chmod(file.c_str(), *c.existing), 0);
     }
     const mode_t previous = ::umask(c.umask);
-    const std::string error = AtomicFile::Write(file, std::string_view("new"), c.access);
+    const engine::Result<> written = AtomicFile::Write(file, std::string_view("new"), c.access);
     ::umask(previous);
-    ASSERT_EQ(error, "");
+    ASSERT_TRUE(testsupport::Succeeded(written));
     EXPECT_EQ(ModeOf(file), c.expected);
   }
 }

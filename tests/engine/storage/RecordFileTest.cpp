@@ -12,6 +12,7 @@
 #include "engine/storage/Crc32.h"
 #include "engine/storage/RecordFile.h"
 #include "tests/engine/storage/StorageFixture.h"
+#include "tests/support/Succeeded.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Crc32, TheStandardCheckValuesAndAHeaderCarryingOne) {
 
 TEST_F(RecordFileTest, ARecordReadsBackAsWritten) {
   const fs::path path = temp() / "data" / "nested" / "VarnelData";
-  ASSERT_EQ(RecordFile::Write(path, SamplePayload()), "");
+  ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(path, SamplePayload())));
   RecordFile::ReadResult read = RecordFile::Read(path);
   ASSERT_TRUE(read.ok()) << read.error;
 
@@ -80,7 +81,7 @@ TEST_F(RecordFileTest, ARecordReadsBackAsWritten) {
 
 TEST_F(RecordFileTest, AnEmptyRecordRoundTrips) {
   const fs::path path = temp() / "empty.rec";
-  ASSERT_EQ(RecordFile::Write(path, {}), "");
+  ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(path, {})));
   RecordFile::ReadResult read = RecordFile::Read(path);
   EXPECT_TRUE(read.ok()) << read.error;
   EXPECT_TRUE(read.payload.empty());

@@ -8,6 +8,7 @@
 #include "engine/storage/ByteWriter.h"
 #include "engine/storage/RecordFile.h"
 #include "tests/engine/storage/StorageFixture.h"
+#include "tests/support/Succeeded.h"
 #include "toolkit/services/ServerData.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ServerDataTest, TheFirstReadOnAFreshInstallCreatesTheFile) {
 }
 
 TEST_F(ServerDataTest, AGoodFileIsReadAndLeftAsItIs) {
-  ASSERT_EQ(RecordFile::Write(file(), Payload("ServerData", 1)), "");
+  ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(file(), Payload("ServerData", 1))));
   const std::string before = ReadFile(file());
   ServerData::Instance();
   EXPECT_EQ(ReadFile(file()), before);
@@ -60,7 +61,7 @@ TEST_F(ServerDataTest, AGoodFileIsReadAndLeftAsItIs) {
 }
 
 TEST_F(ServerDataTest, LeftoversOfAnInterruptedSaveAreRemovedOnLoad) {
-  ASSERT_EQ(RecordFile::Write(file(), Payload("ServerData", 1)), "");
+  ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(file(), Payload("ServerData", 1))));
   const fs::path leftover = temp() / "data" / ".VarnelData.tmp-Ab12Cd";
   const fs::path other = temp() / "data" / ".prefs.json.tmp-Ab12Cd";  // not ServerData's
   WriteFile(leftover, "KBRC");
