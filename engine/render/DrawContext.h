@@ -60,11 +60,23 @@ class DrawContext {
                                  int textureWidth, int textureHeight);
 
  private:
-  // Fills splitVertices_ and splitIndices_ with what is collected, each triangle too large for
-  // the software rasteriser cut into pieces it can take, and pieces outside the output left out.
-  void SplitForSoftwareRaster();
+  // SDL's software renderer: draws what is collected, axis-aligned quads that show a whole
+  // rectangle of texels the right way round through SDL's picture copy (which samples as a GPU
+  // does, blending too), the rest as triangles mapped for its rasteriser (MapTexels).
+  void FlushSoftware();
+  // Draws the triangles of runIndices_ and empties it.
+  void DrawRun();
+  // Fills splitVertices_ and splitIndices_ with the triangles `indices` names, each triangle too
+  // large for the software rasteriser cut into pieces it can take, and pieces outside the output
+  // left out.
+  void SplitForSoftwareRaster(const std::vector<int>& indices);
   // Cuts (a, b, c) `depth` times into four halves and adds the pieces inside the output.
   void AddSplitTriangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, int depth);
+  // Fills mappedVertices_ and mappedIndices_ with the triangles `indices` names, each with its own
+  // corners, their texture coordinates set for SDL's software rasteriser.
+  void MapTexels(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices);
+  void Submit(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices);
+  void WarnOnce();
 
   SDL_Renderer* renderer_;
   GpuTextures& textures_;
@@ -77,8 +89,10 @@ class DrawContext {
   uint32_t currentVersion_ = 0;
   void* currentNative_ = nullptr;  // the SDL_Texture of current_
   bool currentUsable_ = true;
-  int currentWidth_ = 0;  // texels of the current texture; 0 for plain colour
+  int currentWidth_ = 0;  // texels of the current texture's copy; 0 for plain colour
   int currentHeight_ = 0;
+  int texelsX_ = 0;  // the same without the software renderer's border (GpuTextures::border)
+  int texelsY_ = 0;
   bool softwareRaster_ = false;  // SDL's software renderer, which needs large triangles split
   int outputWidth_ = 0;          // pixels, read when splitting
   int outputHeight_ = 0;
@@ -86,6 +100,9 @@ class DrawContext {
   std::vector<int> indices_;
   std::vector<DrawVertex> splitVertices_;
   std::vector<int> splitIndices_;
+  std::vector<int> runIndices_;
+  std::vector<DrawVertex> mappedVertices_;
+  std::vector<int> mappedIndices_;
   int64_t triangles_ = 0;
   bool warned_ = false;
   bool warnedDropped_ = false;

@@ -50,16 +50,31 @@ void Halve(const uint8_t* rgba, int w, int h, std::vector<uint8_t>& out) {
   }
 }
 
+// `rgba` (w × h) with one more column and row, copies of the last ones (see GpuTextures.h).
+void AddBorder(const uint8_t* rgba, int w, int h, std::vector<uint8_t>& out) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  const size_t paddedRow = row + 4;
+  out.resize(paddedRow * static_cast<size_t>(h + 1));
+  for (int y = 0; y <= h; ++y) {
+    const uint8_t* from = rgba + row * static_cast<size_t>(std::min(y, h - 1));
+    uint8_t* to = out.data() + paddedRow * static_cast<size_t>(y);
+    std::copy(from, from + row, to);
+    std::copy(from + row - 4, from + row, to + row);
+  }
+}
+
 }  // namespace
 
 GpuTextures::GpuTextures(SDL_Renderer* renderer, bool ownsRenderer)
     : renderer_(renderer), ownsRenderer_(ownsRenderer) {
   // A GPU's renderer stores either order as it is; SDL's software one keeps its native order.
   SDL_RendererInfo info{};
-  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) == 0)
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
-      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) takesRgba_ = true;
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    bordered_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (!bordered_)
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) takesRgba_ = true;
+  }
 }
 
 GpuTextures::~GpuTextures() {
@@ -91,8 +106,9 @@ SDL_Texture* GpuTextures::Get(const std::shared_ptr<Texture>& texture) {
 bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
   const bool half = half_ && texture.fromPng() && texture.filterMode == FilterMode::Bilinear &&
                     texture.width() > 1 && texture.height() > 1;
-  const int width = half ? (texture.width() + 1) / 2 : texture.width();
-  const int height = half ? (texture.height() + 1) / 2 : texture.height();
+  const int border = bordered_ ? 1 : 0;
+  const int width = (half ? (texture.width() + 1) / 2 : texture.width()) + border;
+  const int height = (half ? (texture.height() + 1) / 2 : texture.height()) + border;
   if (entry.native && (entry.width != width || entry.height != height)) {
     SDL_DestroyTexture(entry.native);
     entry.native = nullptr;
@@ -119,6 +135,10 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
     Halve(pixels, texture.width(), texture.height(), halved_);
     pixels = halved_.data();
   }
+  if (bordered_) {
+    AddBorder(pixels, width - 1, height - 1, borderedPixels_);
+    pixels = borderedPixels_.data();
+  }
   const int pitch = width * 4;
   if (takesRgba_) {
     SDL_UpdateTexture(entry.native, nullptr, pixels, pitch);
@@ -134,6 +154,7 @@ bool GpuTextures::Upload(Entry& entry, const Texture& texture) {
   // and the scratch rows of a large one (a background) are not kept for the small ones.
   texture.ReleaseDecoded();
   if (converted_.size() > kKeptScratchBytes) std::vector<uint8_t>().swap(converted_);
+  if (borderedPixels_.size() > kKeptScratchBytes) std::vector<uint8_t>().swap(borderedPixels_);
   return true;
 }
 

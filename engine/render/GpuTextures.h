@@ -34,6 +34,11 @@ class GpuTextures {
   // A change drops every copy, to be uploaded again at the new size.
   void SetHalfSize(bool half);
   size_t size() const { return entries_.size(); }
+  // Texels the renderer's copies have beyond the picture's on the right and at the bottom. SDL's
+  // software rasteriser may read one texel past the largest one a triangle names; on that
+  // renderer each copy has one more column and row, repeating the last ones (as a GPU clamps
+  // at the edge), so DrawContext can map every texel fully and the reads stay inside.
+  int border() const { return bordered_ ? 1 : 0; }
 
  private:
   struct Entry {
@@ -53,9 +58,11 @@ class GpuTextures {
   bool ownsRenderer_;
   // The renderer takes the textures' own byte order (R, G, B, A) as it is: no conversion.
   bool takesRgba_ = false;
+  bool bordered_ = false;  // SDL's software renderer: see border()
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<uint8_t> converted_;  // pixels in the renderer's format, kept for the next upload
   std::vector<uint8_t> halved_;     // a picture at half size, until uploaded
+  std::vector<uint8_t> borderedPixels_;  // a picture with its border, until uploaded
   bool half_ = false;
 };
 

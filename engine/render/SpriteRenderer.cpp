@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-// Pixels across one quad of a large picture's grid (see Submit).
-constexpr float kMaxQuadPixels = 192;
-
-}  // namespace
-
-namespace {
-
 // A stretched tiled picture may ask for many tiles; past this the tiles are enlarged instead.
 constexpr int kMaxTiles = 4096;
 
@@ -72,27 +65,11 @@ struct QuadMapping {
   }
 };
 
-// The whole picture stretched over `area`. SDL's software renderer overflows its fixed-point edge
-// maths on triangles a few hundred pixels across and warps the texture; a large picture is drawn
-// as a grid of smaller quads.
+// The whole picture stretched over `area`, one quad: corners on whole texels, which the software
+// renderer maps exactly (DrawContext cuts what is too large for it).
 void SubmitStretched(DrawContext& context, const QuadMapping& q, const Rect& area) {
   const TextureWindow& w = q.uv;
-  const Vec2 a = Pixel(q.m, area.xMin(), area.yMin());
-  const Vec2 b = Pixel(q.m, area.xMax(), area.yMax());
-  const float extent = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-  const int n = std::clamp(static_cast<int>(std::ceil(extent / kMaxQuadPixels)), 1, 8);
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const float fx0 = static_cast<float>(i) / n, fx1 = static_cast<float>(i + 1) / n;
-      const float fy0 = static_cast<float>(j) / n, fy1 = static_cast<float>(j + 1) / n;
-      const float x0 = area.xMin() + area.width * fx0, x1 = area.xMin() + area.width * fx1;
-      const float y0 = area.yMin() + area.height * fy0, y1 = area.yMin() + area.height * fy1;
-      const float ua = w.u0 + (w.u1 - w.u0) * fx0, ub = w.u0 + (w.u1 - w.u0) * fx1;
-      const float va = w.vBottom + (w.vTop - w.vBottom) * fy0;
-      const float vb = w.vBottom + (w.vTop - w.vBottom) * fy1;
-      q.Add(context, x0, y0, x1, y1, ua, va, ub, vb);
-    }
-  }
+  q.Add(context, area.xMin(), area.yMin(), area.xMax(), area.yMax(), w.u0, w.vBottom, w.u1, w.vTop);
 }
 
 int TileCount(float length, float step) {

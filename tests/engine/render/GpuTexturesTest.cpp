@@ -28,18 +28,20 @@ class GpuTexturesTest : public ::testing::Test {
     SDL_FreeSurface(surface_);
   }
 
-  // The uploaded copy's size.
+  // The uploaded copy's size, its border left out.
   std::pair<int, int> SizeOf(const std::shared_ptr<Texture>& texture) {
     int w = 0, h = 0;
     SDL_QueryTexture(textures_->Get(texture), nullptr, nullptr, &w, &h);
-    return {w, h};
+    return {w - textures_->border(), h - textures_->border()};
   }
 
-  // The copy of a 2 × 1 upload, pixel for pixel (no blending, no scaling).
-  Color32 Copied(const std::shared_ptr<Texture>& texture, int x) {
+  // Pixel x of the 2 × 1 texels from (left, top) of the upload, copied as they are (no blending,
+  // no scaling).
+  Color32 Copied(const std::shared_ptr<Texture>& texture, int x, int left = 0, int top = 0) {
     SDL_Texture* native = textures_->Get(texture);
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, native, nullptr, nullptr);
+    const SDL_Rect part{left, top, 2, 1};
+    SDL_RenderCopy(renderer_, native, &part, nullptr);
     SDL_RenderFlush(renderer_);
     const auto* p = static_cast<const uint8_t*>(surface_->pixels) + x * 4;
     return Color32(p[0], p[1], p[2], p[3]);
@@ -73,6 +75,22 @@ TEST_F(GpuTexturesTest, AtHalfSizeAPictureFromAFileIsUploadedAsTheOpacityWeighte
   // Back to the full size: every copy is made again.
   textures_->SetHalfSize(false);
   EXPECT_EQ(SizeOf(read), std::make_pair(3, 2));
+}
+
+// SDL's software rasteriser may read one texel past the largest one a triangle names; its copies
+// repeat the last column and row once more, as a GPU clamps at the edge.
+TEST_F(GpuTexturesTest, OnTheSoftwareRendererACopyRepeatsItsLastColumnAndRowOnce) {
+  const Color32 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+  auto picture = Texture::Solid(red, 2, 1);
+  picture->SetPixel(1, 0, blue);
+  ASSERT_EQ(textures_->border(), 1);
+  int w = 0, h = 0;
+  SDL_QueryTexture(textures_->Get(picture), nullptr, nullptr, &w, &h);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(3, 2));
+  EXPECT_EQ(Copied(picture, 0, 1, 0), blue);  // the last column and its copy
+  EXPECT_EQ(Copied(picture, 1, 1, 0), blue);
+  EXPECT_EQ(Copied(picture, 0, 0, 1), red);  // the row below repeats the last row
+  EXPECT_EQ(Copied(picture, 1, 0, 1), blue);
 }
 
 }  // namespace
