@@ -70,11 +70,12 @@ struct CheckEngine {
   engine::Engine engine;
 };
 
-// A count of matches a point the lab refuses: "" or the error.
-std::string CountProblem(const char* mode, int matches) {
+// Refuses a count of matches a point the lab does not play.
+engine::Result<> CheckMatchCount(const char* mode, int matches) {
   if (matches <= BalanceLab::kMaxMatches) return {};
-  return std::string(mode) + " plays at most " + std::to_string(BalanceLab::kMaxMatches) +
-         " matches a point, not " + std::to_string(matches);
+  return engine::Failure(std::string(mode) + " plays at most " +
+                         std::to_string(BalanceLab::kMaxMatches) + " matches a point, not " +
+                         std::to_string(matches));
 }
 
 // A data file the matches cannot do without is damaged or missing: the simulator's line, exit 1
@@ -84,32 +85,42 @@ int DataFault(const std::string& what) {
   return 1;
 }
 
-// Every --set value, then every value of every sweep; the first error text, or empty.
-// `badData` tells an essential data file that does not load from a bad option.
-std::string CheckSettings(const BalanceLab::Options& options, bool& integerField, bool& badData) {
+// Why the settings are refused, and whether an essential data file that does not load is the
+// cause rather than a bad option.
+struct SettingsProblem {
+  std::string text;
+  bool badData = false;
+};
+
+// A refusal as the program's exit: the simulator's line and 1 for bad data, else the usage's.
+int Refuse(const SettingsProblem& problem) {
+  return problem.badData ? DataFault(problem.text) : Usage(problem.text);
+}
+
+// Every --set value, then every value of every sweep; fails with the first problem. Gives
+// whether the first sweep's field holds whole numbers.
+engine::Result<bool, SettingsProblem> CheckSettings(const BalanceLab::Options& options) {
   CheckEngine check(options.base);
-  badData = false;
-  if (std::string missing = CheckEssentialData(); !missing.empty()) {
-    badData = true;
-    return missing;
-  }
-  if (std::string error = Simulator::ApplySettings(options.base); !error.empty()) return error;
+  if (engine::Result<> data = CheckEssentialData(); !data)
+    return engine::Failure(SettingsProblem{data.error(), true});
+  if (engine::Result<> applied = Simulator::ApplySettings(options.base); !applied)
+    return engine::Failure(SettingsProblem{applied.error()});
   for (const BalanceLab::Sweep& sweep : options.sweeps) {
     std::vector<double> values = BalanceLab::Values(sweep);
     if (sweep.step == 0) values = {sweep.from, sweep.to};
     for (double v : values)
-      if (std::string error = Simulator::ApplySetting(sweep.name, BalanceLab::ValueText(v));
-          !error.empty())
-        return error;
+      if (engine::Result<> applied = Simulator::ApplySetting(sweep.name, BalanceLab::ValueText(v));
+          !applied)
+        return engine::Failure(SettingsProblem{applied.error()});
   }
-  integerField = false;
+  bool integerField = false;
   if (auto constants = GameConstants::Instance()) {
     engine::JsonFieldWriter writer;
     constants->Fields(writer);
     auto it = writer.result().find(options.sweeps.front().name);
     integerField = it != writer.result().end() && it->is_number_integer();
   }
-  return {};
+  return integerField;
 }
 
 Simulator::Options PointOptions(const BalanceLab::Options& options,
@@ -140,8 +151,8 @@ std::filesystem::path PrepareOut(const std::filesystem::path& out, std::string& 
 
 // The run's files, moved from its folder into DIR together once they are all written; one the
 // run did not write (a chart not drawn) is removed from DIR, so no earlier run's file is left
-// beside these. "" or the error.
-std::string MoveIntoPlace(const std::filesystem::path& run, const std::filesystem::path& out) {
+// beside these.
+engine::Result<> MoveIntoPlace(const std::filesystem::path& run, const std::filesystem::path& out) {
   std::string problem;
   for (const char* name : kRunFiles) {
     std::error_code error;
@@ -155,7 +166,8 @@ std::string MoveIntoPlace(const std::filesystem::path& run, const std::filesyste
   }
   std::error_code ignored;
   std::filesystem::remove_all(run, ignored);
-  return problem;
+  if (!problem.empty()) return engine::Failure(problem);
+  return {};
 }
 
 nlohmann::ordered_json RateJson(const BalanceLab::Rate& r) {
@@ -270,10 +282,12 @@ std::string ShellWord(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string BalanceLab::ParseSweep(const std::string& text, bool withStep, Sweep& sweep) {
+engine::Result<BalanceLab::Sweep> BalanceLab::ParseSweep(const std::string& text, bool withStep) {
   const char* shape = withStep ? "NAME=FROM:TO:STEP" : "NAME=FROM:TO";
+  Sweep sweep;
   const size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) return "'" + text + "' is not " + shape;
+  if (equals == std::string::npos || equals == 0)
+    return engine::Failure("'" + text + "' is not " + shape);
   sweep.name = text.substr(0, equals);
   std::vector<std::string> parts;
   std::string rest = text.substr(equals + 1);
@@ -283,18 +297,21 @@ std::string BalanceLab::ParseSweep(const std::string& text, bool withStep, Sweep
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
-  if (parts.size() != (withStep ? 3u : 2u)) return "'" + text + "' is not " + shape;
+  if (parts.size() != (withStep ? 3u : 2u))
+    return engine::Failure("'" + text + "' is not " + shape);
   double numbers[3] = {0, 0, 0};
   for (size_t i = 0; i < parts.size(); ++i)
     if (!ParseNumber(parts[i], numbers[i]))
-      return "'" + parts[i] + "' in '" + text + "' is not a number";
+      return engine::Failure("'" + parts[i] + "' in '" + text + "' is not a number");
   sweep.from = numbers[0];
   sweep.to = numbers[1];
   sweep.step = numbers[2];
-  if (sweep.from > sweep.to) return "'" + text + "' has FROM greater than TO";
-  if (withStep && sweep.step <= 0) return "'" + text + "' needs a STEP greater than 0";
-  if (!withStep && sweep.from == sweep.to) return "'" + text + "' needs FROM less than TO";
-  return {};
+  if (sweep.from > sweep.to) return engine::Failure("'" + text + "' has FROM greater than TO");
+  if (withStep && sweep.step <= 0)
+    return engine::Failure("'" + text + "' needs a STEP greater than 0");
+  if (!withStep && sweep.from == sweep.to)
+    return engine::Failure("'" + text + "' needs FROM less than TO");
+  return sweep;
 }
 
 std::vector<double> BalanceLab::Values(const Sweep& sweep) {
@@ -387,8 +404,8 @@ int BalanceLab::RunSweep(const Options& options) {
   if (options.sweeps.size() == 2 && options.sweeps[0].name == options.sweeps[1].name)
     return Usage("the two sweeps name the same field " + options.sweeps[0].name);
   if (options.matches <= 0) return Usage("--sweep needs --matches of 1 or more");
-  if (std::string error = CountProblem("--sweep", options.matches); !error.empty())
-    return Usage(error);
+  if (engine::Result<> count = CheckMatchCount("--sweep", options.matches); !count)
+    return Usage(count.error());
   std::vector<std::vector<double>> axes;
   size_t points = 1;
   for (const Sweep& s : options.sweeps) {
@@ -402,9 +419,7 @@ int BalanceLab::RunSweep(const Options& options) {
     return Usage("the sweep would play " + std::to_string(points) + " points x " +
                  std::to_string(options.matches) + " matches, more than the " +
                  std::to_string(kMaxMatchesInAll) + " a run plays");
-  bool integerField = false, badData = false;
-  if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
-    return badData ? DataFault(error) : Usage(error);
+  if (const auto checked = CheckSettings(options); !checked) return Refuse(checked.error());
   std::string outProblem;
   const std::filesystem::path run = PrepareOut(options.out, outProblem);
   if (run.empty()) return Usage(outProblem);
@@ -526,7 +541,7 @@ int BalanceLab::RunSweep(const Options& options) {
       std::filesystem::is_regular_file(options.chartTool)
           ? DrawChart(options.chartTool, runSummary, run / "winrate.png", chartErrors)
           : Chart::Failed;
-  if (std::string error = MoveIntoPlace(run, options.out); !error.empty()) return fail(error);
+  if (engine::Result<> moved = MoveIntoPlace(run, options.out); !moved) return fail(moved.error());
   const std::filesystem::path summaryFile = options.out / "summary.json";
   const std::filesystem::path png = options.out / "winrate.png";
   if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
@@ -561,11 +576,11 @@ int BalanceLab::RunSweep(const Options& options) {
 int BalanceLab::RunBalance(const Options& options) {
   if (options.sweeps.size() != 1) return Usage("--balance is given once");
   if (options.matches <= 0) return Usage("--balance needs --matches of 1 or more");
-  if (std::string error = CountProblem("--balance", options.matches); !error.empty())
-    return Usage(error);
-  bool integerField = false, badData = false;
-  if (std::string error = CheckSettings(options, integerField, badData); !error.empty())
-    return badData ? DataFault(error) : Usage(error);
+  if (engine::Result<> count = CheckMatchCount("--balance", options.matches); !count)
+    return Usage(count.error());
+  const auto checked = CheckSettings(options);
+  if (!checked) return Refuse(checked.error());
+  const bool integerField = *checked;
   const Sweep& sweep = options.sweeps.front();
   const unsigned hardware = std::thread::hardware_concurrency();
   const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Simulator.h"
+#include "engine/core/Result.h"
 
 // Tuning sweeps over one or two GameConstants fields: many headless matches per value, played
 // on worker threads (one engine per match), written as matches.csv, summary.json and a chart;
@@ -44,8 +45,8 @@ class BalanceLab {
   static constexpr int kMaxMatches = 1'000'000;
   static constexpr size_t kMaxMatchesInAll = 100'000'000;
 
-  // Parses "NAME=FROM:TO:STEP" (`withStep`) or "NAME=FROM:TO"; the error text, or empty.
-  static std::string ParseSweep(const std::string& text, bool withStep, Sweep& sweep);
+  // Parses "NAME=FROM:TO:STEP" (`withStep`) or "NAME=FROM:TO".
+  [[nodiscard]] static engine::Result<Sweep> ParseSweep(const std::string& text, bool withStep);
   // The values of one sweep, FROM, FROM+STEP, ... up to TO (within rounding).
   static std::vector<double> Values(const Sweep& sweep);
   // A value as the text a setting takes: at most 10 significant digits, so 0.1 * 3 is "0.3".

@@ -34,13 +34,16 @@ std::filesystem::path DataFolder::Resolve(const std::string& flag) {
   return std::filesystem::path(home) / ".local" / "share" / "knucklebout";
 }
 
-std::string DataFolder::Prepare(const std::filesystem::path& folder) {
+engine::Result<> DataFolder::Prepare(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make the data folder " + folder.string() + ": " + error.message();
+  if (error)
+    return engine::Failure("cannot make the data folder " + folder.string() + ": " +
+                           error.message());
   if (!std::filesystem::is_directory(folder, error))
-    return "the data folder " + folder.string() + " is not a folder";
+    return engine::Failure("the data folder " + folder.string() + " is not a folder");
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return "the data folder " + folder.string() + " is not writable: " + std::strerror(errno);
+    return engine::Failure("the data folder " + folder.string() +
+                           " is not writable: " + std::strerror(errno));
   return {};
 }

@@ -22,8 +22,8 @@ int HeadlessRecording::Run(const CommandLine& options, GameSetupOptions setup) {
   recorder.header().startScene = 1;
   recorder.header().humanSide = HumanLikePlayer::Name(side);
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
-  if (const std::string error = recorder.Start(options.record); !error.empty()) {
-    std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+  if (const engine::Result<> started = recorder.Start(options.record); !started) {
+    std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
     return 1;
   }
   HumanLikePlayer human(engine, side, seed);
@@ -31,8 +31,8 @@ int HeadlessRecording::Run(const CommandLine& options, GameSetupOptions setup) {
     human.BeforeFrame();
     engine.RunFrame();
   }
-  if (const std::string error = recorder.Stop(); !error.empty()) {
-    std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+  if (const engine::Result<> stopped = recorder.Stop(); !stopped) {
+    std::fprintf(stderr, "knucklebout: %s\n", stopped.error().c_str());
     return 1;
   }
   const GamePlayController* match = engine.FindObjectOfType<GamePlayController>();

@@ -10,13 +10,14 @@
 #include "engine/render/RenderSystem.h"
 #include "scenes/GameSetup.h"
 
-std::string ScreenshotSizeProblem(const CommandLine& options) {
-  if (options.screenshot.empty()) return "";
+engine::Result<> CheckScreenshotSize(const CommandLine& options) {
+  if (options.screenshot.empty()) return {};
   const engine::RenderSystem::Size limit = engine::RenderSystem::OffscreenLimit();
-  if (options.screenshotWidth <= limit.width && options.screenshotHeight <= limit.height) return "";
-  return "--size " + std::to_string(options.screenshotWidth) + "x" +
-         std::to_string(options.screenshotHeight) + " is larger than the renderer draws (" +
-         std::to_string(limit.width) + "x" + std::to_string(limit.height) + " at most)";
+  if (options.screenshotWidth <= limit.width && options.screenshotHeight <= limit.height) return {};
+  return engine::Failure("--size " + std::to_string(options.screenshotWidth) + "x" +
+                         std::to_string(options.screenshotHeight) +
+                         " is larger than the renderer draws (" + std::to_string(limit.width) +
+                         "x" + std::to_string(limit.height) + " at most)");
 }
 
 int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engine&),
@@ -25,8 +26,8 @@ int RunHeadless(const CommandLine& options, void (*registerScenes)(engine::Engin
   // The screen stays the 1080 × 1920 reference, as with the window: whatever the picture's
   // size, the UI is laid out the same and the picture shows what the window would.
   if (!options.screenshot.empty()) {
-    if (const std::string problem = ScreenshotSizeProblem(options); !problem.empty()) {
-      std::fprintf(stderr, "knucklebout: %s; try --help\n", problem.c_str());
+    if (const engine::Result<> size = CheckScreenshotSize(options); !size) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", size.error().c_str());
       return 2;
     }
     setup.offscreenWidth = options.screenshotWidth;

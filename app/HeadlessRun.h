@@ -3,15 +3,16 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/core/Result.h"
 #include "scenes/GameSetup.h"
 
 namespace engine {
 class Engine;
 }
 
-// Empty, or why the screenshot options.screenshot asks for is larger than the offscreen renderer
-// draws (its stated maximum texture size, within our own bound).
-std::string ScreenshotSizeProblem(const CommandLine& options);
+// Refuses a screenshot (options.screenshot) larger than the offscreen renderer draws (its stated
+// maximum texture size, within our own bound), saying why.
+[[nodiscard]] engine::Result<> CheckScreenshotSize(const CommandLine& options);
 
 // A run without a window on the manual clock: scene 0 of the build list that `registerScenes`
 // makes, for options.frames frames. With options.screenshot set, the frames are drawn into an

@@ -263,11 +263,11 @@ void OnlineSession::Finish(std::string reason, std::optional<NetMessage::ByeReas
   if (run_ && lockstep_ && !options_.replayFolder.empty()) {
     const std::string who = client_->seat() == 0 ? "host" : "guest";
     const auto file = options_.replayFolder / ("online-" + client_->code() + "-" + who + ".kbr");
-    if (const std::string error = WriteReplay(file); error.empty()) {
+    if (const engine::Result<> written = WriteReplay(file); written) {
       replay_ = file;
       engine::Log::Info("online: wrote the replay " + file.string());
     } else {
-      engine::Log::Error("online: the replay was not written: " + error);
+      engine::Log::Error("online: the replay was not written: " + written.error());
     }
   }
   if (bye)
@@ -281,9 +281,9 @@ void OnlineSession::Leave() {
   Finish("You left the match.", NetMessage::ByeReason::Left, 0);
 }
 
-std::string OnlineSession::WriteReplay(const std::filesystem::path& file) {
-  if (!recorder_) return "no match was played";
-  if (const std::string error = recorder_->Start(file); !error.empty()) return error;
+engine::Result<> OnlineSession::WriteReplay(const std::filesystem::path& file) {
+  if (!recorder_) return engine::Failure("no match was played");
+  if (engine::Result<> started = recorder_->Start(file); !started) return started;
   return recorder_->Stop();
 }
 

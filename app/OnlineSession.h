@@ -9,6 +9,7 @@
 
 #include "app/ReplayRun.h"
 #include "app/Simulator.h"
+#include "engine/core/Result.h"
 #include "engine/input/InputEvent.h"
 #include "online/Lockstep.h"
 #include "online/NetMessage.h"
@@ -82,8 +83,8 @@ class OnlineSession {
   // Every state hash taken (one a second), in order.
   const std::vector<NetMessage::Hash>& hashes() const { return hashes_; }
 
-  // Writes the match so far as a replay into `file`. "" or the error.
-  std::string WriteReplay(const std::filesystem::path& file);
+  // Writes the match so far as a replay into `file`.
+  [[nodiscard]] engine::Result<> WriteReplay(const std::filesystem::path& file);
 
  private:
   explicit OnlineSession(Options options) : options_(std::move(options)) {}

@@ -41,35 +41,35 @@ std::string ReplayPlayer::UnfinishedNotice(const std::filesystem::path& file,
          std::to_string(seconds) + (seconds == 1 ? " whole second" : " whole seconds");
 }
 
-std::string ReplayPlayer::ApplyTuning(
+engine::Result<> ReplayPlayer::ApplyTuning(
     const ReplayFile::Header& header,
     const std::vector<std::pair<std::string, std::string>>& settings) {
   auto constants = GameConstants::Instance();
-  if (!constants) return "the tuning asset GameConstants cannot be loaded";
+  if (!constants) return engine::Failure("the tuning asset GameConstants cannot be loaded");
   const auto recorded = nlohmann::json::parse(header.constants, nullptr, false);
   if (recorded.is_discarded() || !recorded.is_object())
-    return "the recorded tuning is not a JSON object";
+    return engine::Failure("the recorded tuning is not a JSON object");
   engine::JsonFieldReader reader(recorded);
   constants->Fields(reader);
-  if (!reader.problems().empty()) return "recorded tuning: " + reader.problems().front();
+  if (!reader.problems().empty())
+    return engine::Failure("recorded tuning: " + reader.problems().front());
   // Held to the ranges --set and the asset file keep to: a magazine of two billion rounds never
   // finishes filling.
-  if (std::string outside = constants->FirstOutOfRange(); !outside.empty())
-    return "recorded tuning: " + outside;
-  for (const auto& [name, value] : settings) {
-    const std::string error = Simulator::ApplySetting(name, value);
-    if (!error.empty()) return error;
-  }
+  if (const engine::Result<> inside = constants->CheckRanges(); !inside)
+    return engine::Failure("recorded tuning: " + inside.error());
+  for (const auto& [name, value] : settings)
+    if (engine::Result<> applied = Simulator::ApplySetting(name, value); !applied) return applied;
   return {};
 }
 
-std::string ReplayPlayer::CheckChoices(const ReplayFile::Header& header) {
+engine::Result<> ReplayPlayer::CheckChoices(const ReplayFile::Header& header) {
   if (header.startScene != GameMode::kGameScene) return {};
   auto data = GameData::Instance();
   const size_t arenas = data ? data->gameArenas.size() : 0;
   if (header.arena < 0 || static_cast<size_t>(header.arena) >= arenas)
-    return "the recording starts in arena " + std::to_string(header.arena) + ", and the game has " +
-           std::to_string(arenas) + (arenas == 1 ? " arena" : " arenas");
+    return engine::Failure("the recording starts in arena " + std::to_string(header.arena) +
+                           ", and the game has " + std::to_string(arenas) +
+                           (arenas == 1 ? " arena" : " arenas"));
   return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/ReplayFile.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class Engine;
@@ -35,12 +36,13 @@ class ReplayPlayer final : public engine::EngineSystem {
                                       const ReplayFile::Contents& contents);
 
   // Puts the recorded tuning into the running engine (game types installed), then `settings`
-  // (NAME=VALUE) over it. "" or the first error.
-  static std::string ApplyTuning(const ReplayFile::Header& header,
-                                 const std::vector<std::pair<std::string, std::string>>& settings);
-  // The recorded choices the game cannot start from (an arena the catalogue does not hold), or
-  // "". Call in the running engine (game types installed).
-  static std::string CheckChoices(const ReplayFile::Header& header);
+  // (NAME=VALUE) over it; fails with the first problem.
+  [[nodiscard]] static engine::Result<> ApplyTuning(
+      const ReplayFile::Header& header,
+      const std::vector<std::pair<std::string, std::string>>& settings);
+  // Refuses the recorded choices the game cannot start from (an arena the catalogue does not
+  // hold). Call in the running engine (game types installed).
+  [[nodiscard]] static engine::Result<> CheckChoices(const ReplayFile::Header& header);
   // Opens the scenes as a recording with `header` begins: the computer's difficulty stored,
   // the menu, and the game scene entered with the recorded choices when it starts there. When
   // `recording`, the menu's choices are read into `header` instead of written from it.

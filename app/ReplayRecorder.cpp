@@ -95,12 +95,12 @@ void ReplayRecorder::CheckBound() {
   if (historyFull_) return;
   if (engine_.time().frameCount < maxFrames_ && chunks_.size() < maxBytes_) return;
   const bool wasRecording = part_ != nullptr;
-  const std::string stopError = wasRecording ? Stop() : std::string();
+  const engine::Result<> stopped = wasRecording ? Stop() : engine::Result<>();
   historyFull_ = true;
   std::vector<ReplayFile::Frame>().swap(open_);
   std::vector<uint8_t>().swap(chunks_);
   toggle_ = false;
-  if (onHistoryFull) onHistoryFull(wasRecording, stopError);
+  if (onHistoryFull) onHistoryFull(wasRecording, stopped);
 }
 
 void ReplayRecorder::CloseSecond(engine::Engine& engine) {
@@ -119,8 +119,8 @@ void ReplayRecorder::EndFrame(engine::Engine& engine) {
   CheckBound();
   if (!toggle_) return;
   toggle_ = false;
-  const std::string error = part_ ? Stop() : Start(toggleFile_);
-  if (onToggled) onToggled(error);
+  const engine::Result<> toggled = part_ ? Stop() : Start(toggleFile_);
+  if (onToggled) onToggled(toggled);
 }
 
 bool ReplayRecorder::AppendToPart(const std::vector<uint8_t>& bytes) {
@@ -134,11 +134,11 @@ bool ReplayRecorder::AppendToPart(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-std::string ReplayRecorder::Start(const std::filesystem::path& file) {
-  if (part_) return "already recording to " + file_.string();
+engine::Result<> ReplayRecorder::Start(const std::filesystem::path& file) {
+  if (part_) return engine::Failure("already recording to " + file_.string());
   if (historyFull_)
-    return "the game has run too long to record from its start (more than " +
-           std::to_string(maxFrames_) + " frames); start it again to record";
+    return engine::Failure("the game has run too long to record from its start (more than " +
+                           std::to_string(maxFrames_) + " frames); start it again to record");
   file_ = file;
   partError_.clear();
   std::error_code error;
@@ -148,9 +148,10 @@ std::string ReplayRecorder::Start(const std::filesystem::path& file) {
   if (!part_) {
     const int code = errno;
     if (code == EEXIST)
-      return PartOf(file).string() +
-             " is what an unfinished recording kept; play it with --replay or move it away";
-    return "cannot write " + PartOf(file).string() + ": " + std::strerror(code);
+      return engine::Failure(
+          PartOf(file).string() +
+          " is what an unfinished recording kept; play it with --replay or move it away");
+    return engine::Failure("cannot write " + PartOf(file).string() + ": " + std::strerror(code));
   }
   std::vector<uint8_t> start = ReplayFile::EncodeStart(header_);
   start.insert(start.end(), chunks_.begin(), chunks_.end());
@@ -159,13 +160,13 @@ std::string ReplayRecorder::Start(const std::filesystem::path& file) {
     std::fclose(part_);
     part_ = nullptr;
     std::filesystem::remove(PartOf(file), error);
-    return partError_;
+    return engine::Failure(partError_);
   }
   return {};
 }
 
-std::string ReplayRecorder::Stop() {
-  if (!part_) return "not recording";
+engine::Result<> ReplayRecorder::Stop() {
+  if (!part_) return engine::Failure("not recording");
   std::vector<uint8_t> whole = ReplayFile::EncodeStart(header_);
   whole.insert(whole.end(), chunks_.begin(), chunks_.end());
   // The frames since the last whole second, checked against the state as it is now. Only the
@@ -180,7 +181,7 @@ std::string ReplayRecorder::Stop() {
   part_ = nullptr;
   const engine::Result<> written = engine::AtomicFile::Write(file_, whole);
   // On failure the part file stays: it holds what the disk took.
-  if (!written) return written.error();
+  if (!written) return written;
   std::error_code ignored;
   std::filesystem::remove(PartOf(file_), ignored);
   return {};

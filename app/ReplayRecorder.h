@@ -10,6 +10,7 @@
 
 #include "app/ReplayFile.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class Engine;
@@ -52,25 +53,25 @@ class ReplayRecorder final : public engine::EngineSystem {
   // The window's focus changed (SdlWindow::focusChanged).
   void FocusChanged(bool focused);
 
-  // Begins writing `file` (everything so far, then each second as it closes). "" or the error;
-  // after an error nothing is being recorded and no part file is left.
-  std::string Start(const std::filesystem::path& file);
+  // Begins writing `file` (everything so far, then each second as it closes). After a failure
+  // nothing is being recorded and no part file is left.
+  [[nodiscard]] engine::Result<> Start(const std::filesystem::path& file);
   // Finishes the file with a checkpoint of the state now, written whole from memory (so a part
-  // file that could not be kept up does not matter once this succeeds). "" or the error.
-  std::string Stop();
+  // file that could not be kept up does not matter once this succeeds).
+  [[nodiscard]] engine::Result<> Stop();
   // Starts (to `file`) or stops the recording at the end of this frame, once the frame's state
-  // is final; `onToggled` is then told the error, or "".
+  // is final; `onToggled` is then told how that went.
   void ToggleAtFrameEnd(const std::filesystem::path& file) {
     toggle_ = true;
     toggleFile_ = file;
   }
-  std::function<void(const std::string& error)> onToggled;
+  std::function<void(const engine::Result<>& toggled)> onToggled;
   // Told once per recording when its part file cannot be written (a full disk): the recording
   // goes on in memory, and only a crash would now lose it.
   std::function<void(const std::string& error)> onPartFailed;
-  // Told when the history reaches its bound; a recording under way has just been finished (its
-  // error or "" in `stopError`).
-  std::function<void(bool wasRecording, const std::string& stopError)> onHistoryFull;
+  // Told when the history reaches its bound; a recording under way has just been finished (how
+  // that went in `stopped`, a success when none was).
+  std::function<void(bool wasRecording, const engine::Result<>& stopped)> onHistoryFull;
   bool historyFull() const { return historyFull_; }
   // Lowers the bounds (tests reach them in a few frames).
   void SetHistoryBound(int64_t frames, size_t bytes) {

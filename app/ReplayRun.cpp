@@ -60,10 +60,14 @@ ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
   setup.window = openWindow ? openWindow(*engine_) : nullptr;
   setup.decodeVideo = setup.window != nullptr;
   InstallGameServices(*engine_, setup);
-  error_ = ReplayPlayer::ApplyTuning(header_, options.settings);
-  if (!error_.empty()) return;
-  error_ = ReplayPlayer::CheckChoices(header_);
-  if (!error_.empty()) return;
+  if (engine::Result<> tuned = ReplayPlayer::ApplyTuning(header_, options.settings); !tuned) {
+    error_ = tuned.error();
+    return;
+  }
+  if (engine::Result<> chosen = ReplayPlayer::CheckChoices(header_); !chosen) {
+    error_ = chosen.error();
+    return;
+  }
   ReplayPlayer::EnterScenes(*engine_, header_);
   player_ = &engine_->AddSystem<ReplayPlayer>(*engine_, std::move(contents));
 }

@@ -48,13 +48,13 @@ uint64_t Simulator::MatchSeed(uint64_t seed, int index) {
   return z ^ (z >> 31);
 }
 
-std::string Simulator::ApplySetting(const std::string& name, const std::string& value) {
+engine::Result<> Simulator::ApplySetting(const std::string& name, const std::string& value) {
   auto constants = GameConstants::Instance();
-  if (!constants) return "the tuning asset GameConstants cannot be loaded";
+  if (!constants) return engine::Failure("the tuning asset GameConstants cannot be loaded");
   engine::JsonFieldWriter writer;
   constants->Fields(writer);
   const nlohmann::json* current = FieldOf(writer.result(), name);
-  if (!current) return "GameConstants has no field '" + name + "'";
+  if (!current) return engine::Failure("GameConstants has no field '" + name + "'");
 
   nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
   const bool fits =
@@ -65,28 +65,28 @@ std::string Simulator::ApplySetting(const std::string& name, const std::string& 
     const char* kind = current->is_boolean()          ? "true or false"
                        : current->is_number_integer() ? "a whole number"
                                                       : "a number";
-    return "GameConstants field '" + name + "' needs " + kind + ", not '" + value + "'";
+    return engine::Failure("GameConstants field '" + name + "' needs " + kind + ", not '" + value +
+                           "'");
   }
   if (const GameConstants::Range* range = GameConstants::RangeOf(name); range) {
     const double number = parsed.get<double>();
     if (!std::isfinite(number) || number < range->low || number > range->high)
-      return "GameConstants field '" + name + "' must be " +
-             engine::FloatToText(static_cast<float>(range->low)) + ".." +
-             engine::FloatToText(static_cast<float>(range->high)) + ", not '" + value + "'";
+      return engine::Failure("GameConstants field '" + name + "' must be " +
+                             engine::FloatToText(static_cast<float>(range->low)) + ".." +
+                             engine::FloatToText(static_cast<float>(range->high)) + ", not '" +
+                             value + "'");
   }
   nlohmann::json patch = nlohmann::json::object();
   patch[name] = parsed;
   engine::JsonFieldReader reader(patch);
   constants->Fields(reader);
-  if (!reader.problems().empty()) return reader.problems().front();
+  if (!reader.problems().empty()) return engine::Failure(reader.problems().front());
   return {};
 }
 
-std::string Simulator::ApplySettings(const Options& options) {
-  for (const auto& [name, value] : options.settings) {
-    const std::string error = ApplySetting(name, value);
-    if (!error.empty()) return error;
-  }
+engine::Result<> Simulator::ApplySettings(const Options& options) {
+  for (const auto& [name, value] : options.settings)
+    if (engine::Result<> applied = ApplySetting(name, value); !applied) return applied;
   return {};
 }
 
@@ -111,8 +111,8 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
   setup.presentation = options.presentation;
   InstallGameServices(engine, setup);
   // Run() checks the settings before the first match, so an error here is not expected.
-  if (const std::string error = ApplySettings(options); !error.empty())
-    engine::Log::Error("simulator setting refused: " + error);
+  if (const engine::Result<> applied = ApplySettings(options); !applied)
+    engine::Log::Error("simulator setting refused: " + applied.error());
   RegisterScenes(engine);
   engine.LoadSceneNow(GameMode::kMainMenuScene);
   GameMode::Instance()->vsAI = true;
@@ -233,13 +233,12 @@ int Simulator::Run(const Options& options) {
     if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
     if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
     RegisterGameTypes();
-    if (const std::string missing = CheckEssentialData(); !missing.empty()) {
-      std::fprintf(stderr, "knucklebout: %s\n", missing.c_str());
+    if (const engine::Result<> data = CheckEssentialData(); !data) {
+      std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
       return 1;
     }
-    const std::string error = ApplySettings(options);
-    if (!error.empty()) {
-      std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());
+    if (const engine::Result<> applied = ApplySettings(options); !applied) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", applied.error().c_str());
       return 2;
     }
   }

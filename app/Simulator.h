@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/HumanLikePlayer.h"
+#include "engine/core/Result.h"
 #include "match/Difficulty.h"
 
 // Headless matches in the game scene, on the manual clock at 60 frames a second, for tuning and
@@ -59,11 +60,11 @@ class Simulator {
   // The seed match `index` of a run seeded `seed` uses.
   static uint64_t MatchSeed(uint64_t seed, int index);
 
-  // Writes one field of the running engine's GameConstants from text; the error text, or empty
-  // on success.
-  static std::string ApplySetting(const std::string& name, const std::string& value);
-  // Writes every one of `options.settings`; the first error text, or empty.
-  static std::string ApplySettings(const Options& options);
+  // Writes one field of the running engine's GameConstants from text.
+  [[nodiscard]] static engine::Result<> ApplySetting(const std::string& name,
+                                                     const std::string& value);
+  // Writes every one of `options.settings`; fails with the first setting's problem.
+  [[nodiscard]] static engine::Result<> ApplySettings(const Options& options);
 
   // One whole match in a fresh engine of its own (players, folders and settings from `options`):
   // ready overlay, countdown, play, game over. Matches on different threads run side by side.

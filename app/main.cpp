@@ -92,11 +92,11 @@ void Notify(engine::Engine& engine, const std::string& text) {
     DIvade::CDebug::ToastMsg(DIvade::Toast::LENGTH_SHORT, text);
 }
 
-void ToastRecording(engine::Engine& engine, const std::string& error,
+void ToastRecording(engine::Engine& engine, const engine::Result<>& toggled,
                     const ReplayRecorder& recorder) {
-  if (!error.empty()) {
-    engine::Log::Error("replay: " + error);
-    Notify(engine, "Recording failed: " + error);
+  if (!toggled) {
+    engine::Log::Error("replay: " + toggled.error());
+    Notify(engine, "Recording failed: " + toggled.error());
     return;
   }
   const std::string name = recorder.file().filename().string();
@@ -246,18 +246,19 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   recorder.header().startScene = options.scene;
   window->focusChanged.Add(&recorder,
                            [&recorder](bool focused) { recorder.FocusChanged(focused); });
-  recorder.onToggled = [&engine, &recorder](const std::string& error) {
-    ToastRecording(engine, error, recorder);
+  recorder.onToggled = [&engine, &recorder](const engine::Result<>& toggled) {
+    ToastRecording(engine, toggled, recorder);
   };
   recorder.onPartFailed = [&engine](const std::string& error) {
     engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
     Notify(engine, "Still recording, but a crash now loses it (the disk is full?)");
   };
-  recorder.onHistoryFull = [&engine, &recorder](bool wasRecording, const std::string& stopError) {
+  recorder.onHistoryFull = [&engine, &recorder](bool wasRecording,
+                                                const engine::Result<>& stopped) {
     engine::Log::Warning(
         "replay: the game has run too long to keep its frames for a recording; "
         "F9 records again once it is started again");
-    if (wasRecording) ToastRecording(engine, stopError, recorder);
+    if (wasRecording) ToastRecording(engine, stopped, recorder);
   };
   // F9, or the page's recording button in the browser.
   auto toggleRecording = [&recorder, &dataFolder] {
@@ -272,16 +273,16 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
   if (!options.record.empty()) {
-    if (const std::string error = recorder.Start(options.record); !error.empty()) {
-      std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+    if (const engine::Result<> started = recorder.Start(options.record); !started) {
+      std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
       return 1;
     }
     engine::Log::Info("recording the match into " + options.record);
   }
   window->RunUntilQuit(engine);
   if (recorder.recording()) {
-    if (const std::string error = recorder.Stop(); !error.empty()) {
-      std::fprintf(stderr, "knucklebout: %s\n", error.c_str());
+    if (const engine::Result<> stopped = recorder.Stop(); !stopped) {
+      std::fprintf(stderr, "knucklebout: %s\n", stopped.error().c_str());
       return 1;
     }
     engine::Log::Info("wrote the replay " + recorder.file().string());
@@ -302,8 +303,8 @@ int main(int argc, char** argv) {
     std::fputs(options.message.c_str(), *options.exitCode == 0 ? stdout : stderr);
     return *options.exitCode;
   }
-  if (const std::string problem = ScreenshotSizeProblem(options); !problem.empty()) {
-    std::fprintf(stderr, "knucklebout: %s; try --help\n", problem.c_str());
+  if (const engine::Result<> size = CheckScreenshotSize(options); !size) {
+    std::fprintf(stderr, "knucklebout: %s; try --help\n", size.error().c_str());
     return 2;
   }
 
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataFolder = DataFolder::Resolve(options.dataDir);
     // Every run logs there, and the window saves there: a folder that cannot be used is the
     // user's mistake to hear about now, not a warning lost in a log that cannot be written.
-    if (const std::string problem = DataFolder::Prepare(dataFolder); !problem.empty()) {
-      std::fprintf(stderr, "knucklebout: %s; try --help\n", problem.c_str());
+    if (const engine::Result<> prepared = DataFolder::Prepare(dataFolder); !prepared) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", prepared.error().c_str());
       return 2;
     }
     LogFile logFile(dataFolder / "knucklebout.log");
@@ -327,13 +328,12 @@ int main(int argc, char** argv) {
       const bool balance = !options.balance.empty();
       for (const std::string& text :
            balance ? std::vector<std::string>{options.balance} : options.sweeps) {
-        BalanceLab::Sweep sweep;
-        if (const std::string error = BalanceLab::ParseSweep(text, !balance, sweep);
-            !error.empty()) {
-          std::fprintf(stderr, "knucklebout: %s; try --help\n", error.c_str());
+        const engine::Result<BalanceLab::Sweep> sweep = BalanceLab::ParseSweep(text, !balance);
+        if (!sweep) {
+          std::fprintf(stderr, "knucklebout: %s; try --help\n", sweep.error().c_str());
           return 2;
         }
-        lab.sweeps.push_back(sweep);
+        lab.sweeps.push_back(*sweep);
       }
       lab.matches = options.matches > 0 ? options.matches : 200;
       lab.jobs = options.jobs;
@@ -371,9 +371,9 @@ int main(int argc, char** argv) {
       engine::Engine check;
       if (!setup.assetsFolder.empty()) engine::Folders::SetData(setup.assetsFolder);
       RegisterGameTypes();
-      if (const std::string missing = CheckEssentialData(); !missing.empty()) {
-        std::fprintf(stderr, "knucklebout: %s\n", missing.c_str());
-        logFile.sink().Write(engine::LogLevel::Error, missing);
+      if (const engine::Result<> data = CheckEssentialData(); !data) {
+        std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
+        logFile.sink().Write(engine::LogLevel::Error, data.error());
         return 1;
       }
     }

@@ -72,7 +72,7 @@ std::string RangeText(const GameConstants::Range& range) {
 
 }  // namespace
 
-std::string GameConstants::FirstOutOfRange() {
+engine::Result<> GameConstants::CheckRanges() {
   engine::JsonFieldWriter writer;
   Fields(writer);
   for (const Range& range : kRanges) {
@@ -80,7 +80,8 @@ std::string GameConstants::FirstOutOfRange() {
     if (it == writer.result().end() || !it->is_number()) continue;
     const double value = it->get<double>();
     if (std::isfinite(value) && value >= range.low && value <= range.high) continue;
-    return std::string(range.field) + " = " + NumberText(*it) + " is outside " + RangeText(range);
+    return engine::Failure(std::string(range.field) + " = " + NumberText(*it) + " is outside " +
+                           RangeText(range));
   }
   return {};
 }

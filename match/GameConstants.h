@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Checked.h"
+#include "engine/core/Result.h"
 #include "engine/storage/DataAsset.h"
 
 // The match's tuning values. One shared instance, loaded by name on first use; what the tuning
@@ -42,9 +43,9 @@ class GameConstants : public engine::DataAsset {
   // Puts every number outside its range (or not finite) back to its default, one warning each
   // naming `source`. Returns how many were reset.
   int ResetOutOfRange(const std::string& source);
-  // The first number outside its range (or not finite), as "NAME = VALUE is outside LOW..HIGH";
-  // empty when every one is inside.
-  std::string FirstOutOfRange();
+  // Fails on the first number outside its range (or not finite), as "NAME = VALUE is outside
+  // LOW..HIGH".
+  [[nodiscard]] engine::Result<> CheckRanges();
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
   // Cached per engine: two engines (two threads) hold two.

@@ -51,7 +51,7 @@ void RegisterGameTypes() {
        nullptr});
 }
 
-std::string CheckEssentialData() {
+engine::Result<> CheckEssentialData() {
   // The loaders' warnings say what is wrong; they are gathered to give the user one line.
   engine::LogCapture capture(/*muteStandardError=*/true);
   auto problem = [&capture](const char* name) {
@@ -61,14 +61,15 @@ std::string CheckEssentialData() {
     if (warnings.empty()) return line + ": no such file";
     return line + ": " + warnings.front().message;
   };
-  if (!GameConstants::Instance()) return problem("GameConstants");
+  if (!GameConstants::Instance()) return engine::Failure(problem("GameConstants"));
   capture.Clear();
   auto data = GameData::Instance();
-  if (!data) return problem("GameData");
+  if (!data) return engine::Failure(problem("GameData"));
   // Every match is played in one of them: without any, none can start.
   if (data->gameArenas.empty())
-    return "cannot load the data asset " + (engine::Resources::Root() / "GameData.json").string() +
-           ": gameArenas is empty, and a match needs at least one arena";
+    return engine::Failure("cannot load the data asset " +
+                           (engine::Resources::Root() / "GameData.json").string() +
+                           ": gameArenas is empty, and a match needs at least one arena");
   return {};
 }
 

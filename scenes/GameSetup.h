@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class Engine;
 class SdlWindow;
@@ -37,8 +39,8 @@ struct GameSetupOptions {
 void RegisterGameTypes();
 
 // Loads the data assets the game cannot start without (GameConstants, GameData) in the current
-// engine. Returns "" when they load, else one line naming the file and what is wrong with it.
-std::string CheckEssentialData();
+// engine. Fails with one line naming the file and what is wrong with it.
+[[nodiscard]] engine::Result<> CheckEssentialData();
 
 // Sets the folders given in `options` in `engine`, registers the game's types in it
 // (RegisterGameTypes), adds the services the game scenes need and points them at the assets

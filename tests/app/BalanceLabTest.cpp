@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/BalanceLab.h"
+#include "tests/support/Succeeded.h"
 
 namespace {
 
@@ -30,22 +31,27 @@ TEST(BalanceLabTest, WilsonIntervalsMatchPublishedValues) {
 }
 
 TEST(BalanceLabTest, SweepValuesKeepTheEndDespiteRounding) {
-  BalanceLab::Sweep sweep;
-  ASSERT_EQ(BalanceLab::ParseSweep("x=0.1:0.3:0.1", true, sweep), "");
+  engine::Result<BalanceLab::Sweep> sweep;
+  sweep = BalanceLab::ParseSweep("x=0.1:0.3:0.1", true);
+  ASSERT_TRUE(testsupport::Succeeded(sweep));
   std::vector<std::string> texts;
-  for (double v : BalanceLab::Values(sweep)) texts.push_back(BalanceLab::ValueText(v));
+  for (double v : BalanceLab::Values(*sweep)) texts.push_back(BalanceLab::ValueText(v));
   EXPECT_EQ(texts, (std::vector<std::string>{"0.1", "0.2", "0.3"}));
-  ASSERT_EQ(BalanceLab::ParseSweep("x=2:2:5", true, sweep), "");
-  EXPECT_EQ(BalanceLab::Values(sweep).size(), 1u);
-  ASSERT_EQ(BalanceLab::ParseSweep("x=1:10:4", true, sweep), "");
-  EXPECT_EQ(BalanceLab::Values(sweep), (std::vector<double>{1, 5, 9}));
-  ASSERT_EQ(BalanceLab::ParseSweep("speed=-1e3:1000", false, sweep), "");
-  EXPECT_EQ(sweep.name, "speed");
-  EXPECT_EQ(sweep.from, -1000);
-  EXPECT_EQ(sweep.to, 1000);
-  ASSERT_EQ(BalanceLab::ParseSweep("x=+.5:+2.5E1", false, sweep), "");
-  EXPECT_EQ(sweep.from, 0.5);
-  EXPECT_EQ(sweep.to, 25);
+  sweep = BalanceLab::ParseSweep("x=2:2:5", true);
+  ASSERT_TRUE(testsupport::Succeeded(sweep));
+  EXPECT_EQ(BalanceLab::Values(*sweep).size(), 1u);
+  sweep = BalanceLab::ParseSweep("x=1:10:4", true);
+  ASSERT_TRUE(testsupport::Succeeded(sweep));
+  EXPECT_EQ(BalanceLab::Values(*sweep), (std::vector<double>{1, 5, 9}));
+  sweep = BalanceLab::ParseSweep("speed=-1e3:1000", false);
+  ASSERT_TRUE(testsupport::Succeeded(sweep));
+  EXPECT_EQ(sweep->name, "speed");
+  EXPECT_EQ(sweep->from, -1000);
+  EXPECT_EQ(sweep->to, 1000);
+  sweep = BalanceLab::ParseSweep("x=+.5:+2.5E1", false);
+  ASSERT_TRUE(testsupport::Succeeded(sweep));
+  EXPECT_EQ(sweep->from, 0.5);
+  EXPECT_EQ(sweep->to, 25);
 }
 
 TEST(BalanceLabTest, MalformedSweepsAreRefused) {
@@ -71,8 +77,7 @@ TEST(BalanceLabTest, MalformedSweepsAreRefused) {
       {"x=1e999:2", false},
   };
   for (const auto& [text, withStep] : bad) {
-    BalanceLab::Sweep sweep;
-    EXPECT_NE(BalanceLab::ParseSweep(text, withStep, sweep), "") << text;
+    EXPECT_FALSE(BalanceLab::ParseSweep(text, withStep)) << text;
   }
 }
 

@@ -70,7 +70,7 @@ class ReplayTest : public ::testing::Test {
     recorder.header().startScene = 1;
     recorder.header().humanSide = "finger";
     ReplayPlayer::EnterScenes(engine, recorder.header(), true);
-    EXPECT_EQ(recorder.Start(out.file), "");
+    EXPECT_TRUE(testsupport::Succeeded(recorder.Start(out.file)));
     HumanLikePlayer human(engine, HumanLikePlayer::Side::Finger, kSeed);
     auto& clock = static_cast<engine::ManualClock&>(engine.clock());
     while (engine.time().unscaledTime < seconds) {
@@ -78,7 +78,7 @@ class ReplayTest : public ::testing::Test {
       human.BeforeFrame();
       engine.RunFrame();
     }
-    EXPECT_EQ(recorder.Stop(), "");
+    EXPECT_TRUE(testsupport::Succeeded(recorder.Stop()));
     out.frames = engine.time().frameCount;
     auto* match = engine.FindObjectOfType<GamePlayController>();
     out.fingerScore = match->FingerPlayerScore();
@@ -362,7 +362,7 @@ TEST_F(ReplayTest, AMinuteOfPlayIsSmallAndACrashKeepsTheWholeSeconds) {
         engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, kSeed));
     recorder.header().startScene = 1;
     ReplayPlayer::EnterScenes(engine, recorder.header(), true);
-    ASSERT_EQ(recorder.Start(file), "");
+    ASSERT_TRUE(testsupport::Succeeded(recorder.Start(file)));
     HumanLikePlayer human(engine, HumanLikePlayer::Side::Finger, kSeed);
     for (int i = 0; i < 60 * 60 + 30; ++i) {
       human.BeforeFrame();
@@ -436,8 +436,8 @@ TEST_F(ReplayTest, TheHistoryIsSmallAndBounded) {
       r.engine.RunFrame();
     }
     const auto file = temp_.path() / (std::string(name) + ".kbr");
-    EXPECT_EQ(r.recorder->Start(file), "");
-    EXPECT_EQ(r.recorder->Stop(), "");
+    EXPECT_TRUE(testsupport::Succeeded(r.recorder->Start(file)));
+    EXPECT_TRUE(testsupport::Succeeded(r.recorder->Stop()));
     return std::filesystem::file_size(file);
   };
   const auto idle = minute("idle", 0);
@@ -450,20 +450,21 @@ TEST_F(ReplayTest, TheHistoryIsSmallAndBounded) {
   LimitedRecorder r(Setup("bound-data"));
   r.recorder->SetHistoryBound(600, 1 << 20);
   bool told = false;
-  r.recorder->onHistoryFull = [&told](bool wasRecording, const std::string& error) {
-    told = wasRecording && error.empty();
+  r.recorder->onHistoryFull = [&told](bool wasRecording, const engine::Result<>& stopped) {
+    told = wasRecording && stopped.has_value();
   };
   const auto file = temp_.path() / "bounded.kbr";
   for (int i = 0; i < 100; ++i) r.engine.RunFrame();
-  ASSERT_EQ(r.recorder->Start(file), "");
+  ASSERT_TRUE(testsupport::Succeeded(r.recorder->Start(file)));
   for (int i = 0; i < 600; ++i) r.engine.RunFrame();
   EXPECT_TRUE(told);
   EXPECT_FALSE(r.recorder->recording());
   const auto loaded = ReplayPlayer::Load(file);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   EXPECT_EQ(loaded.contents.frames.size(), 600u);
-  EXPECT_NE(r.recorder->Start(temp_.path() / "late.kbr").find("run too long to record"),
-            std::string::npos);
+  const engine::Result<> late = r.recorder->Start(temp_.path() / "late.kbr");
+  ASSERT_FALSE(late);
+  EXPECT_NE(late.error().find("run too long to record"), std::string::npos);
 }
 
 TEST_F(ReplayTest, TheKeyNeverReusesANameAPartFileStillHolds) {
@@ -494,9 +495,9 @@ TEST_F(ReplayTest, OnAFullDiskTheRecordingShownIsTheRecordingKept) {
       {
         LimitedRecorder r(setup);
         LimitFileSize(16);
-        const std::string error = r.recorder->Start(file);
-        const bool clean = !error.empty() && !r.recorder->recording() &&
-                           !std::filesystem::exists(part) && !std::filesystem::exists(file);
+        const engine::Result<> started = r.recorder->Start(file);
+        const bool clean = !started && !r.recorder->recording() && !std::filesystem::exists(part) &&
+                           !std::filesystem::exists(file);
         std::_Exit(clean ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -507,15 +508,14 @@ TEST_F(ReplayTest, OnAFullDiskTheRecordingShownIsTheRecordingKept) {
         LimitedRecorder r(setup);
         int told = 0;
         r.recorder->onPartFailed = [&told](const std::string&) { ++told; };
-        if (!r.recorder->Start(file).empty()) std::_Exit(2);
+        if (!r.recorder->Start(file)) std::_Exit(2);
         LimitFileSize(std::filesystem::file_size(part) + 10);
         for (int i = 0; i < 60 * 3; ++i) r.engine.RunFrame();
         const bool stillRecording = r.recorder->recording();
         LimitFileSize(RLIM_INFINITY);
-        const std::string stopped = r.recorder->Stop();
+        const engine::Result<> stopped = r.recorder->Stop();
         const bool whole = ReplayPlayer::Load(file).ok();
-        std::_Exit(told == 1 && stillRecording && stopped.empty() && whole &&
-                           !std::filesystem::exists(part)
+        std::_Exit(told == 1 && stillRecording && stopped && whole && !std::filesystem::exists(part)
                        ? 0
                        : 1);
       },

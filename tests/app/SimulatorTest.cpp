@@ -160,8 +160,9 @@ TEST_F(SimulatorTest, SettingsAreCheckedByNameAndType) {
       {"bulletShootInterval", "0", false},
   };
   for (const Case& c : cases) {
-    const std::string error = Simulator::ApplySetting(c.name, c.value);
-    EXPECT_EQ(error.empty(), c.ok) << c.name << "=" << c.value << ": " << error;
+    const engine::Result<> applied = Simulator::ApplySetting(c.name, c.value);
+    EXPECT_EQ(applied.has_value(), c.ok)
+        << c.name << "=" << c.value << ": " << (applied ? "accepted" : applied.error());
   }
   EXPECT_EQ(GameConstants::Instance()->gameTime, 600);
   EXPECT_EQ(GameConstants::Instance()->bulletRounds, 12);

@@ -19,6 +19,7 @@
 #include "online/Relay.h"
 #include "online/WebSocketTransport.h"
 #include "tests/online/TestProxy.h"
+#include "tests/support/Succeeded.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -99,7 +100,7 @@ struct Outcome {
   std::string endReason;
   int64_t endedAt = -1;
   std::filesystem::path replay;
-  std::string replayError = "not written";
+  engine::Result<> replayWritten = engine::Failure("not written");
   int maxDelay = 0;
   double roundTrip = 0;
 };
@@ -143,7 +144,8 @@ class OnlineMatchTest : public ::testing::Test {
     std::filesystem::create_directories(setup.dataFolder);
     setup.readOnlyPreferences = true;
     InstallGameServices(engine, setup);
-    EXPECT_EQ(Simulator::ApplySetting("gameTime", std::to_string(gameTime)), "");
+    EXPECT_TRUE(
+        testsupport::Succeeded(Simulator::ApplySetting("gameTime", std::to_string(gameTime))));
     return OnlineSession::StartFor(engine, seed, NetMessage::Side::Either, 0);
   }
 
@@ -175,7 +177,7 @@ class OnlineMatchTest : public ::testing::Test {
       }
       if (me.session) {
         const auto file = folder / (isHost ? "host.kbr" : "guest.kbr");
-        me.outcome.replayError = me.session->WriteReplay(file);
+        me.outcome.replayWritten = me.session->WriteReplay(file);
         me.outcome.replay = file;
         me.session.reset();
       }
@@ -259,7 +261,7 @@ TEST_F(OnlineMatchTest, TwoPlayersFinishAMatchThroughDelayJitterAndDropsAsItsRep
 
   // Each side's replay, played headless, checks every hash and gives the same match.
   for (Player* player : {&host, &guest}) {
-    ASSERT_EQ(player->outcome.replayError, "");
+    ASSERT_TRUE(testsupport::Succeeded(player->outcome.replayWritten));
     auto loaded = ReplayPlayer::Load(player->outcome.replay);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     ReplayRun run(std::move(loaded.contents), CommandLine{}, HeadlessSetup());

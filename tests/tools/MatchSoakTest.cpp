@@ -12,6 +12,7 @@
 #include "engine/storage/Folders.h"
 #include "match/GameConstants.h"
 #include "scenes/GameSetup.h"
+#include "tests/support/Succeeded.h"
 #include "tools/soak/ProcessMemory.h"
 
 namespace {
@@ -34,7 +35,8 @@ TEST(MatchSoakTest, DrawnTuningIsInsideEveryRangeAndAcceptedAsASetting) {
     // Every range and both switches.
     ASSERT_EQ(settings.size(), GameConstants::Ranges().size() + 2);
     for (const auto& [name, value] : settings) {
-      EXPECT_EQ(Simulator::ApplySetting(name, value), "") << name << "=" << value;
+      EXPECT_TRUE(testsupport::Succeeded(Simulator::ApplySetting(name, value)))
+          << name << "=" << value;
       seen.insert(name + "=" + value);
     }
   }

@@ -314,8 +314,8 @@ int MatchSoak::Main(int argc, const char* const* argv) {
     engine::Folders::SetData(options.assetsFolder.empty() ? ShippedAssetsFolder()
                                                           : options.assetsFolder);
     RegisterGameTypes();
-    if (const std::string missing = CheckEssentialData(); !missing.empty()) {
-      std::fprintf(stderr, "match_soak: %s\n", missing.c_str());
+    if (const engine::Result<> data = CheckEssentialData(); !data) {
+      std::fprintf(stderr, "match_soak: %s\n", data.error().c_str());
       return 1;
     }
   }
