@@ -280,6 +280,220 @@ std::string ShellWord(const std::filesystem::path& path) {
   return quoted + "'";
 }
 
+// The sweep's own checks, made before anything loads: 0, or the usage exit with its line. Each
+// sweep's values go into `axes`.
+int RefuseSweep(const BalanceLab::Options& options, std::vector<std::vector<double>>& axes) {
+  if (options.sweeps.empty() || options.sweeps.size() > 2)
+    return Usage("--sweep is given once or twice");
+  if (options.sweeps.size() == 2 && options.sweeps[0].name == options.sweeps[1].name)
+    return Usage("the two sweeps name the same field " + options.sweeps[0].name);
+  if (options.matches <= 0) return Usage("--sweep needs --matches of 1 or more");
+  if (engine::Result<> count = CheckMatchCount("--sweep", options.matches); !count)
+    return Usage(count.error());
+  size_t points = 1;
+  for (const BalanceLab::Sweep& s : options.sweeps) {
+    axes.push_back(BalanceLab::Values(s));
+    points *= axes.back().size();
+    if (points > static_cast<size_t>(BalanceLab::kMaxPoints)) break;
+  }
+  if (points > static_cast<size_t>(BalanceLab::kMaxPoints))
+    return Usage("the sweep has more than " + std::to_string(BalanceLab::kMaxPoints) + " points");
+  if (points * static_cast<size_t>(options.matches) > BalanceLab::kMaxMatchesInAll)
+    return Usage("the sweep would play " + std::to_string(points) + " points x " +
+                 std::to_string(options.matches) + " matches, more than the " +
+                 std::to_string(BalanceLab::kMaxMatchesInAll) + " a run plays");
+  return 0;
+}
+
+// One point of a sweep: each swept field with its value.
+using Point = std::vector<std::pair<std::string, double>>;
+
+// The points in row-major order: the second field varies fastest.
+std::vector<Point> GridPoints(const std::vector<BalanceLab::Sweep>& sweeps,
+                              const std::vector<std::vector<double>>& axes) {
+  std::vector<Point> points;
+  for (double a : axes[0]) {
+    if (axes.size() == 1) {
+      points.push_back({{sweeps[0].name, a}});
+      continue;
+    }
+    for (double b : axes[1]) points.push_back({{sweeps[0].name, a}, {sweeps[1].name, b}});
+  }
+  return points;
+}
+
+// --jobs, or the machine's hardware threads when it is 0.
+int JobCount(int jobs) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return jobs > 0 ? jobs : static_cast<int>(hardware > 0 ? hardware : 1);
+}
+
+// Removes the run's folder, so DIR stays as the previous run left it, and says why: exit 1.
+int AbandonRun(const std::filesystem::path& run, const std::string& what) {
+  std::error_code ignored;
+  std::filesystem::remove_all(run, ignored);
+  std::fprintf(stderr, "knucklebout: %s\n", what.c_str());
+  return 1;
+}
+
+// The sweep's files while it plays: each match's row goes into matches.csv as soon as it and
+// those before it are done, and each point's figures into the summary once its last match is in.
+class SweepFiles {
+ public:
+  SweepFiles(const BalanceLab::Options& options, const std::vector<Point>& points)
+      : options_(options), points_(points) {
+    summary_["sweeps"] = nlohmann::ordered_json::array();
+    for (const BalanceLab::Sweep& s : options.sweeps)
+      summary_["sweeps"].push_back(
+          {{"name", s.name}, {"from", s.from}, {"to", s.to}, {"step", s.step}});
+    summary_["matchesPerPoint"] = options.matches;
+    summary_["seed"] = options.seed;
+    summary_["settings"] = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : options.base.settings) summary_["settings"][name] = value;
+    summary_["points"] = nlohmann::ordered_json::array();
+  }
+  ~SweepFiles() { Close(); }
+  SweepFiles(const SweepFiles&) = delete;
+  SweepFiles& operator=(const SweepFiles&) = delete;
+
+  // Opens matches.csv and writes its head: "" or the error.
+  std::string Open(const std::filesystem::path& csvFile) {
+    csv_ = std::fopen(csvFile.c_str(), "w");
+    if (!csv_) return "cannot write " + csvFile.string() + ": " + std::strerror(errno);
+    std::string head = "point";
+    for (const BalanceLab::Sweep& s : options_.sweeps) head += ',' + s.name;
+    Write(head + ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n");
+    return {};
+  }
+
+  // One match's result, in match order; false once the file cannot be written.
+  bool Take(size_t index, const Simulator::MatchResult& r) {
+    const size_t n = static_cast<size_t>(options_.matches);
+    const size_t p = index / n;
+    ++tally_.wins[Winner(r)];
+    tally_.fingerScore += r.fingerScore;
+    tally_.footScore += r.footScore;
+    tally_.shots += r.shots;
+    tally_.hits += r.hits;
+    tally_.unfinished += r.finished ? 0 : 1;
+    std::string row = std::to_string(p);
+    for (const auto& [name, value] : points_[p]) row += ',' + BalanceLab::ValueText(value);
+    row += ',' + std::to_string(r.match) + ',' + std::to_string(r.seed) + ',' +
+           std::to_string(r.fingerScore) + ',' + std::to_string(r.footScore) + ',' + r.winner +
+           ',' + std::to_string(r.frames) + ',' + std::to_string(r.shots) + ',' +
+           std::to_string(r.hits) + ',' + (r.finished ? "1" : "0") + '\n';
+    if (!Write(row)) return false;
+    if (index % n == n - 1) SummarisePoint(p);
+    return true;
+  }
+
+  // Makes matches.csv durable and writes summary.json beside it: "" or the error.
+  std::string Finish(const std::filesystem::path& summaryFile) {
+    if ((std::fflush(csv_) != 0 || ::fsync(::fileno(csv_)) != 0) && problem_.empty())
+      problem_ = WriteProblem();
+    const int closed = std::fclose(csv_);
+    csv_ = nullptr;
+    if (closed != 0 && problem_.empty()) problem_ = WriteProblem();
+    if (!problem_.empty()) return problem_;
+    if (const auto written = engine::AtomicFile::Write(summaryFile, summary_.dump(2) + "\n");
+        !written)
+      return "cannot write the results into " + options_.out.string() + ": " + written.error();
+    return {};
+  }
+
+  void Close() {
+    if (csv_) std::fclose(csv_);
+    csv_ = nullptr;
+  }
+
+  // Matches of the summed points that did not reach the game over.
+  int unfinished() const { return unfinished_; }
+
+ private:
+  struct Tally {
+    int wins[3] = {0, 0, 0};
+    double fingerScore = 0, footScore = 0, shots = 0, hits = 0;
+    int unfinished = 0;
+  };
+
+  std::string WriteProblem() const {
+    return "cannot write the results into " + options_.out.string() + ": " + std::strerror(errno);
+  }
+
+  bool Write(const std::string& text) {
+    if (problem_.empty() && std::fwrite(text.data(), 1, text.size(), csv_) != text.size())
+      problem_ = WriteProblem();
+    return problem_.empty();
+  }
+
+  // The point's last match is in: its figures, and a fresh tally for the next.
+  void SummarisePoint(size_t p) {
+    unfinished_ += tally_.unfinished;
+    nlohmann::ordered_json point;
+    point["values"] = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : points_[p]) point["values"][name] = value;
+    point["matches"] = options_.matches;
+    const int m = options_.matches;
+    point["finger"] = RateJson(BalanceLab::Wilson(tally_.wins[0], m));
+    point["foot"] = RateJson(BalanceLab::Wilson(tally_.wins[1], m));
+    point["draw"] = RateJson(BalanceLab::Wilson(tally_.wins[2], m));
+    point["meanFingerScore"] = tally_.fingerScore / m;
+    point["meanFootScore"] = tally_.footScore / m;
+    point["meanShots"] = tally_.shots / m;
+    point["meanHits"] = tally_.hits / m;
+    point["unfinished"] = tally_.unfinished;
+    summary_["points"].push_back(point);
+    tally_ = {};
+  }
+
+  const BalanceLab::Options& options_;
+  const std::vector<Point>& points_;
+  std::FILE* csv_ = nullptr;
+  std::string problem_;
+  nlohmann::ordered_json summary_;
+  Tally tally_;
+  int unfinished_ = 0;
+};
+
+// Draws the chart into the run's folder, moves the run's files into DIR and says what became of
+// the chart: 0, or 1 when the files could not be moved or the chart script failed. The figures
+// are the result and the chart a view of them: without Python or matplotlib the sweep has still
+// done its work, and says how to draw the view later.
+int PlaceRun(const BalanceLab::Options& options, const std::filesystem::path& run) {
+  std::string chartErrors;
+  const Chart chart =
+      std::filesystem::is_regular_file(options.chartTool)
+          ? DrawChart(options.chartTool, run / "summary.json", run / "winrate.png", chartErrors)
+          : Chart::Failed;
+  if (engine::Result<> moved = MoveIntoPlace(run, options.out); !moved)
+    return AbandonRun(run, moved.error());
+  const std::filesystem::path summaryFile = options.out / "summary.json";
+  const std::filesystem::path png = options.out / "winrate.png";
+  if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
+    std::fprintf(
+        stderr,
+        "knucklebout: %s not drawn (%s); with python3-matplotlib installed, draw it "
+        "with: python3 %s %s %s\n",
+        png.filename().string().c_str(),
+        chart == Chart::NoPython ? "no python3 on PATH" : "no python3 on PATH has matplotlib",
+        ShellWord(options.chartTool).c_str(), ShellWord(summaryFile).c_str(),
+        ShellWord(png).c_str());
+  } else if (chart == Chart::Failed) {
+    // The script's own words say why (a full disk, a broken matplotlib); the figures are kept.
+    std::fputs(chartErrors.c_str(), stderr);
+    std::fprintf(stderr,
+                 "knucklebout: cannot draw %s: the chart script %s %s; matches.csv and "
+                 "summary.json are in %s\n",
+                 png.string().c_str(), options.chartTool.string().c_str(),
+                 std::filesystem::is_regular_file(options.chartTool)
+                     ? "failed (its message is above)"
+                     : "is missing",
+                 options.out.string().c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 engine::Result<BalanceLab::Sweep> BalanceLab::ParseSweep(const std::string& text, bool withStep) {
@@ -399,178 +613,39 @@ void BalanceLab::PlayEach(const std::vector<Simulator::Options>& points, int cou
 }
 
 int BalanceLab::RunSweep(const Options& options) {
-  if (options.sweeps.empty() || options.sweeps.size() > 2)
-    return Usage("--sweep is given once or twice");
-  if (options.sweeps.size() == 2 && options.sweeps[0].name == options.sweeps[1].name)
-    return Usage("the two sweeps name the same field " + options.sweeps[0].name);
-  if (options.matches <= 0) return Usage("--sweep needs --matches of 1 or more");
-  if (engine::Result<> count = CheckMatchCount("--sweep", options.matches); !count)
-    return Usage(count.error());
   std::vector<std::vector<double>> axes;
-  size_t points = 1;
-  for (const Sweep& s : options.sweeps) {
-    axes.push_back(Values(s));
-    points *= axes.back().size();
-    if (points > static_cast<size_t>(kMaxPoints)) break;
-  }
-  if (points > static_cast<size_t>(kMaxPoints))
-    return Usage("the sweep has more than " + std::to_string(kMaxPoints) + " points");
-  if (points * static_cast<size_t>(options.matches) > kMaxMatchesInAll)
-    return Usage("the sweep would play " + std::to_string(points) + " points x " +
-                 std::to_string(options.matches) + " matches, more than the " +
-                 std::to_string(kMaxMatchesInAll) + " a run plays");
+  if (int refused = RefuseSweep(options, axes)) return refused;
   if (const auto checked = CheckSettings(options); !checked) return Refuse(checked.error());
   std::string outProblem;
   const std::filesystem::path run = PrepareOut(options.out, outProblem);
   if (run.empty()) return Usage(outProblem);
-  // Anything that stops the run below leaves DIR as the previous run left it.
-  const auto fail = [&run](const std::string& what) {
-    std::error_code ignored;
-    std::filesystem::remove_all(run, ignored);
-    std::fprintf(stderr, "knucklebout: %s\n", what.c_str());
-    return 1;
-  };
 
-  // Points in row-major order: the second field varies fastest.
-  std::vector<std::vector<std::pair<std::string, double>>> values;
-  for (double a : axes[0]) {
-    if (axes.size() == 1) {
-      values.push_back({{options.sweeps[0].name, a}});
-      continue;
-    }
-    for (double b : axes[1])
-      values.push_back({{options.sweeps[0].name, a}, {options.sweeps[1].name, b}});
-  }
+  const std::vector<Point> points = GridPoints(options.sweeps, axes);
   std::vector<Simulator::Options> pointOptions;
-  for (const auto& v : values) pointOptions.push_back(PointOptions(options, v));
-  const unsigned hardware = std::thread::hardware_concurrency();
-  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);
-
-  // Each match's row goes to the file as soon as it and those before it are done.
-  const std::filesystem::path csvFile = run / "matches.csv";
-  std::FILE* csv = std::fopen(csvFile.c_str(), "w");
-  if (!csv) return fail("cannot write " + csvFile.string() + ": " + std::strerror(errno));
-  std::string writeProblem;
-  const auto write = [&](const std::string& text) {
-    if (writeProblem.empty() && std::fwrite(text.data(), 1, text.size(), csv) != text.size())
-      writeProblem =
-          "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
-    return writeProblem.empty();
-  };
-  {
-    std::string head = "point";
-    for (const Sweep& s : options.sweeps) head += ',' + s.name;
-    write(head + ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n");
-  }
-  nlohmann::ordered_json summary;
-  summary["sweeps"] = nlohmann::ordered_json::array();
-  for (const Sweep& s : options.sweeps)
-    summary["sweeps"].push_back(
-        {{"name", s.name}, {"from", s.from}, {"to", s.to}, {"step", s.step}});
-  summary["matchesPerPoint"] = options.matches;
-  summary["seed"] = options.seed;
-  summary["settings"] = nlohmann::ordered_json::object();
-  for (const auto& [name, value] : options.base.settings) summary["settings"][name] = value;
-  summary["points"] = nlohmann::ordered_json::array();
-
-  int unfinished = 0;
-  const size_t n = static_cast<size_t>(options.matches);
-  struct Tally {
-    int wins[3] = {0, 0, 0};
-    double fingerScore = 0, footScore = 0, shots = 0, hits = 0;
-    int unfinished = 0;
-  } tally;
-  const auto take = [&](size_t index, const Simulator::MatchResult& r) {
-    const size_t p = index / n;
-    ++tally.wins[Winner(r)];
-    tally.fingerScore += r.fingerScore;
-    tally.footScore += r.footScore;
-    tally.shots += r.shots;
-    tally.hits += r.hits;
-    tally.unfinished += r.finished ? 0 : 1;
-    std::string row = std::to_string(p);
-    for (const auto& [name, value] : values[p]) row += ',' + ValueText(value);
-    row += ',' + std::to_string(r.match) + ',' + std::to_string(r.seed) + ',' +
-           std::to_string(r.fingerScore) + ',' + std::to_string(r.footScore) + ',' + r.winner +
-           ',' + std::to_string(r.frames) + ',' + std::to_string(r.shots) + ',' +
-           std::to_string(r.hits) + ',' + (r.finished ? "1" : "0") + '\n';
-    if (!write(row)) return false;
-    if (index % n != n - 1) return true;
-    // The point's last match: its summary.
-    unfinished += tally.unfinished;
-    nlohmann::ordered_json point;
-    point["values"] = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : values[p]) point["values"][name] = value;
-    point["matches"] = options.matches;
-    const int m = options.matches;
-    point["finger"] = RateJson(Wilson(tally.wins[0], m));
-    point["foot"] = RateJson(Wilson(tally.wins[1], m));
-    point["draw"] = RateJson(Wilson(tally.wins[2], m));
-    point["meanFingerScore"] = tally.fingerScore / m;
-    point["meanFootScore"] = tally.footScore / m;
-    point["meanShots"] = tally.shots / m;
-    point["meanHits"] = tally.hits / m;
-    point["unfinished"] = tally.unfinished;
-    summary["points"].push_back(point);
-    tally = {};
-    return true;
-  };
+  for (const Point& p : points) pointOptions.push_back(PointOptions(options, p));
+  SweepFiles files(options, points);
+  if (std::string error = files.Open(run / "matches.csv"); !error.empty())
+    return AbandonRun(run, error);
   try {
-    PlayEach(pointOptions, options.matches, 0, options.seed, jobs, options.progress, take);
+    PlayEach(
+        pointOptions, options.matches, 0, options.seed, JobCount(options.jobs), options.progress,
+        [&files](size_t index, const Simulator::MatchResult& r) { return files.Take(index, r); });
   } catch (...) {
-    std::fclose(csv);
+    files.Close();
     std::error_code ignored;
     std::filesystem::remove_all(run, ignored);
     throw;
   }
-  if ((std::fflush(csv) != 0 || ::fsync(::fileno(csv)) != 0) && writeProblem.empty())
-    writeProblem =
-        "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
-  if (std::fclose(csv) != 0 && writeProblem.empty())
-    writeProblem =
-        "cannot write the results into " + options.out.string() + ": " + std::strerror(errno);
-  if (!writeProblem.empty()) return fail(writeProblem);
-  const std::filesystem::path runSummary = run / "summary.json";
-  if (const auto written = engine::AtomicFile::Write(runSummary, summary.dump(2) + "\n"); !written)
-    return fail("cannot write the results into " + options.out.string() + ": " + written.error());
+  if (std::string error = files.Finish(run / "summary.json"); !error.empty())
+    return AbandonRun(run, error);
+  if (int failed = PlaceRun(options, run)) return failed;
 
-  // The figures are the result and the chart a view of them: without Python or matplotlib the
-  // sweep has still done its work, and says how to draw the view later.
-  std::string chartErrors;
-  const Chart chart =
-      std::filesystem::is_regular_file(options.chartTool)
-          ? DrawChart(options.chartTool, runSummary, run / "winrate.png", chartErrors)
-          : Chart::Failed;
-  if (engine::Result<> moved = MoveIntoPlace(run, options.out); !moved) return fail(moved.error());
-  const std::filesystem::path summaryFile = options.out / "summary.json";
-  const std::filesystem::path png = options.out / "winrate.png";
-  if (chart == Chart::NoPython || chart == Chart::NoMatplotlib) {
-    std::fprintf(
-        stderr,
-        "knucklebout: %s not drawn (%s); with python3-matplotlib installed, draw it "
-        "with: python3 %s %s %s\n",
-        png.filename().string().c_str(),
-        chart == Chart::NoPython ? "no python3 on PATH" : "no python3 on PATH has matplotlib",
-        ShellWord(options.chartTool).c_str(), ShellWord(summaryFile).c_str(),
-        ShellWord(png).c_str());
-  } else if (chart == Chart::Failed) {
-    // The script's own words say why (a full disk, a broken matplotlib); the figures are kept.
-    std::fputs(chartErrors.c_str(), stderr);
-    std::fprintf(stderr,
-                 "knucklebout: cannot draw %s: the chart script %s %s; matches.csv and "
-                 "summary.json are in %s\n",
-                 png.string().c_str(), options.chartTool.string().c_str(),
-                 std::filesystem::is_regular_file(options.chartTool)
-                     ? "failed (its message is above)"
-                     : "is missing",
-                 options.out.string().c_str());
-    return 1;
-  }
-  std::printf("%zu points x %d matches: %s\n", values.size(), options.matches,
+  std::printf("%zu points x %d matches: %s\n", points.size(), options.matches,
               options.out.string().c_str());
-  if (unfinished > 0)
-    std::fprintf(stderr, "knucklebout: %d matches did not reach the game over\n", unfinished);
-  return unfinished == 0 ? 0 : 1;
+  if (files.unfinished() > 0)
+    std::fprintf(stderr, "knucklebout: %d matches did not reach the game over\n",
+                 files.unfinished());
+  return files.unfinished() == 0 ? 0 : 1;
 }
 
 int BalanceLab::RunBalance(const Options& options) {
@@ -582,8 +657,7 @@ int BalanceLab::RunBalance(const Options& options) {
   if (!checked) return Refuse(checked.error());
   const bool integerField = *checked;
   const Sweep& sweep = options.sweeps.front();
-  const unsigned hardware = std::thread::hardware_concurrency();
-  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(hardware > 0 ? hardware : 1);
+  const int jobs = JobCount(options.jobs);
   // Batches of --matches until the finger's share of the decided matches is clear of one half
   // at 95 %, or this many batches: then the value counts as balanced.
   constexpr int kMaxBatches = 8;
