@@ -90,19 +90,10 @@ engine::Result<> Simulator::ApplySettings(const Options& options) {
   return {};
 }
 
-Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Players& players) {
-  Options options;
-  options.players = players;
-  return PlayMatch(index, seed, options);
-}
+namespace {
 
-Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Options& options) {
-  const Players& players = options.players;
-  MatchResult result;
-  result.match = index;
-  result.seed = seed;
-
-  engine::Engine engine(std::make_unique<engine::ManualClock>(1.0f / kFramesPerSecond), seed);
+// A fresh game in `engine` with the run's settings, on the game scene's ready overlay.
+void StartGameScene(engine::Engine& engine, const Simulator::Options& options) {
   GameSetupOptions setup;
   setup.decodeVideo = false;
   setup.assetsFolder = options.assetsFolder;
@@ -111,57 +102,110 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
   setup.presentation = options.presentation;
   InstallGameServices(engine, setup);
   // Run() checks the settings before the first match, so an error here is not expected.
-  if (const engine::Result<> applied = ApplySettings(options); !applied)
+  if (const engine::Result<> applied = Simulator::ApplySettings(options); !applied)
     engine::Log::Error("simulator setting refused: " + applied.error());
   RegisterScenes(engine);
   engine.LoadSceneNow(GameMode::kMainMenuScene);
   GameMode::Instance()->vsAI = true;
   engine.LoadSceneNow(GameMode::kGameScene);
+}
 
-  GamePlayController* match = GamePlayController::Instance();
-  FingerPlayerController* finger = match->fingerPlayerController.Get();
-  FootPlayerController* foot = match->footPlayerController.Get();
-  int hits = 0;
-  float lastHealth = 1;
-  finger->onPlayerHealthUpdated.Add(&hits, [&](float health) {
-    if (health < lastHealth) ++hits;
-    lastHealth = health;
-  });
+// The match clock stops for each point's round-over and countdown (about 6 s), so a long
+// match with many points runs far past its length: it is given up only when its clock has
+// stood still for two minutes, or after twenty times its length in all.
+class MatchBudget {
+ public:
+  MatchBudget(const engine::Engine& engine, const GamePlayController& match)
+      : engine_(engine),
+        match_(match),
+        budget_(static_cast<int64_t>(GameConstants::Instance()->gameTime * 20 + 120) *
+                kFramesPerSecond),
+        lastSecondsLeft_(match.secondsLeft()) {}
 
-  // The match clock stops for each point's round-over and countdown (about 6 s), so a long
-  // match with many points runs far past its length: it is given up only when its clock has
-  // stood still for two minutes, or after twenty times its length in all.
-  const int64_t budget =
-      static_cast<int64_t>(GameConstants::Instance()->gameTime * 20 + 120) * kFramesPerSecond;
-  int64_t lastTick = 0;
-  int32_t lastSecondsLeft = match->secondsLeft();
-  auto inBudget = [&] {
-    const int64_t frame = engine.time().frameCount;
-    if (match->secondsLeft() != lastSecondsLeft) {
-      lastSecondsLeft = match->secondsLeft();
-      lastTick = frame;
+  // Whether the match may run another frame.
+  bool Left() {
+    const int64_t frame = engine_.time().frameCount;
+    if (match_.secondsLeft() != lastSecondsLeft_) {
+      lastSecondsLeft_ = match_.secondsLeft();
+      lastTick_ = frame;
     }
-    return frame < budget && frame - lastTick < 120 * kFramesPerSecond;
-  };
-  // The ready overlay, then the character-select panel.
-  auto ui = UIManager::Instance();
-  while (inBudget() &&
-         !ui->gameScreens[static_cast<size_t>(UIScreen::CharacterSelect)]->activeSelf())
-    engine.RunFrame();
-  // The run's difficulty, whatever the preferences hold.
+    return frame < budget_ && frame - lastTick_ < 120 * kFramesPerSecond;
+  }
+
+ private:
+  const engine::Engine& engine_;
+  const GamePlayController& match_;
+  const int64_t budget_;
+  int64_t lastTick_ = 0;
+  int32_t lastSecondsLeft_;
+};
+
+// On the character-select panel: the human-like player takes its side as a person would, or
+// both sides go to the computer; at the run's difficulty, whatever the preferences hold.
+void TakeSides(engine::Engine& engine, const Simulator::Players& players, uint64_t seed,
+               GamePlayController& match, std::optional<HumanLikePlayer>& human,
+               Simulator::MatchResult& result) {
+  FingerPlayerController* finger = match.fingerPlayerController.Get();
+  FootPlayerController* foot = match.footPlayerController.Get();
   foot->GetComponent<FootPlayerAI>()->SetDifficulty(players.difficulty);
   finger->GetComponent<FingerPlayerAI>()->SetDifficulty(players.difficulty);
-  std::optional<HumanLikePlayer> human;
   if (players.human) {
-    // The human-like player takes its side on the panel as a person would.
     human.emplace(engine, *players.human, seed);
     result.human = HumanLikePlayer::Name(*players.human);
   } else {
-    // Both sides go to the computer.
     finger->GetComponent<FingerPlayerAI>()->SetEnabled(true);
     foot->GetComponent<FootPlayerAI>()->SetEnabled(true);
-    match->StartPlaying();
+    match.StartPlaying();
   }
+}
+
+// The match's figures once it is over (or given up).
+void ReadOutcome(const engine::Engine& engine, GamePlayController& match, int hits,
+                 const std::optional<HumanLikePlayer>& human, Simulator::MatchResult& result) {
+  result.finished = match.isGameOver();
+  result.frames = engine.time().frameCount;
+  result.fingerScore = match.FingerPlayerScore();
+  result.footScore = match.FootPlayerScore();
+  result.winner = result.fingerScore > result.footScore   ? "finger"
+                  : result.footScore > result.fingerScore ? "foot"
+                                                          : "draw";
+  result.shots = match.footPlayerController.Get()->shotsFired();
+  result.hits = hits;
+  if (human)
+    result.humanWon = human->side() == HumanLikePlayer::Side::Finger
+                          ? result.fingerScore > result.footScore
+                          : result.footScore > result.fingerScore;
+}
+
+}  // namespace
+
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Players& players) {
+  Options options;
+  options.players = players;
+  return PlayMatch(index, seed, options);
+}
+Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Options& options) {
+  MatchResult result;
+  result.match = index;
+  result.seed = seed;
+  engine::Engine engine(std::make_unique<engine::ManualClock>(1.0f / kFramesPerSecond), seed);
+  StartGameScene(engine, options);
+
+  GamePlayController& match = *GamePlayController::Instance();
+  int hits = 0;
+  float lastHealth = 1;
+  match.fingerPlayerController.Get()->onPlayerHealthUpdated.Add(&hits, [&](float health) {
+    if (health < lastHealth) ++hits;
+    lastHealth = health;
+  });
+  MatchBudget budget(engine, match);
+  // The ready overlay, then the character-select panel.
+  auto ui = UIManager::Instance();
+  while (budget.Left() &&
+         !ui->gameScreens[static_cast<size_t>(UIScreen::CharacterSelect)]->activeSelf())
+    engine.RunFrame();
+  std::optional<HumanLikePlayer> human;
+  TakeSides(engine, options.players, seed, match, human, result);
 
   engine::Fnv1a stateHash;
   auto fold = [&] {
@@ -172,29 +216,15 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     result.stateHash = stateHash.value();
   };
   result.stateHash = stateHash.value();
-  while (inBudget() && !match->isGameOver()) {
+  while (budget.Left() && !match.isGameOver()) {
     if (human) human->BeforeFrame();
     engine.RunFrame();
     if (options.hashEvery > 0 && engine.time().frameCount % options.hashEvery == 0) fold();
   }
   if (options.hashEvery > 0) fold();
-
-  result.finished = match->isGameOver();
-  result.frames = engine.time().frameCount;
-  result.fingerScore = match->FingerPlayerScore();
-  result.footScore = match->FootPlayerScore();
-  result.winner = result.fingerScore > result.footScore   ? "finger"
-                  : result.footScore > result.fingerScore ? "foot"
-                                                          : "draw";
-  result.shots = foot->shotsFired();
-  result.hits = hits;
-  if (human)
-    result.humanWon = human->side() == HumanLikePlayer::Side::Finger
-                          ? result.fingerScore > result.footScore
-                          : result.footScore > result.fingerScore;
+  ReadOutcome(engine, match, hits, human, result);
   return result;
 }
-
 Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed) {
   return PlayMatch(index, seed, Players{});
 }
@@ -226,73 +256,93 @@ std::string Simulator::ToText(const MatchResult& r) {
   return line;
 }
 
-int Simulator::Run(const Options& options) {
-  {
-    // Checked once, in an engine of their own, before any match is played.
-    engine::Engine check;
-    if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
-    if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
-    RegisterGameTypes();
-    if (const engine::Result<> data = CheckEssentialData(); !data) {
-      std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
-      return 1;
-    }
-    if (const engine::Result<> applied = ApplySettings(options); !applied) {
-      std::fprintf(stderr, "knucklebout: %s; try --help\n", applied.error().c_str());
-      return 2;
-    }
+namespace {
+
+// The essential data and the settings, checked once in an engine of their own before any match
+// is played: 0, or the exit code with its line said.
+int RefuseRun(const Simulator::Options& options) {
+  engine::Engine check;
+  if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
+  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
+  RegisterGameTypes();
+  if (const engine::Result<> data = CheckEssentialData(); !data) {
+    std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
+    return 1;
   }
-  const auto started = std::chrono::steady_clock::now();
+  if (const engine::Result<> applied = Simulator::ApplySettings(options); !applied) {
+    std::fprintf(stderr, "knucklebout: %s; try --help\n", applied.error().c_str());
+    return 2;
+  }
+  return 0;
+}
+
+// The run's sums over its matches.
+struct RunTotals {
+  int matches = 0;
   int wins[3] = {0, 0, 0};  // finger, foot, draw
   int64_t frames = 0;
   int shots = 0;
   int hits = 0;
   int unfinished = 0;
   int humanWins = 0;
-  const int count = options.replaySeed ? 1 : options.matches;
-  for (int i = 0; i < count; ++i) {
-    const uint64_t seed = options.replaySeed ? *options.replaySeed : MatchSeed(options.seed, i);
-    const MatchResult r = PlayMatch(i, seed, options);
+
+  void Add(const Simulator::MatchResult& r) {
+    ++matches;
     humanWins += r.humanWon ? 1 : 0;
     wins[r.winner == "finger" ? 0 : r.winner == "foot" ? 1 : 2] += 1;
     frames += r.frames;
     shots += r.shots;
     hits += r.hits;
     unfinished += r.finished ? 0 : 1;
-    if (options.json) {
-      std::printf("%s\n", ToJson(r).c_str());
-    } else {
-      std::printf("%s\n", ToText(r).c_str());
-    }
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+};
+
+// The totals line (and the human-like player's record), as JSON or text.
+void PrintTotals(const Simulator::Options& options, const RunTotals& t, double seconds) {
   if (options.json) {
     nlohmann::ordered_json totals;
-    totals["matches"] = count;
-    totals["fingerWins"] = wins[0];
-    totals["footWins"] = wins[1];
-    totals["draws"] = wins[2];
-    totals["frames"] = frames;
-    totals["shots"] = shots;
-    totals["hits"] = hits;
-    totals["unfinished"] = unfinished;
+    totals["matches"] = t.matches;
+    totals["fingerWins"] = t.wins[0];
+    totals["footWins"] = t.wins[1];
+    totals["draws"] = t.wins[2];
+    totals["frames"] = t.frames;
+    totals["shots"] = t.shots;
+    totals["hits"] = t.hits;
+    totals["unfinished"] = t.unfinished;
     if (options.players.human) {
       totals["human"] = HumanLikePlayer::Name(*options.players.human);
       totals["difficulty"] = Difficulty::Caption(options.players.difficulty);
-      totals["humanWins"] = humanWins;
+      totals["humanWins"] = t.humanWins;
     }
     totals["wallSeconds"] = seconds;
     std::printf("%s\n", totals.dump().c_str());
-  } else {
-    std::printf("%d matches: finger %d, foot %d, draws %d; %.3f s\n", count, wins[0], wins[1],
-                wins[2], seconds);
-    if (options.players.human)
-      std::printf("human-like %s against the computer (%s): won %d of %d (%.1f %%)\n",
-                  HumanLikePlayer::Name(*options.players.human),
-                  Difficulty::Caption(options.players.difficulty), humanWins, count,
-                  count > 0 ? 100.0 * humanWins / count : 0.0);
+    return;
   }
+  std::printf("%d matches: finger %d, foot %d, draws %d; %.3f s\n", t.matches, t.wins[0], t.wins[1],
+              t.wins[2], seconds);
+  if (options.players.human)
+    std::printf("human-like %s against the computer (%s): won %d of %d (%.1f %%)\n",
+                HumanLikePlayer::Name(*options.players.human),
+                Difficulty::Caption(options.players.difficulty), t.humanWins, t.matches,
+                t.matches > 0 ? 100.0 * t.humanWins / t.matches : 0.0);
+}
+
+}  // namespace
+
+int Simulator::Run(const Options& options) {
+  if (int refused = RefuseRun(options)) return refused;
+  const auto started = std::chrono::steady_clock::now();
+  RunTotals totals;
+  const int count = options.replaySeed ? 1 : options.matches;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t seed = options.replaySeed ? *options.replaySeed : MatchSeed(options.seed, i);
+    const MatchResult r = PlayMatch(i, seed, options);
+    totals.Add(r);
+    std::printf("%s\n", (options.json ? ToJson(r) : ToText(r)).c_str());
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  PrintTotals(options, totals, seconds);
   std::fflush(stdout);
-  return unfinished == 0 ? 0 : 1;
+  return totals.unfinished == 0 ? 0 : 1;
 }
