@@ -494,6 +494,53 @@ int PlaceRun(const BalanceLab::Options& options, const std::filesystem::path& ru
   return 0;
 }
 
+// One value tried in a balance search.
+struct Probe {
+  double value = 0;
+  int fingerWins = 0;
+  int footWins = 0;
+  int matches = 0;
+  int sign = 0;  // +1 the finger wins more, -1 the foot, 0 undecided
+  BalanceLab::Rate share;
+};
+
+// Batches of --matches until the finger's share of the decided matches is clear of one half
+// at 95 %, or this many batches: then the value counts as balanced.
+constexpr int kMaxBatches = 8;
+
+// Plays the swept field at `value` in batches, and says on standard error how it went.
+Probe ProbeValue(const BalanceLab::Options& options, double value, int jobs) {
+  const BalanceLab::Sweep& sweep = options.sweeps.front();
+  Probe result;
+  result.value = value;
+  const std::vector<Simulator::Options> point = {PointOptions(options, {{sweep.name, value}})};
+  for (int batch = 0; batch < kMaxBatches && result.sign == 0; ++batch) {
+    BalanceLab::PlayEach(point, options.matches, batch * options.matches, options.seed, jobs, false,
+                         [&result](size_t, const Simulator::MatchResult& r) {
+                           result.fingerWins += Winner(r) == 0 ? 1 : 0;
+                           result.footWins += Winner(r) == 1 ? 1 : 0;
+                           return true;
+                         });
+    result.matches += options.matches;
+    result.share = BalanceLab::Wilson(result.fingerWins, result.fingerWins + result.footWins);
+    result.sign = result.share.low > 0.5 ? 1 : result.share.high < 0.5 ? -1 : 0;
+  }
+  std::fprintf(stderr, "%s=%s: finger %d, foot %d of %d matches\n", sweep.name.c_str(),
+               BalanceLab::ValueText(value).c_str(), result.fingerWins, result.footWins,
+               result.matches);
+  return result;
+}
+
+// The search's answer: `at` balances the field, found between `low` and `high`.
+void ReportBalance(const BalanceLab::Sweep& sweep, const Probe& at, double low, double high) {
+  std::printf(
+      "%s balances at %s (between %s and %s): the finger wins %.1f %% of the decided "
+      "matches [%.1f, %.1f] over %d matches\n",
+      sweep.name.c_str(), BalanceLab::ValueText(at.value).c_str(),
+      BalanceLab::ValueText(low).c_str(), BalanceLab::ValueText(high).c_str(), 100 * at.share.rate,
+      100 * at.share.low, 100 * at.share.high, at.matches);
+}
+
 }  // namespace
 
 engine::Result<BalanceLab::Sweep> BalanceLab::ParseSweep(const std::string& text, bool withStep) {
@@ -658,44 +705,9 @@ int BalanceLab::RunBalance(const Options& options) {
   const bool integerField = *checked;
   const Sweep& sweep = options.sweeps.front();
   const int jobs = JobCount(options.jobs);
-  // Batches of --matches until the finger's share of the decided matches is clear of one half
-  // at 95 %, or this many batches: then the value counts as balanced.
-  constexpr int kMaxBatches = 8;
-
-  struct Probe {
-    double value = 0;
-    int fingerWins = 0;
-    int footWins = 0;
-    int matches = 0;
-    int sign = 0;  // +1 the finger wins more, -1 the foot, 0 undecided
-    Rate share;
-  };
-  auto probe = [&](double value) {
-    Probe result;
-    result.value = value;
-    const std::vector<Simulator::Options> point = {PointOptions(options, {{sweep.name, value}})};
-    for (int batch = 0; batch < kMaxBatches && result.sign == 0; ++batch) {
-      PlayEach(point, options.matches, batch * options.matches, options.seed, jobs, false,
-               [&result](size_t, const Simulator::MatchResult& r) {
-                 result.fingerWins += Winner(r) == 0 ? 1 : 0;
-                 result.footWins += Winner(r) == 1 ? 1 : 0;
-                 return true;
-               });
-      result.matches += options.matches;
-      result.share = Wilson(result.fingerWins, result.fingerWins + result.footWins);
-      result.sign = result.share.low > 0.5 ? 1 : result.share.high < 0.5 ? -1 : 0;
-    }
-    std::fprintf(stderr, "%s=%s: finger %d, foot %d of %d matches\n", sweep.name.c_str(),
-                 ValueText(value).c_str(), result.fingerWins, result.footWins, result.matches);
-    return result;
-  };
-  auto report = [&](const Probe& at, double low, double high) {
-    std::printf(
-        "%s balances at %s (between %s and %s): the finger wins %.1f %% of the decided "
-        "matches [%.1f, %.1f] over %d matches\n",
-        sweep.name.c_str(), ValueText(at.value).c_str(), ValueText(low).c_str(),
-        ValueText(high).c_str(), 100 * at.share.rate, 100 * at.share.low, 100 * at.share.high,
-        at.matches);
+  const auto probe = [&](double value) { return ProbeValue(options, value, jobs); };
+  const auto report = [&sweep](const Probe& at, double low, double high) {
+    ReportBalance(sweep, at, low, high);
   };
   auto snap = [&](double v) { return integerField ? std::round(v) : v; };
 
