@@ -84,8 +84,8 @@ void OnlineSession::Begin(const NetMessage::Start& start, int64_t now) {
   CommandLine settings;
   settings.settings = options_.localSettings;
   run_ = std::make_unique<ReplayRun>(std::move(contents), settings, setup, options_.openWindow);
-  if (!run_->error().empty()) {
-    const std::string error = run_->error();
+  if (!run_->started()) {
+    const std::string error = run_->started().error();
     run_.reset();
     Finish("The match could not start: " + error, NetMessage::ByeReason::Left, now);
     return;

@@ -44,14 +44,14 @@ ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
     : header_(contents.header) {
   dataFolder_ = MakeTemporaryFolder();
   if (dataFolder_.empty()) {
-    error_ = "cannot make a temporary data folder for the replay";
+    started_ = engine::Failure("cannot make a temporary data folder for the replay");
     return;
   }
   if (!header_.prefs.empty()) {
     const engine::Result<> written =
         engine::AtomicFile::Write(dataFolder_ / engine::Prefs::kFileName, header_.prefs);
     if (!written) {
-      error_ = written.error();
+      started_ = written;
       return;
     }
   }
@@ -60,14 +60,10 @@ ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
   setup.window = openWindow ? openWindow(*engine_) : nullptr;
   setup.decodeVideo = setup.window != nullptr;
   InstallGameServices(*engine_, setup);
-  if (engine::Result<> tuned = ReplayPlayer::ApplyTuning(header_, options.settings); !tuned) {
-    error_ = tuned.error();
-    return;
-  }
-  if (engine::Result<> chosen = ReplayPlayer::CheckChoices(header_); !chosen) {
-    error_ = chosen.error();
-    return;
-  }
+  started_ = ReplayPlayer::ApplyTuning(header_, options.settings);
+  if (!started_) return;
+  started_ = ReplayPlayer::CheckChoices(header_);
+  if (!started_) return;
   ReplayPlayer::EnterScenes(*engine_, header_);
   player_ = &engine_->AddSystem<ReplayPlayer>(*engine_, std::move(contents));
 }
@@ -132,8 +128,8 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
     }
   } restore{oldInt, oldTerm};
   ReplayRun run(std::move(loaded.contents), options, setup);
-  if (!run.error().empty()) {
-    std::fprintf(stderr, "knucklebout: %s\n", run.error().c_str());
+  if (!run.started()) {
+    std::fprintf(stderr, "knucklebout: %s\n", run.started().error().c_str());
     return 2;
   }
   ReplayPlayer& player = run.player();

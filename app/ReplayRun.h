@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/ReplayFile.h"
 #include "app/Simulator.h"
+#include "engine/core/Result.h"
 #include "scenes/GameSetup.h"
 
 namespace engine {
@@ -25,15 +26,17 @@ class ReplayRun {
   // Opens the window for a playback in it, in the new engine before its services.
   using OpenWindow = std::function<engine::SdlWindow*(engine::Engine&)>;
 
-  // error() says what went wrong (a bad setting, a folder that cannot be made); only
-  // `openWindow` may throw. The setup's data folder is replaced.
+  // started() says whether the playback could begin, or what went wrong (a bad setting, a
+  // folder that cannot be made); only `openWindow` may throw. The setup's data folder is
+  // replaced.
   ReplayRun(ReplayFile::Contents contents, const CommandLine& options, GameSetupOptions setup,
             const OpenWindow& openWindow = {});
   ~ReplayRun();
   ReplayRun(const ReplayRun&) = delete;
   ReplayRun& operator=(const ReplayRun&) = delete;
 
-  const std::string& error() const { return error_; }
+  // Only a run that started has an engine and a player.
+  const engine::Result<>& started() const { return started_; }
   // The temporary data folder the playback runs in.
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   engine::Engine& engine() { return *engine_; }
@@ -54,7 +57,7 @@ class ReplayRun {
   std::unique_ptr<engine::Engine> engine_;
   ReplayPlayer* player_ = nullptr;
   ReplayFile::Header header_;
-  std::string error_;
+  engine::Result<> started_;
   int hits_ = 0;
   float lastHealth_ = 1;
 };

@@ -134,8 +134,8 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
     logFile.sink().Write(engine::LogLevel::Error, e.what());
     return 1;
   }
-  if (!run->error().empty()) {
-    std::fprintf(stderr, "knucklebout: %s\n", run->error().c_str());
+  if (!run->started()) {
+    std::fprintf(stderr, "knucklebout: %s\n", run->started().error().c_str());
     return 2;
   }
   engine::Engine& engine = run->engine();

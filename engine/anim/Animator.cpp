@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -21,9 +22,8 @@ constexpr double kShortestLength = 1e-3;
 // A state without a clip lasts this long, so exit times on it still mean something.
 constexpr double kEmptyStateLength = 1.0;
 
-// What makes a controller made in code unrunnable ("" when nothing does); files are checked
-// when read.
-std::string Problem(const AnimatorController& c) {
+// Refuses a controller made in code that cannot run, saying why; files are checked when read.
+Result<> CheckRunnable(const AnimatorController& c) {
   const auto badTransition = [&](const AnimatorTransition& t, const AnimatorLayer& layer) {
     if (t.destination < 0 || static_cast<size_t>(t.destination) >= layer.states.size()) return true;
     for (const TransitionCondition& cond : t.conditions)
@@ -32,16 +32,18 @@ std::string Problem(const AnimatorController& c) {
     return false;
   };
   for (const AnimatorLayer& layer : c.layers) {
-    if (layer.states.empty()) return "layer '" + layer.name + "' has no states";
+    if (layer.states.empty()) return Failure("layer '" + layer.name + "' has no states");
     if (layer.defaultState < 0 || static_cast<size_t>(layer.defaultState) >= layer.states.size())
-      return "layer '" + layer.name + "' has no such default state";
+      return Failure("layer '" + layer.name + "' has no such default state");
     for (const AnimatorTransition& t : layer.anyStateTransitions)
-      if (badTransition(t, layer)) return "a transition in layer '" + layer.name + "' is broken";
+      if (badTransition(t, layer))
+        return Failure("a transition in layer '" + layer.name + "' is broken");
     for (const AnimatorState& s : layer.states) {
       if (s.speedParameter >= 0 && static_cast<size_t>(s.speedParameter) >= c.parameters.size())
-        return "state '" + s.name + "' has no such speed parameter";
+        return Failure("state '" + s.name + "' has no such speed parameter");
       for (const AnimatorTransition& t : s.transitions)
-        if (badTransition(t, layer)) return "a transition of state '" + s.name + "' is broken";
+        if (badTransition(t, layer))
+          return Failure("a transition of state '" + s.name + "' is broken");
     }
   }
   return {};
@@ -110,8 +112,8 @@ void Animator::Setup() {
   events_.clear();
   if (!running_) return;
   const AnimatorController& c = *running_;
-  if (const std::string problem = Problem(c); !problem.empty()) {
-    Log::Warning(Owner() + ": controller '" + c.name + "' cannot run: " + problem + ".");
+  if (const Result<> runnable = CheckRunnable(c); !runnable) {
+    Log::Warning(Owner() + ": controller '" + c.name + "' cannot run: " + runnable.error() + ".");
     running_ = nullptr;
     controller_ = nullptr;
     return;

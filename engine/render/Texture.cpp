@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Crc32.h"
 
@@ -41,50 +42,52 @@ uint32_t BigEndian32(const uint8_t* at) {
          uint32_t{at[3]};
 }
 
+struct PngSize {
+  int width = 0;
+  int height = 0;
+};
+
 // Checks that `bytes` are a whole PNG without decoding a pixel: the signature, a header whose
 // size is within the limits (a tiny file can claim 65535 × 65535, 16 GiB of RGBA), and every
 // chunk up to the end whole, the critical ones (header, palette, data, end) with their checksum,
-// as the decoder requires. Returns "" for such a file, else what is wrong; the size in `width`
-// and `height`.
-std::string CheckPng(std::span<const uint8_t> bytes, int& width, int& height) {
+// as the decoder requires. Gives the size for such a file, else fails saying what is wrong.
+Result<PngSize> CheckPng(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.empty()) return "the file is empty";
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return "the file is too large";
+  if (bytes.empty()) return Failure("the file is empty");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Failure("the file is too large");
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
-    return "it is not a PNG picture";
+    return Failure("it is not a PNG picture");
   if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0 ||
       BigEndian32(bytes.data() + 8) != 13)
-    return "its header is damaged";
+    return Failure("its header is damaged");
   const uint32_t w = BigEndian32(bytes.data() + 16);
   const uint32_t h = BigEndian32(bytes.data() + 20);
   if (w == 0 || h == 0)
-    return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
-           " pixels, and a picture needs at least one a side";
+    return Failure("its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels, and a picture needs at least one a side");
   if (w > Texture::kMaxSize || h > Texture::kMaxSize || uint64_t{w} * h > Texture::kMaxPixels)
-    return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
-           " pixels, more than " + std::to_string(Texture::kMaxSize) + " a side or " +
-           std::to_string(Texture::kMaxPixels) + " in all";
+    return Failure("its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels, more than " + std::to_string(Texture::kMaxSize) + " a side or " +
+                   std::to_string(Texture::kMaxPixels) + " in all");
   bool data = false;
   for (size_t at = 8;;) {
-    if (bytes.size() - at < 12) return "the file is cut short";
+    if (bytes.size() - at < 12) return Failure("the file is cut short");
     const uint32_t length = BigEndian32(bytes.data() + at);
-    if (length > bytes.size() - at - 12) return "the file is cut short";
+    if (length > bytes.size() - at - 12) return Failure("the file is cut short");
     const uint8_t* type = bytes.data() + at + 4;
     const bool critical = (type[0] & 0x20) == 0;  // an upper-case first letter
     if (critical &&
         Crc32({type, size_t{length} + 4}) != BigEndian32(bytes.data() + at + 8 + length))
-      return "its " + std::string(reinterpret_cast<const char*>(type), 4) +
-             " chunk fails its checksum";
+      return Failure("its " + std::string(reinterpret_cast<const char*>(type), 4) +
+                     " chunk fails its checksum");
     if (std::memcmp(type, "IDAT", 4) == 0) data = true;
     if (std::memcmp(type, "IEND", 4) == 0) {
-      if (!data) return "it holds no picture data";
+      if (!data) return Failure("it holds no picture data");
       break;
     }
     at += 12 + length;
   }
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return "";
+  return PngSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
 }  // namespace
@@ -137,11 +140,13 @@ size_t HashOf(std::span<const uint8_t> bytes) {
 // A checked PNG's bytes, ready to decode; null, with a warning naming `source`, when not whole.
 std::shared_ptr<Texture::Encoded> Check(std::vector<uint8_t> bytes, const std::string& source) {
   auto encoded = std::make_shared<Texture::Encoded>();
-  if (const std::string problem = CheckPng(bytes, encoded->width, encoded->height);
-      !problem.empty()) {
-    Log::Warning("cannot load the picture " + source + ": " + problem);
+  const Result<PngSize> size = CheckPng(bytes);
+  if (!size) {
+    Log::Warning("cannot load the picture " + source + ": " + size.error());
     return nullptr;
   }
+  encoded->width = size->width;
+  encoded->height = size->height;
   encoded->source = source;
   encoded->bytes = std::move(bytes);
   return encoded;

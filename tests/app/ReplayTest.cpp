@@ -118,7 +118,7 @@ TEST_F(ReplayTest, PlaysBackHashForHashAtAnyFrameTimes) {
 
     CommandLine options;
     ReplayRun run(std::move(loaded.contents), options, Setup("replay-data"));
-    ASSERT_EQ(run.error(), "");
+    ASSERT_TRUE(testsupport::Succeeded(run.started()));
     const auto divergence = run.player().PlayToEnd();
     EXPECT_FALSE(divergence.has_value())
         << "second " << divergence->second << ": " << ReplayFile::PartName(divergence->part);

@@ -265,7 +265,7 @@ TEST_F(OnlineMatchTest, TwoPlayersFinishAMatchThroughDelayJitterAndDropsAsItsRep
     auto loaded = ReplayPlayer::Load(player->outcome.replay);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     ReplayRun run(std::move(loaded.contents), CommandLine{}, HeadlessSetup());
-    ASSERT_EQ(run.error(), "");
+    ASSERT_TRUE(testsupport::Succeeded(run.started()));
     std::optional<Simulator::MatchResult> over;
     while (!run.player().done()) {
       ASSERT_FALSE(run.player().Step()) << "the replay diverged";
@@ -338,7 +338,7 @@ TEST_F(OnlineMatchTest, GamesThatDifferStopBothSidesAndTheirReplaysShowWhere) {
     auto loaded = ReplayPlayer::Load(file);
     EXPECT_TRUE(loaded.ok()) << loaded.error;
     ReplayRun run(std::move(loaded.contents), CommandLine{}, HeadlessSetup());
-    EXPECT_EQ(run.error(), "");
+    EXPECT_TRUE(testsupport::Succeeded(run.started()));
     return run.player().PlayToEnd();
   };
   EXPECT_FALSE(play(host.outcome.replay));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/Result.h"
 #include "toolkit/services/LoadAssetBundle.h"
 
 namespace DIvade {
@@ -24,9 +25,8 @@ size_t FindIgnoringCase(std::string_view text, std::string_view key) {
   return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
 }
 
-// A decimal integer with optional blanks around it and an optional sign. Returns the problem,
-// or "" with `value` set.
-std::string ParseDecimal(std::string_view text, int& value) {
+// A decimal integer with optional blanks around it and an optional sign.
+engine::Result<int> ParseDecimal(std::string_view text) {
   std::string_view digits = text;
   while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
     digits.remove_prefix(1);
@@ -41,7 +41,7 @@ std::string ParseDecimal(std::string_view text, int& value) {
     return c >= '0' && c <= '9';
   });
   const std::string quoted = "'" + std::string(text) + "'";
-  if (!allDigits) return quoted + " is not a decimal integer";
+  if (!allDigits) return engine::Failure(quoted + " is not a decimal integer");
   int64_t magnitude = 0;
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
@@ -49,9 +49,8 @@ std::string ParseDecimal(std::string_view text, int& value) {
   if (error != std::errc() || end != digits.data() + digits.size() ||
       signedValue > std::numeric_limits<int32_t>::max() ||
       signedValue < std::numeric_limits<int32_t>::min())
-    return quoted + " is outside the 32-bit integer range";
-  value = static_cast<int>(signedValue);
-  return {};
+    return engine::Failure(quoted + " is outside the 32-bit integer range");
+  return static_cast<int>(signedValue);
 }
 
 }  // namespace
@@ -75,12 +74,12 @@ int LoadAssetBundle::getVersion(std::string_view url) const {
     CDebug::Warn("Version number is not present ", address);
     return 0;
   }
-  int version = 0;
-  if (std::string problem = ParseDecimal(number, version); !problem.empty()) {
-    CDebug::Warn("Version Number error ", problem);
+  const engine::Result<int> version = ParseDecimal(number);
+  if (!version) {
+    CDebug::Warn("Version Number error ", version.error());
     return 0;
   }
-  return version;
+  return *version;
 }
 
 }  // namespace DIvade

@@ -71,15 +71,15 @@ std::vector<uint8_t> ServerData::Serialize() const {
   return payload.bytes();
 }
 
-std::string ServerData::Deserialize(const std::vector<uint8_t>& payload, ServerData&) {
+engine::Result<> ServerData::Deserialize(const std::vector<uint8_t>& payload, ServerData&) {
   engine::ByteReader in(payload);
   const std::string tag = in.ReadString();
   const int32_t version = in.ReadInt32();
-  if (!in.ok() || tag != kFormatTag) return "it does not hold a ServerData record";
+  if (!in.ok() || tag != kFormatTag) return engine::Failure("it does not hold a ServerData record");
   if (version != kFormatVersion)
-    return "its format version " + std::to_string(version) + " is not " +
-           std::to_string(kFormatVersion);
-  if (!in.AtEnd()) return "it has bytes after the record";
+    return engine::Failure("its format version " + std::to_string(version) + " is not " +
+                           std::to_string(kFormatVersion));
+  if (!in.AtEnd()) return engine::Failure("it has bytes after the record");
   return {};
 }
 
@@ -109,11 +109,13 @@ void ServerData::LoadData() {
       slot.memoryOnly = true;
       return;
     }
-    const std::string problem = read.ok() ? Deserialize(read.payload, *record) : read.error;
-    if (problem.empty()) {
+    const engine::Result<> readable =
+        read.ok() ? Deserialize(read.payload, *record) : engine::Failure(read.error);
+    if (readable) {
       slot.record = std::move(record);
       return;
     }
+    const std::string& problem = readable.error();
     const engine::AtomicFile::MoveAsideResult moved = engine::AtomicFile::MoveAside(file);
     if (!moved.ok()) {
       // Writing over it would lose what it holds.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace DIvade {
 
 // The toolkit's saved server-side record: one shared instance per engine, loaded from and saved
@@ -33,8 +35,9 @@ class ServerData {
   void SaveData() const;
 
   std::vector<uint8_t> Serialize() const;
-  // Returns "" when `payload` is a record of this format, else what is wrong with it.
-  static std::string Deserialize(const std::vector<uint8_t>& payload, ServerData& into);
+  // Fails, saying what is wrong with it, unless `payload` is a record of this format.
+  [[nodiscard]] static engine::Result<> Deserialize(const std::vector<uint8_t>& payload,
+                                                    ServerData& into);
 };
 
 }  // namespace DIvade

@@ -26,7 +26,7 @@ class ServerDataTest : public storagetest::StorageFixture {
   static bool HoldsARecord(const fs::path& path) {
     RecordFile::ReadResult read = RecordFile::Read(path);
     ServerData record;
-    return read.ok() && ServerData::Deserialize(read.payload, record).empty();
+    return read.ok() && ServerData::Deserialize(read.payload, record).has_value();
   }
 
   static std::vector<uint8_t> Payload(const std::string& tag, int32_t version) {

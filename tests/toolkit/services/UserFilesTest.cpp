@@ -166,7 +166,7 @@ NextStart StartFrom(const fs::path& folder, int32_t oldestBundle = 1) {
         engine::RecordFile::Read(DIvade::ServerData::filePath());
     DIvade::ServerData read;
     start.serverDataWhole =
-        record.ok() && DIvade::ServerData::Deserialize(record.payload, read).empty();
+        record.ok() && DIvade::ServerData::Deserialize(record.payload, read).has_value();
 
     // No downloader: a bundle that is not whole in the cache cannot be had.
     engine::BundleCache& cache = storage.bundleCache();
