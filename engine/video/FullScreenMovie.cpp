@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Color32.h"
+#include "engine/net/WebClient.h"
 #include "engine/video/FillCrop.h"
+#include "engine/video/MovieDownload.h"
 #include "engine/video/Video.h"
 
 namespace engine {
@@ -18,13 +21,18 @@ FullScreenMovie::~FullScreenMovie() = default;
 
 void FullScreenMovie::Play(std::string_view name, Options options, Completion onDone) {
   if (playing_) End(MovieEnd::Cancelled);
-  std::optional<std::filesystem::path> file = video_.Resolve(name);
-  auto decoder = file ? std::make_unique<VideoDecoder>(*file) : nullptr;
-  if (!decoder || !decoder->IsOpen()) {
-    if (onDone) onDone(MovieEnd::Failed);
-    return;
+  if (MovieDownload::IsWebAddress(name)) {
+    // Fetched first (see Update); until then the player covers the screen with its background.
+    address_ = std::string(name);
+  } else {
+    std::optional<std::filesystem::path> file = video_.Resolve(name);
+    auto decoder = file ? std::make_unique<VideoDecoder>(*file) : nullptr;
+    if (!decoder || !decoder->IsOpen()) {
+      if (onDone) onDone(MovieEnd::Failed);
+      return;
+    }
+    decoder_ = std::move(decoder);
   }
-  decoder_ = std::move(decoder);
   options_ = options;
   onDone_ = std::move(onDone);
   time_ = 0;
@@ -68,8 +76,9 @@ void FullScreenMovie::Update(Engine& engine) {
       End(MovieEnd::Cancelled);
       return;
     }
-    time_ += engine.time().unscaledDeltaTime;
+    if (decoder_) time_ += engine.time().unscaledDeltaTime;
   }
+  if (!decoder_ && !OpenDownloaded(engine)) return;
 
   bool finished = false;
   if (video_.decodingEnabled()) {
@@ -90,9 +99,49 @@ void FullScreenMovie::Update(Engine& engine) {
   if (finished) End(MovieEnd::Finished);
 }
 
+bool FullScreenMovie::OpenDownloaded(Engine& engine) {
+  if (!download_) {
+    WebClient* client = engine.GetSystem<WebClient>();
+    if (!client) {
+      if (!ownClient_) ownClient_ = std::make_unique<WebClient>();
+      client = ownClient_.get();
+    }
+    download_ = std::make_unique<MovieDownload>(*client, address_);
+  }
+  switch (download_->Poll()) {
+    case MovieDownload::Stage::Downloading:
+    case MovieDownload::Stage::Writing: {
+      const int width = std::max(1, engine.screen().width);
+      const int height = std::max(1, engine.screen().height);
+      if (composeNeeded_ || width != screen_.width || height != screen_.height)
+        Compose(width, height);
+      return false;
+    }
+    case MovieDownload::Stage::Failed:
+      Log::Warning("Movie '" + address_ + "' could not be downloaded: " + download_->error());
+      End(MovieEnd::Failed);
+      return false;
+    case MovieDownload::Stage::Ready:
+      break;
+  }
+  auto decoder = std::make_unique<VideoDecoder>(download_->file());
+  if (!decoder->IsOpen()) {
+    Log::Warning("Movie '" + address_ + "' is not a video that can be played.");
+    End(MovieEnd::Failed);
+    return false;
+  }
+  decoder_ = std::move(decoder);
+  // The movie starts now, at time 0.
+  time_ = 0;
+  startFrame_ = engine.time().frameCount;
+  composeNeeded_ = true;
+  return true;
+}
+
 void FullScreenMovie::Compose(int width, int height) {
   composeNeeded_ = false;
-  const VideoFrame& picture = decoder_->frame();
+  static const VideoFrame kNoPicture;
+  const VideoFrame& picture = decoder_ ? decoder_->frame() : kNoPicture;
   composedSerial_ = picture.serial;
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   screen_.width = width;
@@ -123,6 +172,8 @@ void FullScreenMovie::Compose(int width, int height) {
 void FullScreenMovie::End(MovieEnd how) {
   playing_ = false;
   decoder_.reset();
+  download_.reset();  // and its temporary file
+  address_.clear();
   if (output_) output_->ClearVideo();
   // The completion may start another movie: hand it over before calling it.
   Completion done = std::exchange(onDone_, {});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Routine.h"
@@ -15,13 +16,15 @@
 namespace engine {
 
 class Engine;
+class MovieDownload;
 class Video;
+class WebClient;
 
 // How a full-screen movie ended.
 enum class MovieEnd : uint8_t {
   Finished,   // played to its end
   Cancelled,  // a touch, a click, Escape, Cancel(), or another movie started
-  Failed,     // the file could not be opened (warned); nothing was shown
+  Failed,     // the file could not be opened or downloaded (warned); no picture was shown
 };
 
 // The full-screen movie player: one movie at a time over everything else, scaled to cover the
@@ -46,9 +49,17 @@ class FullScreenMovie {
   FullScreenMovie(const FullScreenMovie&) = delete;
   FullScreenMovie& operator=(const FullScreenMovie&) = delete;
 
-  // Starts the movie `name` from the video folder (see Video::Resolve). A movie already playing
-  // ends first, as cancelled. A name that is refused or a file that cannot be opened warns and
-  // calls `onDone(Failed)` before this returns. Otherwise `onDone` runs once when the movie ends.
+  // Starts the movie `name` from the video folder (see Video::Resolve), or at an http or https
+  // address. A movie already playing ends first, as cancelled. A name that is refused (another
+  // scheme's address among them) or a file that cannot be opened warns and calls
+  // `onDone(Failed)` before this returns. Otherwise `onDone` runs once when the movie ends.
+  //
+  // An address is downloaded first (MovieDownload), with the bounds of the engine's WebClient
+  // (or of one of the player's own with the default bounds when the engine has none). Meanwhile
+  // the player is playing, covers the screen with its background and is cancelled as a movie
+  // is; the movie's time starts when it has arrived. A failed download (an HTTP error, a body
+  // over the size bound, a cut one, a time-out) or one that is not a video warns naming the
+  // address and ends it as Failed. The temporary file goes when the movie ends.
   void Play(std::string_view name, Options options, Completion onDone = {});
   void Play(std::string_view name, Completion onDone = {}) {
     Play(name, Options{}, std::move(onDone));
@@ -73,11 +84,16 @@ class FullScreenMovie {
 
  private:
   void End(MovieEnd how);
+  // Moves the download on; true once the movie is open (false: still arriving, or ended).
+  bool OpenDownloaded(Engine& engine);
   bool CancelPressed(Engine& engine) const;
   void Compose(int width, int height);
 
   Video& video_;
   std::unique_ptr<VideoDecoder> decoder_;
+  std::string address_;  // the web address being fetched, until the movie ends
+  std::unique_ptr<WebClient> ownClient_;
+  std::unique_ptr<MovieDownload> download_;
   Options options_;
   Completion onDone_;
   VideoFrame screen_;

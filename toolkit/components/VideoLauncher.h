@@ -13,7 +13,9 @@ namespace DIvade {
 // background, any touch or click cancels it, filled with its aspect ratio kept) and then runs a
 // completion: two frame ends after the player has finished with it, whether the movie ran to
 // its end, was cancelled or could not be opened. Movies are named as the video folder holds them
-// ("Intro" or "Intro.mp4"); an address or a path out of the folder is refused by the player.
+// ("Intro" or "Intro.mp4") or by an http or https address, which the player downloads first with
+// the web client's bounds, covering the screen meanwhile; an address of another scheme or a path
+// out of the folder is refused by the player.
 class VideoLauncher : public engine::Component {
  public:
   std::string videoPath;                                // played at start when onStart is set
