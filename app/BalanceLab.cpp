@@ -63,8 +63,8 @@ int Winner(const Simulator::MatchResult& r) {
 // A fresh engine with the game's types, in which settings can be tried before any match.
 struct CheckEngine {
   explicit CheckEngine(const Simulator::Options& base) {
-    if (!base.assetsFolder.empty()) engine::Folders::SetData(base.assetsFolder);
-    if (!base.dataFolder.empty()) engine::Folders::SetPersistentData(base.dataFolder);
+    if (!base.assetsFolder.empty()) engine::Folders::SetData(engine, base.assetsFolder);
+    if (!base.dataFolder.empty()) engine::Folders::SetPersistentData(engine, base.dataFolder);
     RegisterGameTypes();
   }
   engine::Engine engine;

@@ -74,7 +74,8 @@ engine::Result<> ReplayPlayer::CheckChoices(const ReplayFile::Header& header) {
 }
 
 void ReplayPlayer::EnterScenes(engine::Engine& engine, ReplayFile::Header& header, bool recording) {
-  Difficulty::Store(Difficulty::Parse(header.difficulty).value_or(Difficulty::Level::Normal));
+  Difficulty::Store(engine,
+                    Difficulty::Parse(header.difficulty).value_or(Difficulty::Level::Normal));
   RegisterScenes(engine);
   engine.LoadSceneNow(GameMode::kMainMenuScene);
   auto mode = GameMode::Instance();

@@ -46,7 +46,7 @@ ReplayRecorder::~ReplayRecorder() {
   if (part_) std::fclose(part_);  // the part file stays, as after a crash
 }
 
-ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine&, uint64_t seed) {
+ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine& engine, uint64_t seed) {
   ReplayFile::Header header;
   header.gameVersion = KB_VERSION;
   header.seed = seed;
@@ -56,10 +56,10 @@ ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine&, uint64_t seed) {
     header.constants = writer.result().dump();
   }
   // Saved first, so the file holds what the game reads.
-  engine::Prefs::Save();
-  const auto prefs = engine::AtomicFile::Read(engine::Prefs::Store().file(), 1u << 20);
+  engine::Prefs::Save(engine);
+  const auto prefs = engine::AtomicFile::Read(engine::Prefs::Of(engine).file(), 1u << 20);
   if (prefs.ok()) header.prefs.assign(prefs.bytes.begin(), prefs.bytes.end());
-  header.difficulty = Difficulty::Caption(Difficulty::Stored());
+  header.difficulty = Difficulty::Caption(Difficulty::Stored(engine));
   return header;
 }
 

@@ -262,8 +262,8 @@ namespace {
 // is played: 0, or the exit code with its line said.
 int RefuseRun(const Simulator::Options& options) {
   engine::Engine check;
-  if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
-  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
+  if (!options.assetsFolder.empty()) engine::Folders::SetData(check, options.assetsFolder);
+  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(check, options.dataFolder);
   RegisterGameTypes();
   if (const engine::Result<> data = CheckEssentialData(); !data) {
     std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());

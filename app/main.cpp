@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     {
       // The data assets the game cannot start without, checked in an engine of their own.
       engine::Engine check;
-      if (!setup.assetsFolder.empty()) engine::Folders::SetData(setup.assetsFolder);
+      if (!setup.assetsFolder.empty()) engine::Folders::SetData(check, setup.assetsFolder);
       RegisterGameTypes();
       if (const engine::Result<> data = CheckEssentialData(); !data) {
         std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());

@@ -45,7 +45,7 @@ Screen BuildScreen(bool draw = true) {
   s.engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   s.engine->AddSystem<engine::Input>();
   if (draw) s.render = &s.engine->AddSystem<engine::RenderSystem>(540, 960);
-  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  engine::FontLibrary::Of(*s.engine).SetFolder(engine::Folders::Data(*s.engine) / "fonts");
   s.engine->LoadSceneNow("Bench", [&](engine::Engine& e, engine::Scene&) {
     engine::Canvas& canvas = UiBuilder::CreateCanvas(e);
     engine::Transform& root = canvas.transform();
@@ -108,7 +108,7 @@ void BM_UiControlsOnAScreen(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   engine->AddSystem<engine::Input>();
-  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  engine::FontLibrary::Of(*engine).SetFolder(engine::Folders::Data(*engine) / "fonts");
   engine->LoadSceneNow("Bench", [&](engine::Engine& e, engine::Scene&) {
     engine::Transform& root = UiBuilder::CreateCanvas(e).transform();
     for (int i = 0; i < count; ++i) {
@@ -189,7 +189,7 @@ class ToastDrawer final : public engine::Component {
 void BM_GuiToastFrame(benchmark::State& state) {
   auto engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   engine->AddSystem<engine::RenderSystem>(540, 960);
-  engine::FontLibrary::SetFolder(engine::Folders::Data() / "fonts");
+  engine::FontLibrary::Of(*engine).SetFolder(engine::Folders::Data(*engine) / "fonts");
   engine->LoadSceneNow("Bench", [](engine::Engine& e, engine::Scene&) {
     auto& toast = e.CreateObject("Toast").AddComponent<ToastDrawer>();
     toast.style.fontSize = 55;

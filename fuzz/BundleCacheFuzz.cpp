@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // rather than left for the fuzzer to guess. A damaged checksum is the record file target's.
   const std::vector<uint8_t> record = engine::RecordFile::Encode(std::span(data, size));
   auto fetcher = std::make_shared<ServingFetcher>();
-  engine::BundleCache cache(fuzz::TempFolder() / "BundleCache", fetcher);
+  engine::BundleCache cache(*theEngine, fuzz::TempFolder() / "BundleCache", fetcher);
   fuzz::Check(cache.ready(), "the cache folder cannot be made");
   std::ofstream(cache.FileFor(kUrl), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(record.data()),

@@ -52,12 +52,13 @@ std::optional<Difficulty::Level> Difficulty::Parse(std::string_view text) {
   return std::nullopt;
 }
 
-Difficulty::Level Difficulty::Stored() {
-  const int32_t value = engine::Prefs::GetInt(kPrefsKey, static_cast<int32_t>(Level::Normal));
+Difficulty::Level Difficulty::Stored(engine::Engine& engine) {
+  const int32_t value =
+      engine::Prefs::GetInt(engine, kPrefsKey, static_cast<int32_t>(Level::Normal));
   if (value < 0 || value > 2) return Level::Normal;
   return static_cast<Level>(value);
 }
 
-void Difficulty::Store(Level level) {
-  engine::Prefs::SetInt(kPrefsKey, static_cast<int32_t>(level));
+void Difficulty::Store(engine::Engine& engine, Level level) {
+  engine::Prefs::SetInt(engine, kPrefsKey, static_cast<int32_t>(level));
 }

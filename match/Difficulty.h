@@ -7,6 +7,10 @@
 // How hard the computer plays. Normal is the computer's own rules; Easy and Hard scale only the
 // computer toe's pause before each aim and its sideways aim error, and the computer finger's
 // running speed. The choice is kept in the preference store.
+namespace engine {
+class Engine;
+}
+
 class Difficulty {
  public:
   enum class Level : int32_t { Easy = 0, Normal = 1, Hard = 2 };
@@ -27,6 +31,6 @@ class Difficulty {
   static std::optional<Level> Parse(std::string_view text);
 
   // The stored choice; Normal when none is stored or the stored value is not a level.
-  static Level Stored();
-  static void Store(Level level);
+  static Level Stored(engine::Engine& engine);
+  static void Store(engine::Engine& engine, Level level);
 };

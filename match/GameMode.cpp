@@ -15,9 +15,9 @@ void GameMode::Awake() {
   if (GameMode* old = instance.Get(); old && old != this) {
     Audio = old->Audio;
     engine().Destroy(old->gameObject());
-  } else if (engine::Prefs::HasKey(kSoundPref)) {
+  } else if (engine::Prefs::HasKey(engine(), kSoundPref)) {
     // A new run: the last choice wins over the scene's first value.
-    Audio = engine::Prefs::GetInt(kSoundPref, 1) != 0;
+    Audio = engine::Prefs::GetInt(engine(), kSoundPref, 1) != 0;
   }
   instance.Set(this);
   engine().DontDestroyOnLoad(gameObject());
@@ -55,15 +55,15 @@ void GameMode::AudioOn() {
   Audio = true;
   engine::AudioListener::SetVolume(1);
   // Saved at once: a phone's browser may close the page without a scene load or an exit.
-  engine::Prefs::SetInt(kSoundPref, 1);
-  engine::Prefs::Save();
+  engine::Prefs::SetInt(engine(), kSoundPref, 1);
+  engine::Prefs::Save(engine());
 }
 
 void GameMode::AudioOff() {
   Audio = false;
   engine::AudioListener::SetVolume(0);
-  engine::Prefs::SetInt(kSoundPref, 0);
-  engine::Prefs::Save();
+  engine::Prefs::SetInt(engine(), kSoundPref, 0);
+  engine::Prefs::Save(engine());
 }
 
 void GameMode::Fields(engine::FieldVisitor& v) {

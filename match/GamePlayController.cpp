@@ -103,7 +103,7 @@ void GamePlayController::StartPlaying() {
   Reset();
   PrefsData::SetLastPlayedArena(currentSelectedArena);
   // Saved at once (a no-op when it did not change): a browser may close without a scene load.
-  engine::Prefs::Save();
+  engine::Prefs::Save(engine());
   UIManager::Instance()->countdownTimer->StartCountDown([this] {
     UIManager::Instance()->ShowScreen(UIScreen::game);
     StartClock();

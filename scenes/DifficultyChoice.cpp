@@ -41,7 +41,7 @@ DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2
     button.onClickCalls.push_back(engine::PersistentCall::To(choice, "Choose", i));
     choice.buttons[static_cast<size_t>(i)] = &button;
   }
-  choice.level_ = Difficulty::Stored();
+  choice.level_ = Difficulty::Stored(choice.engine());
   choice.Apply();
   choice.ShowChosen();
   return choice;
@@ -50,9 +50,9 @@ DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2
 void DifficultyChoice::Choose(int level) {
   if (level < 0 || level > 2) return;
   level_ = kLevels[level];
-  Difficulty::Store(level_);
+  Difficulty::Store(engine(), level_);
   // Saved at once: a phone's browser may close the page without a scene load or an exit.
-  engine::Prefs::Save();
+  engine::Prefs::Save(engine());
   Apply();
   ShowChosen();
 }

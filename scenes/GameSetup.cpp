@@ -74,13 +74,13 @@ engine::Result<> CheckEssentialData() {
 }
 
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options) {
-  if (!options.assetsFolder.empty()) engine::Folders::SetData(options.assetsFolder);
-  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(options.dataFolder);
+  if (!options.assetsFolder.empty()) engine::Folders::SetData(engine, options.assetsFolder);
+  if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(engine, options.dataFolder);
   RegisterGameTypes();
   engine.SetPresentation(options.presentation);
-  const std::filesystem::path assets = engine::Folders::Data();
+  const std::filesystem::path assets = engine::Folders::Data(engine);
   engine::StorageSystem::Of(engine);
-  if (options.readOnlyPreferences) engine::Prefs::Store().SetReadOnly(true);
+  if (options.readOnlyPreferences) engine::Prefs::Of(engine).SetReadOnly(true);
   engine.AddSystem<engine::Input>();
 
   std::unique_ptr<engine::AudioBackend> backend;

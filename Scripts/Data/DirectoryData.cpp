@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/storage/Folders.h"
 #include "toolkit/services/C.h"
 
@@ -15,7 +16,8 @@ std::string DirectoryData::osPath() const {
 }
 
 std::string DirectoryData::projectPath() const {
-  return (engine::Folders::Data() / projectAssetPath).string();
+  // A record's property: the engine running on this thread.
+  return (engine::Folders::Data(engine::Engine::Current()) / projectAssetPath).string();
 }
 
 bool DirectoryData::isOsPathExist() const {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Engine.h"
 #include "engine/storage/Folders.h"
 #include "toolkit/services/C.h"
 
@@ -10,7 +11,8 @@ namespace com::varnel::data {
 namespace fs = std::filesystem;
 
 std::string EditorSettingsData::path() const {
-  return (engine::Folders::Data() / settingsPath).string();
+  // A record's property: the engine running on this thread.
+  return (engine::Folders::Data(engine::Engine::Current()) / settingsPath).string();
 }
 
 std::string EditorSettingsData::osPath() const {

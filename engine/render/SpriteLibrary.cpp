@@ -39,7 +39,7 @@ SpriteLibrary::Pictures& SpriteLibrary::Of(Engine& engine) {
 }
 
 fs::path SpriteLibrary::Pictures::Folder() const {
-  return folder_.empty() ? Folders::Data() / "sprites" : folder_;
+  return folder_.empty() ? Folders::Data(engine_) / "sprites" : folder_;
 }
 
 std::shared_ptr<Texture> SpriteLibrary::Pictures::LoadTexture(std::string_view name) {
@@ -72,7 +72,7 @@ void SpriteLibrary::SetFolder(fs::path folder) {
 fs::path SpriteLibrary::Folder() {
   const Engine* engine = Engine::TryCurrent();
   const Pictures* pictures = engine ? engine->FindLocal<Pictures>() : nullptr;
-  return pictures ? pictures->Folder() : Folders::Data() / "sprites";
+  return pictures ? pictures->Folder() : Folders::Data(engine) / "sprites";
 }
 
 std::shared_ptr<Texture> SpriteLibrary::LoadTexture(std::string_view name) {

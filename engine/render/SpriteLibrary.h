@@ -24,6 +24,7 @@ class SpriteLibrary {
   // One engine's folder and pictures.
   class Pictures {
    public:
+    explicit Pictures(Engine& engine) : engine_(engine) {}
     // An empty path goes back to the default.
     void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     std::filesystem::path Folder() const;
@@ -34,6 +35,7 @@ class SpriteLibrary {
     void ClearCache();
 
    private:
+    Engine& engine_;
     std::filesystem::path folder_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;

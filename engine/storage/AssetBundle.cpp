@@ -90,10 +90,11 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> ar
   return request.bundle();
 }
 
-std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> archive,
+std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromMemoryAsync(Engine& engine,
+                                                                    std::vector<uint8_t> archive,
                                                                     std::string name) {
   auto request = std::make_shared<BundleLoadRequest>(std::move(archive), std::move(name));
-  StorageSystem::Start(request);
+  StorageSystem::Of(engine).Start(request);
   return request;
 }
 
@@ -157,12 +158,12 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, const std::
   return asset;
 }
 
-std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view path,
+std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(Engine& engine, std::string_view path,
                                                               const std::type_info& type,
                                                               bool dataAsset) {
   auto request =
       std::make_shared<AssetLoadRequest>(shared_from_this(), std::string(path), type, dataAsset);
-  StorageSystem::Start(request);
+  StorageSystem::Of(engine).Start(request);
   return request;
 }
 

@@ -21,6 +21,7 @@
 namespace engine {
 
 class AssetBundle;
+class Engine;
 
 // An asynchronous bundle load: checks the archive's checksum a slice per frame, then its
 // manifest. bundle() is nullptr until done, and stays nullptr when the archive was rejected
@@ -76,8 +77,9 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   // nullptr, with a warning naming `name`, for an archive that is malformed or hostile.
   static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> archive,
                                                      std::string name = "from memory");
-  // Stepped by the current engine's StorageSystem at the end of each frame.
-  static std::shared_ptr<BundleLoadRequest> LoadFromMemoryAsync(std::vector<uint8_t> archive,
+  // Stepped by `engine`'s StorageSystem at the end of each frame.
+  static std::shared_ptr<BundleLoadRequest> LoadFromMemoryAsync(Engine& engine,
+                                                                std::vector<uint8_t> archive,
                                                                 std::string name = "from memory");
 
   template <class T>
@@ -87,12 +89,13 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   }
   std::shared_ptr<Asset> LoadAsset(std::string_view path, const std::type_info& type,
                                    bool dataAsset);
+  // Stepped by `engine`'s StorageSystem at the end of each frame.
   template <class T>
   requires std::is_base_of_v<Asset, T> std::shared_ptr<AssetLoadRequest> LoadAssetAsync(
-      std::string_view path) {
-    return LoadAssetAsync(path, typeid(T), std::is_base_of_v<DataAsset, T>);
+      Engine& engine, std::string_view path) {
+    return LoadAssetAsync(engine, path, typeid(T), std::is_base_of_v<DataAsset, T>);
   }
-  std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view path,
+  std::shared_ptr<AssetLoadRequest> LoadAssetAsync(Engine& engine, std::string_view path,
                                                    const std::type_info& type, bool dataAsset);
 
   // Entry paths in manifest order; empty once unloaded.

@@ -7,7 +7,7 @@ namespace engine {
 
 // Work done over several frames (a bundle load, a download), polled by routines:
 //
-//   auto load = AssetBundle::LoadFromMemoryAsync(bytes);
+//   auto load = AssetBundle::LoadFromMemoryAsync(engine, bytes);
 //   co_await WaitUntil([load] { return load->isDone(); });
 //
 // The StorageSystem of the engine that started it steps it once a frame, at the end of the

@@ -190,8 +190,9 @@ size_t BundleDownload::Step(size_t) {
 
 // ---------------------------------------------------------------- BundleCache
 
-BundleCache::BundleCache(fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
-    : folder_(std::move(folder)),
+BundleCache::BundleCache(Engine& engine, fs::path folder, std::shared_ptr<BundleFetcher> fetcher)
+    : engine_(engine),
+      folder_(std::move(folder)),
       fetcher_(std::move(fetcher)),
       index_(std::make_shared<BundleCacheIndex>()) {
   index_->folder = folder_;
@@ -247,7 +248,7 @@ std::shared_ptr<BundleDownload> BundleCache::LoadFromCacheOrDownload(const std::
                                                                      int32_t version) {
   auto download = std::make_shared<BundleDownload>(
       url, version, ready() ? FileFor(url) : fs::path(), fetcher_, index_);
-  StorageSystem::Start(download);
+  StorageSystem::Of(engine_).Start(download);
   return download;
 }
 

@@ -12,6 +12,7 @@
 namespace engine {
 
 class AssetBundle;
+class Engine;
 class BundleFetcher;
 class FetchHandle;
 
@@ -82,8 +83,9 @@ class BundleCache {
  public:
   static constexpr uint64_t kDefaultSizeLimit = 64ull << 20;  // bytes
 
-  explicit BundleCache(std::filesystem::path folder,
-                       std::shared_ptr<BundleFetcher> fetcher = nullptr);
+  // Downloads step at the end of `engine`'s frames.
+  BundleCache(Engine& engine, std::filesystem::path folder,
+              std::shared_ptr<BundleFetcher> fetcher = nullptr);
 
   // The address without its version part: the first "ver" (any case) followed by decimal
   // digits and "/" is taken out ("https://cdn/b/ver12/ui" is "https://cdn/b/ui"); an address
@@ -108,6 +110,7 @@ class BundleCache {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  Engine& engine_;
   std::filesystem::path folder_;
   std::shared_ptr<BundleFetcher> fetcher_;
   std::shared_ptr<BundleCacheIndex> index_;

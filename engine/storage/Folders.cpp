@@ -21,15 +21,15 @@ struct Overrides {
   std::string productName;
 };
 
-// With no engine running nothing was set: the variables and defaults hold.
-const Overrides& Read(const Engine* engine = Engine::TryCurrent()) {
+// Where nothing was set the variables and defaults hold.
+const Overrides& Read(const Engine& engine) {
   static const Overrides none;  // immutable: the empty overrides
-  const Overrides* set = engine ? engine->FindLocal<Overrides>() : nullptr;
+  const Overrides* set = engine.FindLocal<Overrides>();
   return set ? *set : none;
 }
 
-Overrides& Write() {
-  return Engine::Current().Local<Overrides>();
+Overrides& Write(Engine& engine) {
+  return engine.Local<Overrides>();
 }
 
 std::string Environment(const char* name) {
@@ -101,8 +101,13 @@ fs::path Pick(const fs::path& set, const char* variable) {
 
 }  // namespace
 
-fs::path Folders::Data() {
-  fs::path p = Pick(Read().data, "KNUCKLEBOUT_ASSETS_DIR");
+fs::path Folders::Data(const Engine& engine) {
+  return Data(&engine);
+}
+
+fs::path Folders::Data(const Engine* engine) {
+  static const Overrides none;
+  fs::path p = Pick((engine ? Read(*engine) : none).data, "KNUCKLEBOUT_ASSETS_DIR");
   return p.empty() ? ProgramData() / "assets" : p;
 }
 
@@ -112,51 +117,47 @@ fs::path Folders::ProgramData() {
   return found;
 }
 
-fs::path Folders::PersistentData() {
-  return PersistentData(Engine::TryCurrent());
-}
-
-fs::path Folders::PersistentData(const Engine* engine) {
+fs::path Folders::PersistentData(const Engine& engine) {
   fs::path p = Pick(Read(engine).persistent, "KNUCKLEBOUT_DATA_DIR");
   if (!p.empty()) return p;
   fs::path xdg = XdgVariable("XDG_DATA_HOME");
   return (xdg.empty() ? Home() / ".local" / "share" : xdg) / "knucklebout";
 }
 
-fs::path Folders::ApplicationData() {
-  fs::path p = Pick(Read().appData, "KNUCKLEBOUT_APPDATA_DIR");
+fs::path Folders::ApplicationData(const Engine& engine) {
+  fs::path p = Pick(Read(engine).appData, "KNUCKLEBOUT_APPDATA_DIR");
   return p.empty() ? ConfigHome() : p;
 }
 
-fs::path Folders::Documents() {
-  fs::path p = Pick(Read().documents, "KNUCKLEBOUT_DOCUMENTS_DIR");
+fs::path Folders::Documents(const Engine& engine) {
+  fs::path p = Pick(Read(engine).documents, "KNUCKLEBOUT_DOCUMENTS_DIR");
   if (!p.empty()) return p;
   if (fs::path fromFile = UserDirsDocuments(); !fromFile.empty()) return fromFile;
   return Home() / "Documents";
 }
 
-std::string Folders::ProductName() {
-  const Overrides& set = Read();
+std::string Folders::ProductName(const Engine& engine) {
+  const Overrides& set = Read(engine);
   return set.productName.empty() ? "Knucklebout" : set.productName;
 }
 
-void Folders::SetData(fs::path folder) {
-  Write().data = std::move(folder);
+void Folders::SetData(Engine& engine, fs::path folder) {
+  Write(engine).data = std::move(folder);
 }
-void Folders::SetPersistentData(fs::path folder) {
-  Write().persistent = std::move(folder);
+void Folders::SetPersistentData(Engine& engine, fs::path folder) {
+  Write(engine).persistent = std::move(folder);
 }
-void Folders::SetApplicationData(fs::path folder) {
-  Write().appData = std::move(folder);
+void Folders::SetApplicationData(Engine& engine, fs::path folder) {
+  Write(engine).appData = std::move(folder);
 }
-void Folders::SetDocuments(fs::path folder) {
-  Write().documents = std::move(folder);
+void Folders::SetDocuments(Engine& engine, fs::path folder) {
+  Write(engine).documents = std::move(folder);
 }
-void Folders::SetProductName(std::string name) {
-  Write().productName = std::move(name);
+void Folders::SetProductName(Engine& engine, std::string name) {
+  Write(engine).productName = std::move(name);
 }
-void Folders::ResetToDefaults() {
-  if (Engine* engine = Engine::TryCurrent()) engine->Local<Overrides>() = Overrides{};
+void Folders::ResetToDefaults(Engine& engine) {
+  Write(engine) = Overrides{};
 }
 
 }  // namespace engine

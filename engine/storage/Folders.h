@@ -10,7 +10,7 @@ class Engine;
 // Where the game's files are. Each folder is, in this order: the one set in code, the one named
 // by its environment variable, the platform default (XDG on Linux). Resolved on every call, so a
 // test that sets a variable or a folder sees the change at once. What is set in code belongs to
-// the engine running on this thread (setting needs one); with none running, nothing is set.
+// the engine given: two engines keep their own.
 //
 //   Data()             KNUCKLEBOUT_ASSETS_DIR     the game's shipped content ("assets"; Resources/
 //                                                 is under it): ProgramData()/assets
@@ -23,7 +23,9 @@ class Engine;
 // Empty variables count as unset, and so do relative XDG values, as the XDG rules say.
 class Folders {
  public:
-  static std::filesystem::path Data();
+  static std::filesystem::path Data(const Engine& engine);
+  // The same; with no engine, the variable or default.
+  static std::filesystem::path Data(const Engine* engine);
   // The folder of what the program ships besides itself (its assets, the chart script), found
   // from the executable's own place, never from a path fixed at build time: an installed
   // prefix's <prefix>/share/knucklebout (the program in <prefix>/bin), else the nearest
@@ -31,22 +33,20 @@ class Folders {
   // programs sit in build/<preset>/ and its subfolders). Where none is found, the installed
   // layout's path, so a message names where the files were looked for.
   static std::filesystem::path ProgramData();
-  static std::filesystem::path PersistentData();
-  // The same for `engine` (none: the defaults).
-  static std::filesystem::path PersistentData(const Engine* engine);
-  static std::filesystem::path ApplicationData();
-  static std::filesystem::path Documents();
+  static std::filesystem::path PersistentData(const Engine& engine);
+  static std::filesystem::path ApplicationData(const Engine& engine);
+  static std::filesystem::path Documents(const Engine& engine);
   // "Knucklebout" unless set.
-  static std::string ProductName();
+  static std::string ProductName(const Engine& engine);
 
   // An empty path (or name) goes back to the variable or default.
-  static void SetData(std::filesystem::path folder);
-  static void SetPersistentData(std::filesystem::path folder);
-  static void SetApplicationData(std::filesystem::path folder);
-  static void SetDocuments(std::filesystem::path folder);
-  static void SetProductName(std::string name);
+  static void SetData(Engine& engine, std::filesystem::path folder);
+  static void SetPersistentData(Engine& engine, std::filesystem::path folder);
+  static void SetApplicationData(Engine& engine, std::filesystem::path folder);
+  static void SetDocuments(Engine& engine, std::filesystem::path folder);
+  static void SetProductName(Engine& engine, std::string name);
   // Forgets everything set in code.
-  static void ResetToDefaults();
+  static void ResetToDefaults(Engine& engine);
 };
 
 }  // namespace engine

@@ -15,58 +15,53 @@ struct OpenStore {
   std::unique_ptr<PrefsStore> store;
 };
 
-// Called on every change: writes are rare, and the engine may be a new one since the last.
-PrefsStore& ForWriting() {
-  if (Engine* engine = Engine::TryCurrent()) StorageSystem::Of(*engine);
-  return Prefs::Store();
+// Called on every change: writes are rare, so making sure of the saving service costs nothing.
+PrefsStore& ForWriting(Engine& engine) {
+  StorageSystem::Of(engine);
+  return Prefs::Of(engine);
 }
 
 }  // namespace
 
 PrefsStore& Prefs::Of(Engine& engine) {
   std::unique_ptr<PrefsStore>& open = engine.Local<OpenStore>().store;
-  if (!open) open = std::make_unique<PrefsStore>(Folders::PersistentData(&engine) / kFileName);
+  if (!open) open = std::make_unique<PrefsStore>(Folders::PersistentData(engine) / kFileName);
   return *open;
 }
 
-PrefsStore& Prefs::Store() {
-  return Of(Engine::Current());
+int32_t Prefs::GetInt(Engine& engine, std::string_view key, int32_t fallback) {
+  return Of(engine).GetInt(key, fallback);
+}
+void Prefs::SetInt(Engine& engine, std::string_view key, int32_t value) {
+  ForWriting(engine).SetInt(key, value);
+}
+std::string Prefs::GetString(Engine& engine, std::string_view key, std::string_view fallback) {
+  return Of(engine).GetString(key, fallback);
+}
+void Prefs::SetString(Engine& engine, std::string_view key, std::string_view value) {
+  ForWriting(engine).SetString(key, value);
+}
+bool Prefs::HasKey(Engine& engine, std::string_view key) {
+  return Of(engine).HasKey(key);
+}
+void Prefs::DeleteKey(Engine& engine, std::string_view key) {
+  ForWriting(engine).DeleteKey(key);
+}
+void Prefs::DeleteAll(Engine& engine) {
+  ForWriting(engine).DeleteAll();
+}
+bool Prefs::Save(Engine& engine) {
+  return Of(engine).Save();
 }
 
-int32_t Prefs::GetInt(std::string_view key, int32_t fallback) {
-  return Store().GetInt(key, fallback);
-}
-void Prefs::SetInt(std::string_view key, int32_t value) {
-  ForWriting().SetInt(key, value);
-}
-std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
-  return Store().GetString(key, fallback);
-}
-void Prefs::SetString(std::string_view key, std::string_view value) {
-  ForWriting().SetString(key, value);
-}
-bool Prefs::HasKey(std::string_view key) {
-  return Store().HasKey(key);
-}
-void Prefs::DeleteKey(std::string_view key) {
-  ForWriting().DeleteKey(key);
-}
-void Prefs::DeleteAll() {
-  ForWriting().DeleteAll();
-}
-bool Prefs::Save() {
-  return Store().Save();
-}
-
-void Prefs::SaveIfOpen() {
-  const Engine* engine = Engine::TryCurrent();
-  const OpenStore* open = engine ? engine->FindLocal<OpenStore>() : nullptr;
+void Prefs::SaveIfOpen(const Engine& engine) {
+  const OpenStore* open = engine.FindLocal<OpenStore>();
   if (open && open->store) open->store->Save();
 }
 
-void Prefs::Close() {
-  SaveIfOpen();
-  if (Engine* engine = Engine::TryCurrent()) engine->Local<OpenStore>().store.reset();
+void Prefs::Close(Engine& engine) {
+  SaveIfOpen(engine);
+  engine.Local<OpenStore>().store.reset();
 }
 
 }  // namespace engine

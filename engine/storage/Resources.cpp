@@ -72,7 +72,7 @@ void Resources::SetRoot(fs::path folder) {
 fs::path Resources::Root() {
   const Engine* engine = Engine::TryCurrent();
   const State* s = engine ? engine->FindLocal<State>() : nullptr;
-  return !s || s->root.empty() ? Folders::Data() / "Resources" : s->root;
+  return !s || s->root.empty() ? Folders::Data(engine) / "Resources" : s->root;
 }
 
 std::shared_ptr<Asset> Resources::Load(std::string_view name, const std::type_info& type) {

@@ -1,7 +1,6 @@
 #include "engine/storage/StorageSystem.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/storage/AsyncOperation.h"
@@ -11,31 +10,26 @@
 
 namespace engine {
 
-StorageSystem::StorageSystem() = default;
+StorageSystem::StorageSystem(Engine& engine) : engine_(engine) {}
 
 StorageSystem::~StorageSystem() {
-  Prefs::SaveIfOpen();
+  Prefs::SaveIfOpen(engine_);
 }
 
 StorageSystem& StorageSystem::Of(Engine& engine) {
   if (auto* system = engine.GetSystem<StorageSystem>()) return *system;
-  return engine.AddSystem<StorageSystem>();
+  return engine.AddSystem<StorageSystem>(engine);
 }
 
 void StorageSystem::Start(const std::shared_ptr<AsyncOperation>& operation) {
   if (!operation || operation->isDone()) return;
-  if (Engine* engine = Engine::TryCurrent()) {
-    Of(*engine).pending_.push_back(operation);
-    return;
-  }
-  while (!operation->isDone() && operation->Step(std::numeric_limits<size_t>::max()) > 0) {
-  }
-  if (!operation->isDone()) operation->Fail("it needs a running engine to finish");
+  pending_.push_back(operation);
 }
 
 BundleCache& StorageSystem::bundleCache() {
   if (!cache_) {
-    cache_ = std::make_unique<BundleCache>(Folders::PersistentData() / "BundleCache");
+    cache_ =
+        std::make_unique<BundleCache>(engine_, Folders::PersistentData(engine_) / "BundleCache");
     if (cacheSizeLimit_) cache_->SetSizeLimit(*cacheSizeLimit_);
   }
   cache_->SetFetcher(fetcher_);
@@ -53,7 +47,7 @@ void StorageSystem::SetBundleFetcher(std::shared_ptr<BundleFetcher> fetcher) {
 }
 
 void StorageSystem::BeforeSceneLoad(Engine&) {
-  Prefs::SaveIfOpen();
+  Prefs::SaveIfOpen(engine_);
 }
 
 void StorageSystem::EndFrame(Engine&) {

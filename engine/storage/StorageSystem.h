@@ -21,22 +21,22 @@ class StorageSystem final : public EngineSystem {
   // Bytes of loading work per frame, shared by all running operations.
   static constexpr size_t kDefaultFrameBudget = 4u << 20;
 
-  StorageSystem();
+  explicit StorageSystem(Engine& engine);
   ~StorageSystem() override;
 
   // The engine's storage system, added on first use. The program adds it at start-up
   // (engine.AddSystem<StorageSystem>()): a first use inside another system's frame hook would
   // add a system while the engine walks its list of systems.
   static StorageSystem& Of(Engine& engine);
-  // Hands `operation` to the current engine's storage system. With no engine running it is run
-  // to the end at once; one that cannot end without frames (a download) then fails.
-  static void Start(const std::shared_ptr<AsyncOperation>& operation);
+  // Steps `operation` at the end of this engine's frames until it is done.
+  void Start(const std::shared_ptr<AsyncOperation>& operation);
 
   void SetFrameBudget(size_t bytes) { frameBudget_ = bytes > 0 ? bytes : 1; }
   size_t frameBudget() const { return frameBudget_; }
   size_t pendingCount() const { return pending_.size(); }
 
-  // The versioned bundle cache, in Folders::PersistentData()/"BundleCache", made on first use.
+  // The versioned bundle cache, in Folders::PersistentData(engine)/"BundleCache", made on first
+  // use; its downloads step in this engine's frames.
   // Downloads go through the fetcher set here (the network service provides one).
   BundleCache& bundleCache();
   // The bytes the bundle cache may take on the disk (BundleCache::kDefaultSizeLimit unless set).
@@ -48,6 +48,7 @@ class StorageSystem final : public EngineSystem {
   void EndFrame(Engine&) override;
 
  private:
+  Engine& engine_;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
   size_t frameBudget_ = kDefaultFrameBudget;
   std::shared_ptr<BundleFetcher> fetcher_;

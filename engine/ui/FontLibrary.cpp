@@ -18,7 +18,7 @@ void FontLibrary::Fonts::SetFolder(std::filesystem::path folder) {
 }
 
 std::filesystem::path FontLibrary::Fonts::folder() const {
-  return folder_.empty() ? Folders::Data() / "fonts" : folder_;
+  return folder_.empty() ? Folders::Data(engine_) / "fonts" : folder_;
 }
 
 std::shared_ptr<Font> FontLibrary::Fonts::Get(std::string_view name) {
@@ -39,24 +39,6 @@ std::shared_ptr<Font> FontLibrary::Fonts::Get(std::string_view name) {
   }
   fonts_.emplace(key, font);
   return font;
-}
-
-void FontLibrary::SetFolder(std::filesystem::path folder) {
-  Of(Engine::Current()).SetFolder(std::move(folder));
-}
-
-std::filesystem::path FontLibrary::folder() {
-  const Engine* engine = Engine::TryCurrent();
-  const Fonts* fonts = engine ? engine->FindLocal<Fonts>() : nullptr;
-  return fonts ? fonts->folder() : Folders::Data() / "fonts";
-}
-
-std::shared_ptr<Font> FontLibrary::Get(std::string_view name) {
-  return Of(Engine::Current()).Get(name);
-}
-
-void FontLibrary::Clear() {
-  Of(Engine::Current()).Clear();
 }
 
 }  // namespace engine

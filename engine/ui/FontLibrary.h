@@ -13,9 +13,8 @@ namespace engine {
 class Engine;
 
 // Fonts by name: the file <folder>/<name>.ttf, read once and shared. The folder is the one set
-// here, else the "fonts" folder of the game's content (Folders::Data()). Each engine has its
-// own fonts (FontLibrary::Of(engine)); the static functions are those of the engine running on
-// this thread. Used by the engine's own thread only.
+// here, else the "fonts" folder of the engine's content (Folders::Data(engine)). Each engine has
+// its own fonts (FontLibrary::Of(engine)). Used by the engine's own thread only.
 class FontLibrary {
  public:
   static constexpr const char* kDefaultFont = "DejaVuSans-Bold";
@@ -23,6 +22,7 @@ class FontLibrary {
   // One engine's fonts.
   class Fonts {
    public:
+    explicit Fonts(const Engine& engine) : engine_(engine) {}
     // An empty path goes back to the default. Changing it forgets the fonts read so far.
     void SetFolder(std::filesystem::path folder);
     std::filesystem::path folder() const;
@@ -33,6 +33,7 @@ class FontLibrary {
     void Clear() { fonts_.clear(); }
 
    private:
+    const Engine& engine_;
     std::filesystem::path folder_;
     // A name whose file is missing maps to the fallback (or null), so it warns once.
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
@@ -40,12 +41,6 @@ class FontLibrary {
 
   // The engine's fonts, made on first use.
   static Fonts& Of(Engine& engine);
-
-  static void SetFolder(std::filesystem::path folder);
-  // With no engine running: the default folder.
-  static std::filesystem::path folder();
-  static std::shared_ptr<Font> Get(std::string_view name);
-  static void Clear();
 };
 
 }  // namespace engine

@@ -21,8 +21,8 @@ class SimulatorTest : public ::testing::Test {
   SimulatorTest() {
     options_.assetsFolder = ShippedAssetsFolder();
     options_.dataFolder = userData_.path();
-    engine::Folders::SetData(options_.assetsFolder);
-    engine::Folders::SetPersistentData(options_.dataFolder);
+    engine::Folders::SetData(engine_, options_.assetsFolder);
+    engine::Folders::SetPersistentData(engine_, options_.dataFolder);
     RegisterGameTypes();
   }
   engine::LogCapture log_;

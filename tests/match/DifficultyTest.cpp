@@ -90,7 +90,7 @@ class DifficultyTest : public gametest::MatchFixture {
 };
 
 TEST_F(DifficultyTest, StoredInThePreferencesAndNormalWhenAbsentOrUnknown) {
-  EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Normal);
+  EXPECT_EQ(Difficulty::Stored(engine()), Difficulty::Level::Normal);
   struct Case {
     int32_t stored;
     Difficulty::Level read;
@@ -98,14 +98,14 @@ TEST_F(DifficultyTest, StoredInThePreferencesAndNormalWhenAbsentOrUnknown) {
   for (const Case c : {Case{0, Difficulty::Level::Easy}, Case{1, Difficulty::Level::Normal},
                        Case{2, Difficulty::Level::Hard}, Case{3, Difficulty::Level::Normal},
                        Case{-1, Difficulty::Level::Normal}}) {
-    engine::Prefs::SetInt(Difficulty::kPrefsKey, c.stored);
-    EXPECT_EQ(Difficulty::Stored(), c.read) << c.stored;
+    engine::Prefs::SetInt(engine(), Difficulty::kPrefsKey, c.stored);
+    EXPECT_EQ(Difficulty::Stored(engine()), c.read) << c.stored;
   }
   // Kept across a restart: written to the file, read back by a fresh store.
-  Difficulty::Store(Difficulty::Level::Hard);
-  ASSERT_TRUE(engine::Prefs::Save());
-  engine::Prefs::Close();
-  EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Hard);
+  Difficulty::Store(engine(), Difficulty::Level::Hard);
+  ASSERT_TRUE(engine::Prefs::Save(engine()));
+  engine::Prefs::Close(engine());
+  EXPECT_EQ(Difficulty::Stored(engine()), Difficulty::Level::Hard);
 
   EXPECT_EQ(Difficulty::Parse("EASY"), Difficulty::Level::Easy);
   EXPECT_EQ(Difficulty::Parse("hard"), Difficulty::Level::Hard);

@@ -29,13 +29,13 @@ TEST_F(SettingsTest, PreferenceKeysReadTheirDefaultsAndStoredValues) {
     bool reads;
   };
   for (Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
-    engine::Prefs::SetInt("HasPlayedTutorial", c.stored);
+    engine::Prefs::SetInt(engine(), "HasPlayedTutorial", c.stored);
     EXPECT_EQ(PrefsData::HasPlayedTutorial(), c.reads) << c.stored;
   }
   PrefsData::SetLastPlayedArena(3);
   EXPECT_EQ(PrefsData::LastPlayedArena(), 3);
   PrefsData::SetHasPlayedTutorial(true);
-  EXPECT_EQ(engine::Prefs::GetInt("HasPlayedTutorial"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(engine(), "HasPlayedTutorial"), 1);
 }
 
 TEST_F(SettingsTest, TuningLoadsByNameAndKeepsWrittenValuesForTheProcess) {
@@ -119,9 +119,9 @@ TEST_F(SettingsTest, TheSoundChoiceIsSavedAtOnceAndANewRunStartsWithIt) {
   GameMode* first = nullptr;
   BuildScene([&](Engine& e, Scene&) { first = &e.CreateObject("mode").AddComponent<GameMode>(); });
   ASSERT_TRUE(first->Audio);  // the scene's first value
-  EXPECT_FALSE(engine::Prefs::HasKey("Audio"));
+  EXPECT_FALSE(engine::Prefs::HasKey(engine(), "Audio"));
   first->AudioOff();
-  const auto file = engine::Folders::PersistentData() / engine::Prefs::kFileName;
+  const auto file = engine::Folders::PersistentData(engine()) / engine::Prefs::kFileName;
   const auto saved = engine::AtomicFile::Read(file);
   ASSERT_TRUE(saved.ok()) << saved.error;
   EXPECT_NE(std::string(saved.bytes.begin(), saved.bytes.end()).find("\"Audio\": 0"),
@@ -146,7 +146,7 @@ TEST_F(SettingsTest, TheSoundChoiceIsSavedAtOnceAndANewRunStartsWithIt) {
   EXPECT_FALSE(off->activeSelf());
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
   next->AudioOn();
-  EXPECT_EQ(engine::Prefs::GetInt("Audio"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(engine(), "Audio"), 1);
 }
 
 }  // namespace

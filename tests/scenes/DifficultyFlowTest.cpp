@@ -42,9 +42,9 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
   EXPECT_EQ(ComputerFinger().speedScale, 1.0f);
 
   Click(engine(), "Canvas", "CharacterSelect/DifficultyHARD");
-  EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Hard);
+  EXPECT_EQ(Difficulty::Stored(engine()), Difficulty::Level::Hard);
   // On disk at once, before any scene load: a browser tab may be closed right after.
-  EXPECT_FALSE(engine::Prefs::Store().dirty());
+  EXPECT_FALSE(engine::Prefs::Of(engine()).dirty());
   EXPECT_TRUE(Lit("HARD"));
   EXPECT_FALSE(Lit("NORMAL"));
   EXPECT_EQ(ComputerToe().pauseScale, Difficulty::PauseScale(Difficulty::Level::Hard));
@@ -83,7 +83,7 @@ TEST_F(DifficultyFlowTest, KeyboardReachesTheChoiceWithTabAndEnter) {
   RunFrames(1);
   input->KeyUp(engine::Key::Return);
   RunFrames(1);
-  EXPECT_EQ(Difficulty::Stored(), Difficulty::Level::Easy);
+  EXPECT_EQ(Difficulty::Stored(engine()), Difficulty::Level::Easy);
   EXPECT_TRUE(Lit("EASY"));
   EXPECT_EQ(ComputerToe().pauseScale, Difficulty::PauseScale(Difficulty::Level::Easy));
 }

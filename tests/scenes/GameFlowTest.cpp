@@ -222,7 +222,8 @@ TEST_F(GameFlowTest, TheChosenArenaFillsTheFieldAndIsPreselectedNextTime) {
   ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::CharacterSelect); }, 5));
   Click(engine(), "Canvas", "CharacterSelect/Finger");  // play records the arena
   EXPECT_EQ(PrefsData::LastPlayedArena(), 2);
-  EXPECT_FALSE(engine::Prefs::Store().dirty()) << "the arena waits for a scene load to be saved";
+  EXPECT_FALSE(engine::Prefs::Of(engine()).dirty())
+      << "the arena waits for a scene load to be saved";
   ui->ShowScreen(UIScreen::home);
   Click(engine(), "Canvas", "Home/Arenas");
   auto* carousel = engine().FindObjectOfType<DIvade::UI::Carousel::CarouselManager>();

@@ -27,7 +27,7 @@ struct NullFile {
 TEST(MatchSoakTest, DrawnTuningIsInsideEveryRangeAndAcceptedAsASetting) {
   engine::LogCapture log;
   engine::Engine engine;
-  engine::Folders::SetData(ShippedAssetsFolder());
+  engine::Folders::SetData(engine, ShippedAssetsFolder());
   RegisterGameTypes();
   std::set<std::string> seen;  // NAME=VALUE
   for (int index = 0; index < 200; ++index) {

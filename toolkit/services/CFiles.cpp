@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Scripts/Data/RData.h"
+#include "engine/core/Engine.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
@@ -45,8 +46,10 @@ bool C::IsWindowsSystem() {
 }
 
 std::string C::OS_APP_DATA_PATH() {
-  if (IsWindowsSystem()) return engine::Folders::ApplicationData().string();
-  return (engine::Folders::Documents() / "Library").string();
+  // A static call: the engine running on this thread.
+  const engine::Engine& running = engine::Engine::Current();
+  if (IsWindowsSystem()) return engine::Folders::ApplicationData(running).string();
+  return (engine::Folders::Documents(running) / "Library").string();
 }
 
 std::optional<std::string> C::GetPath(std::string_view path, std::string_view name) {
@@ -71,9 +74,10 @@ int C::DeleteProductFile() {
     CDebug::Warn("Product files not deleted: '", extension, "' is not a file extension");
     return 0;
   }
-  const fs::path folder = engine::Folders::PersistentData();
+  const engine::Engine& running = engine::Engine::Current();  // a static call
+  const fs::path folder = engine::Folders::PersistentData(running);
   // Case-blind: the data folder itself is named in lower case ("knucklebout").
-  const std::string product = Lower(engine::Folders::ProductName());
+  const std::string product = Lower(engine::Folders::ProductName(running));
   int deleted = 0;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -94,10 +98,11 @@ int C::DeleteProductFile() {
 }
 
 bool C::LoadAssetDataInPrefs(std::string_view path, std::string_view key, bool checkPrefs) {
-  if (checkPrefs && !engine::Prefs::GetString(key).empty()) return false;
+  engine::Engine& running = engine::Engine::Current();  // a static call
+  if (checkPrefs && !engine::Prefs::GetString(running, key).empty()) return false;
   std::shared_ptr<engine::TextAsset> asset = engine::Resources::Load<engine::TextAsset>(path);
   if (!asset) return false;
-  engine::Prefs::SetString(key, asset->text());
+  engine::Prefs::SetString(running, key, asset->text());
   asset.reset();
   return true;
 }

@@ -193,7 +193,7 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
   }
   std::vector<uint8_t> bytes(text->bytes().begin(), text->bytes().end());
   std::shared_ptr<engine::BundleLoadRequest> load =
-      engine::AssetBundle::LoadFromMemoryAsync(std::move(bytes), path);
+      engine::AssetBundle::LoadFromMemoryAsync(engine(), std::move(bytes), path);
   fetch->operation = load;
   fetch->bundle = [load] { return load->bundle(); };
   fetching_[key] = fetch;

@@ -84,18 +84,19 @@ class LoadAssetBundle final : public Singleton<LoadAssetBundle> {
   }
 
   // A routine that loads the asset over frames into `rHandler->bundleObj` (null when the bundle
-  // lacks it). Runs on any component.
+  // lacks it). Runs on any component of the loader's engine; the loader itself may go meanwhile.
   template <class T>
-  requires std::is_base_of_v<engine::Asset, T>
-  static engine::Routine loadAsset(std::string assetPath, BundlePtr bundle,
-                                   std::shared_ptr<BundleRequestHandler> rHandler) {
+  requires std::is_base_of_v<engine::Asset, T> engine::Routine loadAsset(
+      std::string assetPath, BundlePtr bundle, std::shared_ptr<BundleRequestHandler> rHandler)
+  const {
+    engine::Engine& steppedBy = engine();  // taken before the first wait: `this` may go
     if (!bundle) {
       CDebug::Warn("AssetBundle Is Null");
       co_return;
     }
     std::shared_ptr<engine::AssetLoadRequest> request;
     try {
-      request = bundle->LoadAssetAsync<T>(assetPath);
+      request = bundle->LoadAssetAsync<T>(steppedBy, assetPath);
     } catch (const std::exception& error) {
       CDebug::Warn("Loading Asset error : ", error.what());
       co_return;

@@ -55,7 +55,9 @@ void Write(ServerDataSlot& slot, const fs::path& file) {
 }  // namespace
 
 fs::path ServerData::filePath() {
-  return engine::Folders::PersistentData() / com::varnel::data::RData::Instance().fileName;
+  // A static property: the engine running on this thread.
+  return engine::Folders::PersistentData(engine::Engine::Current()) /
+         com::varnel::data::RData::Instance().fileName;
 }
 
 ServerData& ServerData::Instance() {

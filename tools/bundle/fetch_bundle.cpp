@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
   engine::Engine engine(std::make_unique<engine::RealClock>());
   // Folders set in code belong to the running engine.
-  if (!dataDir.empty()) engine::Folders::SetPersistentData(dataDir);
+  if (!dataDir.empty()) engine::Folders::SetPersistentData(engine, dataDir);
   engine::WebRequestOptions bounds;
   bounds.timeout = std::chrono::milliseconds(timeoutMs);
   bounds.connectTimeout = std::chrono::milliseconds(std::min(timeoutMs, 10'000));

@@ -260,8 +260,8 @@ std::optional<int> ParseSoakOptions(int argc, const char* const* argv,
 // The data the game cannot do without, checked once in an engine of its own.
 engine::Result<> CheckEssentialDataOnce(const MatchSoak::Options& options) {
   engine::Engine check;
-  engine::Folders::SetData(options.assetsFolder.empty() ? ShippedAssetsFolder()
-                                                        : options.assetsFolder);
+  engine::Folders::SetData(
+      check, options.assetsFolder.empty() ? ShippedAssetsFolder() : options.assetsFolder);
   RegisterGameTypes();
   return CheckEssentialData();
 }

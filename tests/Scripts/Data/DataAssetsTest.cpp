@@ -58,13 +58,13 @@ class DataAssetsTest : public ::testing::Test {
 TEST_F(DataAssetsTest, AMissingAssetLogsNothingAndGivesAUsableRecord) {
   // The default extension is one the product-file clean-up accepts: it finds and deletes a save
   // file named with it, where a malformed extension would be refused with a warning.
-  std::string product = engine::Folders::ProductName();
+  std::string product = engine::Folders::ProductName(engine_);
   for (char& ch : product) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   const fs::path data = folder_ / product;
   fs::create_directories(data);
   const fs::path save = data / ("save" + RData::Instance().fileExtension);
   std::ofstream(save) << "x";
-  engine::Folders::SetPersistentData(data);
+  engine::Folders::SetPersistentData(engine_, data);
   EXPECT_EQ(C::DeleteProductFile(), 1);
   EXPECT_FALSE(fs::exists(save));
   EXPECT_FALSE(RData::Instance().fileName.empty());
@@ -166,8 +166,8 @@ TEST(DesktopSyncTest, ConfigIsTheMacSetOffWindows) {
 
 TEST(DesktopSyncTest, PathsJoinUnderTheirRootsAndARootedNameStandsAlone) {
   engine::Engine engine;
-  engine::Folders::SetDocuments("/docs");
-  engine::Folders::SetData("/game");
+  engine::Folders::SetDocuments(engine, "/docs");
+  engine::Folders::SetData(engine, "/game");
   FileData file;
   file.dirData.osAppDataRoamingPath = "Studio/Tool";
   file.dirData.projectAssetPath = "Config";

@@ -77,13 +77,12 @@ TEST_F(CurlBundleFetcherTest, BundleCacheDownloadsOncePerVersion) {
   const std::vector<uint8_t> archive = writer.Finish();
   server.Serve("/bundles/ver3/ui", {200, std::string(archive.begin(), archive.end())});
   testsupport::TempFolder folder;
-  engine::BundleCache cache(folder.path() / "cache", fetcher);
+  engine::BundleCache cache(engine(), folder.path() / "cache", fetcher);
   const std::string url = server.Url("/bundles/ver3/ui");
 
   for (bool expectCached : {false, true}) {
     SCOPED_TRACE(expectCached ? "second load" : "first load");
     auto download = cache.LoadFromCacheOrDownload(url, 3);
-    engine::StorageSystem::Start(download);
     ASSERT_TRUE(DriveUntil([&] { return download->isDone(); }));
     ASSERT_EQ(download->error(), "");
     ASSERT_NE(download->bundle(), nullptr);

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // Pictures and resources come from a fresh folder: assets/sprites and assets/Resources.
 class PictureLoadingTest : public rendertest::RenderFixture {
  protected:
-  PictureLoadingTest() { engine::Folders::SetData(temp_.path() / "assets"); }
+  PictureLoadingTest() { engine::Folders::SetData(engine(), temp_.path() / "assets"); }
 
   fs::path sprites() const { return temp_.path() / "assets" / "sprites"; }
   fs::path resources() const { return temp_.path() / "assets" / "Resources"; }

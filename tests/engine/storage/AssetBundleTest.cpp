@@ -135,7 +135,7 @@ TEST_F(AssetBundleTest, ALargeBundleLoadsOverSeveralFramesWithinTheBudget) {
   const std::vector<uint8_t> archive = writer.Finish();
   engine::StorageSystem::Of(engine()).SetFrameBudget(8 * 1024);
 
-  auto request = AssetBundle::LoadFromMemoryAsync(archive, "big bundle");
+  auto request = AssetBundle::LoadFromMemoryAsync(engine(), archive, "big bundle");
   EXPECT_FALSE(request->isDone());
   EXPECT_EQ(request->bundle(), nullptr);
   BundleWaiter* waiter = nullptr;
@@ -164,8 +164,8 @@ TEST_F(AssetBundleTest, ALargeBundleLoadsOverSeveralFramesWithinTheBudget) {
 TEST_F(AssetBundleTest, AnAssetLoadsAsynchronouslyWithinAFrame) {
   auto bundle = AssetBundle::LoadFromMemory(SampleBundle());
   ASSERT_TRUE(bundle);
-  auto request = bundle->LoadAssetAsync<Settings>("data/settings");
-  auto missing = bundle->LoadAssetAsync<Settings>("data/none");
+  auto request = bundle->LoadAssetAsync<Settings>(engine(), "data/settings");
+  auto missing = bundle->LoadAssetAsync<Settings>(engine(), "data/none");
   EXPECT_FALSE(request->isDone());
   RunFrames(1);
   ASSERT_TRUE(request->isDone());
@@ -277,8 +277,8 @@ TEST_F(AssetBundleTest, AHostileBundleIsRejectedByTheAsynchronousLoadToo) {
   manifest["count"] = 1;
   manifest["entries"] = json::array();
   manifest["entries"].push_back({{"path", "../x"}, {"type", "text"}, {"offset", 0}, {"size", 1}});
-  auto request =
-      AssetBundle::LoadFromMemoryAsync(BundleWriter::Assemble(manifest, Bytes("x")), "hostile");
+  auto request = AssetBundle::LoadFromMemoryAsync(
+      engine(), BundleWriter::Assemble(manifest, Bytes("x")), "hostile");
   RunFrames(1);
   ASSERT_TRUE(request->isDone());
   EXPECT_EQ(request->bundle(), nullptr);

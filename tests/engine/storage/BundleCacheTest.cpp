@@ -96,7 +96,7 @@ class BundleCacheTest : public storagetest::StorageFixture {
 
 TEST_F(BundleCacheTest, ABundleCachedAtAVersionIsNotDownloadedAgain) {
   fetcher->answers[url] = {BundleWithText("first"), ""};
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   ASSERT_TRUE(cache.ready());
 
   auto download = cache.LoadFromCacheOrDownload(url, 3);
@@ -111,7 +111,7 @@ TEST_F(BundleCacheTest, ABundleCachedAtAVersionIsNotDownloadedAgain) {
   EXPECT_TRUE(again->fromCache());
 
   // A new cache over the same folder (the game started again) still has it.
-  BundleCache restarted(folder(), fetcher);
+  BundleCache restarted(engine(), folder(), fetcher);
   auto afterRestart = restarted.LoadFromCacheOrDownload(url, 3);
   RunUntilDone(afterRestart);
   EXPECT_EQ(MessageOf(afterRestart), "first");
@@ -119,7 +119,7 @@ TEST_F(BundleCacheTest, ABundleCachedAtAVersionIsNotDownloadedAgain) {
 }
 
 TEST_F(BundleCacheTest, ANewVersionDownloadsAgainAndReplacesTheOld) {
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   fetcher->answers[url] = {BundleWithText("version 3"), ""};
   RunUntilDone(cache.LoadFromCacheOrDownload(url, 3));
   fetcher->answers[url] = {BundleWithText("version 4"), ""};
@@ -144,7 +144,7 @@ TEST_F(BundleCacheTest, CacheFileNamesAreAHashNeverTheAddress) {
       "/absolute/path/ver1/",
       "",
   };
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   for (const std::string& address : urls) {
     SCOPED_TRACE(address);
     fetcher->answers[address] = {BundleWithText(address), ""};
@@ -168,7 +168,7 @@ TEST_F(BundleCacheTest, CacheFileNamesAreAHashNeverTheAddress) {
 }
 
 TEST_F(BundleCacheTest, FailedDownloadsAreReportedAndNotCached) {
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   const std::string missing = "https://host.test/ver1/missing";
   auto notFound = cache.LoadFromCacheOrDownload(missing, 1);
   RunUntilDone(notFound);
@@ -189,7 +189,7 @@ TEST_F(BundleCacheTest, FailedDownloadsAreReportedAndNotCached) {
 }
 
 TEST_F(BundleCacheTest, ADamagedCacheFileIsDownloadedAgain) {
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   fetcher->answers[url] = {BundleWithText("good"), ""};
   RunUntilDone(cache.LoadFromCacheOrDownload(url, 3));
   const fs::path file = cache.FileFor(url);
@@ -208,7 +208,7 @@ TEST_F(BundleCacheTest, ADamagedCacheFileIsDownloadedAgain) {
 
 TEST_F(BundleCacheTest, WithoutAUsableFolderEveryLoadDownloads) {
   WriteFile(temp() / "blocked", "a file, not a folder");
-  BundleCache cache(temp() / "blocked" / "BundleCache", fetcher);
+  BundleCache cache(engine(), temp() / "blocked" / "BundleCache", fetcher);
   EXPECT_FALSE(cache.ready());
   fetcher->answers[url] = {BundleWithText("uncached"), ""};
   auto first = cache.LoadFromCacheOrDownload(url, 3);
@@ -224,16 +224,16 @@ TEST_F(BundleCacheTest, WithoutAUsableFolderEveryLoadDownloads) {
 TEST_F(BundleCacheTest, LeftoversOfAnInterruptedSaveAreRemovedAndOthersKept) {
   fetcher->answers[url] = {BundleWithText("kept"), ""};
   {
-    BundleCache cache(folder(), fetcher);
+    BundleCache cache(engine(), folder(), fetcher);
     RunUntilDone(cache.LoadFromCacheOrDownload(url, 3));
   }
-  const fs::path cached = BundleCache(folder()).FileFor(url);
+  const fs::path cached = BundleCache(engine(), folder()).FileFor(url);
   const fs::path leftover = folder() / ("." + cached.filename().string() + ".tmp-Ab12Cd");
   const fs::path foreign = folder() / ".notes.txt.tmp-Ab12Cd";  // not a cache file's
   WriteFile(leftover, "KBRC half a bundle");
   WriteFile(foreign, "someone else's");
 
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(foreign));
   auto download = cache.LoadFromCacheOrDownload(url, 3);
@@ -244,7 +244,7 @@ TEST_F(BundleCacheTest, LeftoversOfAnInterruptedSaveAreRemovedAndOthersKept) {
 }
 
 TEST_F(BundleCacheTest, WithoutAFetcherADownloadFails) {
-  BundleCache cache(folder());
+  BundleCache cache(engine(), folder());
   auto download = cache.LoadFromCacheOrDownload(url, 3);
   RunUntilDone(download);
   EXPECT_TRUE(download->isDone());
@@ -278,7 +278,7 @@ TEST(BundleCacheName, TheAddressWithoutItsVersionPart) {
 }
 
 TEST_F(BundleCacheTest, TheVersionsOfOneBundleShareOneFileTheLastDownloadKept) {
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   const std::string v3 = "https://cdn.example.test/bundles/ver3/ui";
   const std::string v4 = "https://cdn.example.test/bundles/ver4/ui";
   fetcher->answers[v3] = {BundleWithText("version 3"), ""};
@@ -300,7 +300,7 @@ TEST_F(BundleCacheTest, TheVersionsOfOneBundleShareOneFileTheLastDownloadKept) {
 TEST_F(BundleCacheTest, ItsSizeIsBoundedAndTheLeastRecentlyUsedBundlesGoFirst) {
   auto address = [](char name) { return std::string("https://cdn.test/ver1/") + name; };
   for (char name : std::string("abcd")) fetcher->answers[address(name)] = {BundleWithText("x"), ""};
-  BundleCache cache(folder(), fetcher);
+  BundleCache cache(engine(), folder(), fetcher);
   EXPECT_EQ(cache.sizeLimit(), BundleCache::kDefaultSizeLimit);
   RunUntilDone(cache.LoadFromCacheOrDownload(address('a'), 1));
   const uint64_t one = fs::file_size(cache.FileFor(address('a')));
@@ -321,7 +321,7 @@ TEST_F(BundleCacheTest, ItsSizeIsBoundedAndTheLeastRecentlyUsedBundlesGoFirst) {
   fs::last_write_time(cache.FileFor(address('a')), fs::file_time_type::clock::now());
   fs::last_write_time(cache.FileFor(address('c')),
                       fs::file_time_type::clock::now() - std::chrono::hours(1));
-  BundleCache restarted(folder(), fetcher);
+  BundleCache restarted(engine(), folder(), fetcher);
   restarted.SetSizeLimit(2 * one + one / 2);
   RunUntilDone(restarted.LoadFromCacheOrDownload(address('d'), 1));
   EXPECT_EQ(cached(), "a--d");

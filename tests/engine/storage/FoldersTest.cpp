@@ -44,14 +44,14 @@ class ScopedEnvironment {
 
 class FoldersTest : public storagetest::StorageFixture {
  protected:
-  FoldersTest() { Folders::ResetToDefaults(); }
+  FoldersTest() { Folders::ResetToDefaults(engine()); }
 };
 
 TEST_F(FoldersTest, EachFolderIsTheSetOneThenItsVariableThenTheXdgDefault) {
   struct Case {
     const char* what;
-    fs::path (*folder)();
-    void (*set)(fs::path);
+    fs::path (*folder)(const engine::Engine&);
+    void (*set)(engine::Engine&, fs::path);
     const char* variable;
     std::vector<std::pair<const char*, std::optional<std::string>>> xdg;
     fs::path expectedDefault;
@@ -100,17 +100,17 @@ TEST_F(FoldersTest, EachFolderIsTheSetOneThenItsVariableThenTheXdgDefault) {
     vars.push_back({"HOME", "/home/u"});
     vars.push_back({c.variable, std::nullopt});
     ScopedEnvironment env(vars);
-    EXPECT_EQ(c.folder(), c.expectedDefault);
+    EXPECT_EQ(c.folder(engine()), c.expectedDefault);
     {
       ScopedEnvironment emptyVariable(Vars{{c.variable, ""}});
-      EXPECT_EQ(c.folder(), c.expectedDefault) << "an empty variable counts as unset";
+      EXPECT_EQ(c.folder(engine()), c.expectedDefault) << "an empty variable counts as unset";
     }
     ScopedEnvironment variable(Vars{{c.variable, "/from/variable"}});
-    EXPECT_EQ(c.folder(), "/from/variable");
-    c.set(temp() / "set");
-    EXPECT_EQ(c.folder(), temp() / "set");
-    c.set({});
-    EXPECT_EQ(c.folder(), "/from/variable");
+    EXPECT_EQ(c.folder(engine()), "/from/variable");
+    c.set(engine(), temp() / "set");
+    EXPECT_EQ(c.folder(engine()), temp() / "set");
+    c.set(engine(), {});
+    EXPECT_EQ(c.folder(engine()), "/from/variable");
   }
 }
 
@@ -122,30 +122,30 @@ TEST_F(FoldersTest, DocumentsFollowTheUserDirsFile) {
   ScopedEnvironment env({{"HOME", "/home/u"},
                          {"XDG_CONFIG_HOME", (temp() / "config").string()},
                          {"KNUCKLEBOUT_DOCUMENTS_DIR", std::nullopt}});
-  EXPECT_EQ(Folders::Documents(), "/home/u/Papiere");
+  EXPECT_EQ(Folders::Documents(engine()), "/home/u/Papiere");
   WriteFile(temp() / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
-  EXPECT_EQ(Folders::Documents(), "/srv/docs");
+  EXPECT_EQ(Folders::Documents(engine()), "/srv/docs");
   WriteFile(temp() / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"relative/docs\"\n");
-  EXPECT_EQ(Folders::Documents(), "/home/u/Documents");
+  EXPECT_EQ(Folders::Documents(engine()), "/home/u/Documents");
 }
 
 TEST_F(FoldersTest, TheDataFolderIsSetThenItsVariableThenTheShippedAssets) {
   ScopedEnvironment env(Vars{{"KNUCKLEBOUT_ASSETS_DIR", std::nullopt}});
-  EXPECT_EQ(Folders::Data().filename(), "assets");
+  EXPECT_EQ(Folders::Data(engine()).filename(), "assets");
   {
     ScopedEnvironment variable(Vars{{"KNUCKLEBOUT_ASSETS_DIR", "/opt/game/assets"}});
-    EXPECT_EQ(Folders::Data(), "/opt/game/assets");
-    Folders::SetData(temp());
-    EXPECT_EQ(Folders::Data(), temp());
+    EXPECT_EQ(Folders::Data(engine()), "/opt/game/assets");
+    Folders::SetData(engine(), temp());
+    EXPECT_EQ(Folders::Data(engine()), temp());
   }
 }
 
 TEST_F(FoldersTest, TheProductNameCanBeSet) {
-  EXPECT_EQ(Folders::ProductName(), "Knucklebout");
-  Folders::SetProductName("Other");
-  EXPECT_EQ(Folders::ProductName(), "Other");
-  Folders::ResetToDefaults();
-  EXPECT_EQ(Folders::ProductName(), "Knucklebout");
+  EXPECT_EQ(Folders::ProductName(engine()), "Knucklebout");
+  Folders::SetProductName(engine(), "Other");
+  EXPECT_EQ(Folders::ProductName(engine()), "Other");
+  Folders::ResetToDefaults(engine());
+  EXPECT_EQ(Folders::ProductName(engine()), "Knucklebout");
 }
 
 }  // namespace

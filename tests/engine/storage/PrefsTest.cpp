@@ -14,9 +14,11 @@
 #include "engine/core/LogCapture.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BundleCache.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/PrefsStore.h"
+#include "engine/storage/StorageSystem.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextLayout.h"
 #include "tests/engine/storage/StorageFixture.h"
@@ -33,30 +35,46 @@ class PrefsTest : public storagetest::StorageFixture {
   fs::path file() const { return temp() / "data" / "prefs.json"; }
 };
 
-// Each layer's state of an engine is reached through that engine, whichever engine runs on the
-// thread: the second engine made here is the running one, the fixture's is reached by Of().
+// Each layer's state of an engine is reached through the engine given, whichever engine runs on
+// the thread: the second engine made here is the running one, and the fixture's is given.
 TEST_F(PrefsTest, EachEnginesStateIsReachedThroughItWhicheverRuns) {
   engine::Engine& first = engine();
   engine::Engine second;
-  engine::Folders::SetPersistentData(temp() / "second");
+  engine::Folders::SetPersistentData(second, temp() / "second");
   ASSERT_EQ(&engine::Engine::Current(), &second);
 
-  Prefs::Of(first).SetInt("arena", 3);
-  ASSERT_TRUE(Prefs::Of(first).Save());
+  Prefs::SetInt(first, "arena", 3);
+  ASSERT_TRUE(Prefs::Save(first));
   EXPECT_EQ(PrefsStore(file()).GetInt("arena", -1), 3);  // the first engine's folder
-  EXPECT_EQ(Prefs::GetInt("arena", -1), -1);             // the running engine's store
-  Prefs::SetInt("arena", 5);
-  EXPECT_EQ(&Prefs::Store(), &Prefs::Of(second));
+  EXPECT_EQ(Prefs::GetInt(second, "arena", -1), -1);     // the second engine's store
+  Prefs::SetInt(second, "arena", 5);
   EXPECT_EQ(Prefs::Of(first).GetInt("arena", -1), 3);
+  EXPECT_EQ(PrefsStore(temp() / "second" / "prefs.json").GetInt("arena", -1), -1)
+      << "nothing saved yet";
 
   engine::SpriteLibrary::Of(first).SetFolder(temp() / "pictures");
   engine::FontLibrary::Of(first).SetFolder(temp() / "fonts");
   EXPECT_EQ(engine::SpriteLibrary::Of(first).Folder(), temp() / "pictures");
   EXPECT_EQ(engine::FontLibrary::Of(first).folder(), temp() / "fonts");
   EXPECT_NE(engine::SpriteLibrary::Folder(), temp() / "pictures");
-  EXPECT_NE(engine::FontLibrary::folder(), temp() / "fonts");
+  EXPECT_NE(engine::FontLibrary::Of(second).folder(), temp() / "fonts");
   EXPECT_NE(&engine::TextLayout::Of(first), &engine::TextLayout::Shared());
   EXPECT_EQ(&engine::TextLayout::Of(second), &engine::TextLayout::Shared());
+}
+
+// The storage service of an engine that is not the thread's newest saves that engine's
+// preferences before its scene loads and keeps its bundles in that engine's folder.
+TEST_F(PrefsTest, AnEngineSavesAndCachesInItsOwnFoldersWhileANewerOneRuns) {
+  engine::Engine& first = engine();
+  engine::Engine second;
+  engine::Folders::SetPersistentData(second, temp() / "second");
+  Prefs::SetInt(first, "arena", 2);
+  Prefs::SetInt(second, "arena", 9);
+  first.LoadSceneNow("Next", [](engine::Engine&, engine::Scene&) {});
+  EXPECT_EQ(PrefsStore(file()).GetInt("arena", -1), 2) << "saved by the first engine's load";
+  EXPECT_FALSE(fs::exists(temp() / "second" / "prefs.json")) << "the second engine loaded nothing";
+  EXPECT_EQ(engine::StorageSystem::Of(first).bundleCache().folder(),
+            temp() / "data" / "BundleCache");
 }
 
 TEST_F(PrefsTest, ValuesSurviveARestartOfTheStore) {
@@ -421,14 +439,14 @@ TEST_F(PrefsTest, ASaveCutOffAtAnyByteLeavesThePreviousFile) {
 }
 
 TEST_F(PrefsTest, TheGameStoreIsSavedBeforeASceneLoadAndWhenTheEngineEnds) {
-  Prefs::SetInt("LastPlayedArena", 4);
-  Prefs::SetString("player", "Ana");
+  Prefs::SetInt(engine(), "LastPlayedArena", 4);
+  Prefs::SetString(engine(), "player", "Ana");
   EXPECT_FALSE(fs::exists(file()));
 
   BuildScene([](engine::Engine&, engine::Scene&) {}, "Next");
   EXPECT_EQ(PrefsStore(file()).GetInt("LastPlayedArena"), 4);
 
-  Prefs::SetInt("HasPlayedTutorial", 1);
+  Prefs::SetInt(engine(), "HasPlayedTutorial", 1);
   engine_.reset();
   PrefsStore saved(file());
   EXPECT_EQ(saved.GetInt("HasPlayedTutorial"), 1);
@@ -437,10 +455,10 @@ TEST_F(PrefsTest, TheGameStoreIsSavedBeforeASceneLoadAndWhenTheEngineEnds) {
 
 TEST_F(PrefsTest, TheGameStoreFollowsThePersistentDataFolder) {
   WriteFile(temp() / "elsewhere" / "prefs.json", R"({"LastPlayedArena": 6})");
-  Prefs::Close();
-  engine::Folders::SetPersistentData(temp() / "elsewhere");
-  EXPECT_EQ(Prefs::GetInt("LastPlayedArena"), 6);
-  EXPECT_EQ(Prefs::Store().file(), temp() / "elsewhere" / "prefs.json");
+  Prefs::Close(engine());
+  engine::Folders::SetPersistentData(engine(), temp() / "elsewhere");
+  EXPECT_EQ(Prefs::GetInt(engine(), "LastPlayedArena"), 6);
+  EXPECT_EQ(Prefs::Of(engine()).file(), temp() / "elsewhere" / "prefs.json");
 }
 
 }  // namespace

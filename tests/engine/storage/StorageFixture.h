@@ -19,10 +19,10 @@ namespace storagetest {
 class StorageFixture : public testsupport::HeadlessFixture {
  protected:
   StorageFixture() {
-    engine::Folders::SetData(temp_.path() / "assets");
-    engine::Folders::SetPersistentData(temp_.path() / "data");
-    engine::Folders::SetApplicationData(temp_.path() / "appdata");
-    engine::Folders::SetDocuments(temp_.path() / "documents");
+    engine::Folders::SetData(engine(), temp_.path() / "assets");
+    engine::Folders::SetPersistentData(engine(), temp_.path() / "data");
+    engine::Folders::SetApplicationData(engine(), temp_.path() / "appdata");
+    engine::Folders::SetDocuments(engine(), temp_.path() / "documents");
   }
   ~StorageFixture() override {
     engine_.reset();  // saves the preferences while their folder is still there

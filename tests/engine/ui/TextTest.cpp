@@ -224,8 +224,8 @@ TEST_F(TextTest, PreferredSizeGrowsWithTheTextAndWrapping) {
 // Kerning is remembered per pair and size: asking at one size in between must not change the
 // answers at another, and each size answers as a font never asked before does.
 TEST_F(TextTest, KerningIsRememberedPerPairAndSize) {
-  const std::filesystem::path file =
-      engine::FontLibrary::folder() / (std::string(engine::FontLibrary::kDefaultFont) + ".ttf");
+  const std::filesystem::path file = engine::FontLibrary::Of(engine()).folder() /
+                                     (std::string(engine::FontLibrary::kDefaultFont) + ".ttf");
   const auto shared = engine::Font::Load(file, "shared");
   ASSERT_NE(shared, nullptr);
   // ASCII pairs and pairs beyond it (kept apart inside the font).

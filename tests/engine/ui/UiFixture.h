@@ -31,7 +31,8 @@ class UiFixture : public testsupport::HeadlessFixture {
   UiFixture()
       : input_(&engine().AddSystem<engine::Input>()),
         render_(&engine().AddSystem<engine::RenderSystem>(kOutWidth, kOutHeight)) {
-    engine::FontLibrary::SetFolder(engine::Folders::ProgramData() / "assets" / "fonts");
+    engine::FontLibrary::Of(engine()).SetFolder(engine::Folders::ProgramData() / "assets" /
+                                                "fonts");
     render_->SetBackgroundColor(engine::Color::Black());
   }
 

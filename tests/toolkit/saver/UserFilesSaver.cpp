@@ -79,20 +79,21 @@ std::vector<uint8_t> BundleFor(int32_t round) {
 // The game as far as its user files go: an engine over `folder`, every file loaded.
 struct Game {
   explicit Game(const fs::path& folder) : fetcher(std::make_shared<ImmediateFetcher>()) {
-    engine::Folders::SetData(folder / "assets");  // none: the toolkit's settings take defaults
-    engine::Folders::SetPersistentData(folder);
-    engine::Folders::SetApplicationData(folder / "appdata");
-    engine::Folders::SetDocuments(folder / "documents");
+    engine::Folders::SetData(engine,
+                             folder / "assets");  // none: the toolkit's settings take defaults
+    engine::Folders::SetPersistentData(engine, folder);
+    engine::Folders::SetApplicationData(engine, folder / "appdata");
+    engine::Folders::SetDocuments(engine, folder / "documents");
     storage = &engine::StorageSystem::Of(engine);
     storage->SetBundleFetcher(fetcher);
-    round = Prefs::GetInt(userfiles::kRoundKey);
+    round = Prefs::GetInt(engine, userfiles::kRoundKey);
     DIvade::ServerData::Instance();
   }
 
   void SavePrefs(int32_t n) {
-    Prefs::SetInt(userfiles::kRoundKey, n);
-    Prefs::SetString(userfiles::kCheckKey, userfiles::PrefsCheck(n));
-    saved = Prefs::Save();
+    Prefs::SetInt(engine, userfiles::kRoundKey, n);
+    Prefs::SetString(engine, userfiles::kCheckKey, userfiles::PrefsCheck(n));
+    saved = Prefs::Save(engine);
   }
   // The bundle of round n, downloaded and cached; false when no bundle came.
   bool LoadBundle(int32_t n) {
@@ -167,8 +168,8 @@ int Fail(const fs::path& folder, const std::string& store, const char* bytes) {
     const int32_t n = game.round + 1;
     if (store == "prefs") {
       game.SavePrefs(n);
-      wentOn = !game.saved && Prefs::GetInt(userfiles::kRoundKey) == n &&
-               Prefs::GetString(userfiles::kCheckKey) == userfiles::PrefsCheck(n);
+      wentOn = !game.saved && Prefs::GetInt(game.engine, userfiles::kRoundKey) == n &&
+               Prefs::GetString(game.engine, userfiles::kCheckKey) == userfiles::PrefsCheck(n);
     } else if (store == "serverdata") {
       DIvade::ServerData::Instance().SaveData();
       wentOn = true;

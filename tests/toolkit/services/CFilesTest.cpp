@@ -27,8 +27,8 @@ class CFilesTest : public testsupport::HeadlessFixture {
     DIvade::CDebug::Core();
     fs::create_directories(data_);
     fs::create_directories(root_ / "Resources");
-    engine::Folders::SetPersistentData(data_);
-    engine::Folders::SetDocuments(root_ / "docs");
+    engine::Folders::SetPersistentData(engine(), data_);
+    engine::Folders::SetDocuments(engine(), root_ / "docs");
     engine::Resources::SetRoot(root_ / "Resources");
     log_.Clear();
   }
@@ -66,11 +66,11 @@ TEST_F(CFilesTest, DeletesOnlyTheProductsOwnFilesDirectlyInTheDataFolder) {
 TEST_F(CFilesTest, DeletesNothingOutsideAProductFolderOrForANonExtension) {
   const fs::path elsewhere = root_ / "Unrelated";
   Touch(elsewhere / "save.dat");
-  engine::Folders::SetPersistentData(elsewhere);
+  engine::Folders::SetPersistentData(engine(), elsewhere);
   EXPECT_EQ(C::DeleteProductFile(), 0);
   EXPECT_TRUE(fs::exists(elsewhere / "save.dat"));
 
-  engine::Folders::SetPersistentData(data_);
+  engine::Folders::SetPersistentData(engine(), data_);
   Touch(data_ / "noextension");
   for (const char* extension : {"", ".", "/..", ".a/b"}) {
     RData::Instance().fileExtension = extension;
@@ -84,13 +84,13 @@ TEST_F(CFilesTest, AssetTextIsCopiedIntoPrefsUnlessAlreadyThere) {
   Touch(root_ / "Resources" / "Texts" / "Rules.txt", "be kind");
   EXPECT_FALSE(C::LoadAssetDataInPrefs("Texts/Missing", "rules", false));
   EXPECT_TRUE(C::LoadAssetDataInPrefs("Texts/Rules", "rules", true));
-  EXPECT_EQ(engine::Prefs::GetString("rules"), "be kind");
+  EXPECT_EQ(engine::Prefs::GetString(engine(), "rules"), "be kind");
 
-  engine::Prefs::SetString("rules", "edited");
+  engine::Prefs::SetString(engine(), "rules", "edited");
   EXPECT_FALSE(C::LoadAssetDataInPrefs("Texts/Rules", "rules", true));
-  EXPECT_EQ(engine::Prefs::GetString("rules"), "edited");
+  EXPECT_EQ(engine::Prefs::GetString(engine(), "rules"), "edited");
   EXPECT_TRUE(C::LoadAssetDataInPrefs("Texts/Rules", "rules", false));
-  EXPECT_EQ(engine::Prefs::GetString("rules"), "be kind");
+  EXPECT_EQ(engine::Prefs::GetString(engine(), "rules"), "be kind");
 }
 
 TEST_F(CFilesTest, PathFindsASubfolderByPartOfItsName) {

@@ -177,7 +177,7 @@ TEST(DebugPropertiesTest, ColourHexIsUpperCaseRgbWithoutAlpha) {
 class DebugChannelTest : public testsupport::HeadlessFixture {
  protected:
   // The shipped assets, wherever the test runs from.
-  DebugChannelTest() { engine::Folders::SetData(toolkittest::ShippedAssetsFolder()); }
+  DebugChannelTest() { engine::Folders::SetData(engine(), toolkittest::ShippedAssetsFolder()); }
 };
 
 TEST_F(DebugChannelTest, EachChannelLogsForItsOwnRecord) {

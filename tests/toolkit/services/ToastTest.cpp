@@ -37,7 +37,9 @@ class GuiProbe final : public engine::Component {
 
 class ToastTest : public testsupport::HeadlessFixture {
  protected:
-  ToastTest() { engine::FontLibrary::SetFolder(toolkittest::ShippedAssetsFolder() / "fonts"); }
+  ToastTest() {
+    engine::FontLibrary::Of(engine()).SetFolder(toolkittest::ShippedAssetsFolder() / "fonts");
+  }
 
   // GUI callbacks run in the order the components were made.
   GuiProbe& Probe(std::function<void()> onGui) {

@@ -150,15 +150,15 @@ NextStart StartFrom(const fs::path& folder, int32_t oldestBundle = 1) {
   engine::LogCapture log;
   {
     engine::Engine engine;
-    engine::Folders::SetData(folder / "assets");
-    engine::Folders::SetPersistentData(folder);
-    engine::Folders::SetApplicationData(folder / "appdata");
-    engine::Folders::SetDocuments(folder / "documents");
+    engine::Folders::SetData(engine, folder / "assets");
+    engine::Folders::SetPersistentData(engine, folder);
+    engine::Folders::SetApplicationData(engine, folder / "appdata");
+    engine::Folders::SetDocuments(engine, folder / "documents");
     engine::StorageSystem& storage = engine::StorageSystem::Of(engine);
 
-    start.round = Prefs::GetInt(userfiles::kRoundKey);
-    start.prefsWhole = start.round == 0 ? !Prefs::HasKey(userfiles::kCheckKey)
-                                        : Prefs::GetString(userfiles::kCheckKey) ==
+    start.round = Prefs::GetInt(engine, userfiles::kRoundKey);
+    start.prefsWhole = start.round == 0 ? !Prefs::HasKey(engine, userfiles::kCheckKey)
+                                        : Prefs::GetString(engine, userfiles::kCheckKey) ==
                                               userfiles::PrefsCheck(start.round);
 
     DIvade::ServerData::Instance();
@@ -287,7 +287,8 @@ TEST_F(UserFilesTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheGameGoesOn) {
     fs::path file;
     const char* warning;
   };
-  const engine::BundleCache cache(folder() / "BundleCache");
+  engine::Engine engine;  // the cache only names its file here
+  const engine::BundleCache cache(engine, folder() / "BundleCache");
   const Store stores[] = {
       {"prefs", "prefs.json", "Preferences not saved"},
       {"serverdata", "VarnelData", "ServerData could not be saved"},
