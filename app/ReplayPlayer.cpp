@@ -63,6 +63,9 @@ engine::Result<> ReplayPlayer::ApplyTuning(
 }
 
 engine::Result<> ReplayPlayer::CheckChoices(const ReplayFile::Header& header) {
+  if (header.startScene < 0 || header.startScene >= kSceneCount)
+    return engine::Failure("the recording starts in scene " + std::to_string(header.startScene) +
+                           ", and the game has scenes 0 to " + std::to_string(kSceneCount - 1));
   if (header.startScene != GameMode::kGameScene) return {};
   auto data = GameData::Instance();
   const size_t arenas = data ? data->gameArenas.size() : 0;

@@ -40,8 +40,8 @@ class ReplayPlayer final : public engine::EngineSystem {
   [[nodiscard]] static engine::Result<> ApplyTuning(
       const ReplayFile::Header& header,
       const std::vector<std::pair<std::string, std::string>>& settings);
-  // Refuses the recorded choices the game cannot start from (an arena the catalogue does not
-  // hold). Call in the running engine (game types installed).
+  // Refuses the recorded choices the game cannot start from (a scene the build list does not
+  // hold, an arena the catalogue does not hold). Call in the running engine (game types installed).
   [[nodiscard]] static engine::Result<> CheckChoices(const ReplayFile::Header& header);
   // Opens the scenes as a recording with `header` begins: the computer's difficulty stored,
   // the menu, and the game scene entered with the recorded choices when it starts there. When

@@ -276,6 +276,10 @@ TEST_F(ReplayTest, RecordedChoicesTheGameRefusesExitTwoWithOneLine) {
        "the recording starts in arena 99, and the game has"},
       {"arena -1", [](ReplayFile::Header& h) { h.arena = -1; },
        "the recording starts in arena -1, and the game has"},
+      {"scene 3", [](ReplayFile::Header& h) { h.startScene = 3; },
+       "the recording starts in scene 3, and the game has scenes 0 to 2"},
+      {"scene -1", [](ReplayFile::Header& h) { h.startScene = -1; },
+       "the recording starts in scene -1, and the game has scenes 0 to 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
