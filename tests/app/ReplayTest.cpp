@@ -527,3 +527,52 @@ TEST_F(ReplayTest, OnAFullDiskTheRecordingShownIsTheRecordingKept) {
 }
 
 }  // namespace
+
+// Recordings on disk hold each input event as its kind, then only the fields that kind carries,
+// in this order: id and code as 32-bit words, the position and the value as floats, the name as
+// a text.
+TEST(ReplayFile, EachInputKindIsStoredWithItsOwnFieldsOnly) {
+  using Kind = engine::InputEvent::Kind;
+  const struct {
+    Kind kind;
+    std::string fields;
+  } cases[] = {
+      {Kind::Press, "id position"},
+      {Kind::Move, "id position"},
+      {Kind::Release, "id"},
+      {Kind::MouseDown, "id position"},
+      {Kind::MouseUp, "id"},
+      {Kind::KeyDown, "code"},
+      {Kind::KeyUp, "code"},
+      {Kind::PadAxis, "id code value"},
+      {Kind::PadButton, "id code value"},
+      {Kind::PadRemove, "id"},
+      {Kind::Override, "value name"},
+      {Kind::ClearOverride, "name"},
+      {Kind::CancelAll, ""},
+  };
+  static_assert(std::size(cases) == engine::InputEvent::kKindCount);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    ReplayFile::Frame frame;
+    frame.delta = 0.5f;
+    frame.events = {{c.kind, 3, 7, {1.5f, -2}, 0.25f, "Horizontal"}};
+    const std::vector<uint8_t> chunk = ReplayFile::EncodeFrames(std::span(&frame, 1), {1, {}});
+    // Before the event: the chunk's head (5 bytes), the frame count (4), the frame's flags (1)
+    // and its time (4); after it, the checkpoint (8 + 5 * 8) and the checksum (4).
+    ASSERT_GT(chunk.size(), 14u + 52u);
+    const std::vector<uint8_t> stored(chunk.begin() + 14, chunk.end() - 52);
+    engine::ByteWriter want;
+    want.WriteUInt8(static_cast<uint8_t>(c.kind));
+    const auto has = [&](const char* field) { return c.fields.find(field) != std::string::npos; };
+    if (has("id")) want.WriteInt32(3);
+    if (has("code")) want.WriteInt32(7);
+    if (has("position")) {
+      want.WriteFloat(1.5f);
+      want.WriteFloat(-2);
+    }
+    if (has("value")) want.WriteFloat(0.25f);
+    if (has("name")) want.WriteString("Horizontal");
+    EXPECT_EQ(stored, want.bytes());
+  }
+}

@@ -141,6 +141,52 @@ TEST(NetMessage, AnOpeningOfAnotherProtocolStillNamesItsVersion) {
   EXPECT_EQ(join.gameVersion, "9.0.0");
 }
 
+// A message carries each input event as its kind, then only the fields that kind carries, in
+// this order: id and code as a byte each, the position and the value as floats. The override
+// kinds, which no peer takes, go out as their kind and an id byte, as they always have.
+TEST(NetMessage, EachInputKindIsSentWithItsOwnFieldsOnly) {
+  const struct {
+    Kind kind;
+    std::string fields;
+  } cases[] = {
+      {Kind::Press, "id position"},
+      {Kind::Move, "id position"},
+      {Kind::Release, "id"},
+      {Kind::MouseDown, "id position"},
+      {Kind::MouseUp, "id"},
+      {Kind::KeyDown, "code"},
+      {Kind::KeyUp, "code"},
+      {Kind::PadAxis, "id code value"},
+      {Kind::PadButton, "id code value"},
+      {Kind::PadRemove, "id"},
+      {Kind::Override, "id"},
+      {Kind::ClearOverride, "id"},
+      {Kind::CancelAll, ""},
+  };
+  static_assert(std::size(cases) == engine::InputEvent::kKindCount);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    engine::InputEvent e = Event(c.kind, 3, 7, {1.5f, -2}, 0.25f);
+    e.name = "Horizontal";
+    const std::vector<uint8_t> bytes = M::Encode(M::Inputs{1, 0, {{e}}});
+    // Before the event: the type, the first frame, the acknowledged frame, the frame count and
+    // the frame's event count.
+    ASSERT_GT(bytes.size(), 19u);
+    const std::vector<uint8_t> sent(bytes.begin() + 19, bytes.end());
+    engine::ByteWriter want;
+    want.WriteUInt8(static_cast<uint8_t>(c.kind));
+    const auto has = [&](const char* field) { return c.fields.find(field) != std::string::npos; };
+    if (has("id")) want.WriteUInt8(3);
+    if (has("code")) want.WriteUInt8(7);
+    if (has("position")) {
+      want.WriteFloat(1.5f);
+      want.WriteFloat(-2);
+    }
+    if (has("value")) want.WriteFloat(0.25f);
+    EXPECT_EQ(sent, want.bytes());
+  }
+}
+
 TEST(RoomCode, CodesAreDrawnFromTheAlphabetAndReadBackHoweverTyped) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
