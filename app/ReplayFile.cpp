@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputEventFields.h"
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
 #include "engine/storage/Crc32.h"
@@ -37,48 +38,32 @@ void AppendChunk(std::vector<uint8_t>& out, ReplayFile::ChunkType type,
   out.insert(out.end(), tail.bytes().begin(), tail.bytes().end());
 }
 
-bool UsesPosition(Kind kind) {
-  return kind == Kind::Press || kind == Kind::Move || kind == Kind::MouseDown;
-}
-bool UsesCode(Kind kind) {
-  return kind == Kind::KeyDown || kind == Kind::KeyUp || kind == Kind::PadAxis ||
-         kind == Kind::PadButton;
-}
-bool UsesId(Kind kind) {
-  return kind != Kind::KeyDown && kind != Kind::KeyUp && kind != Kind::Override &&
-         kind != Kind::ClearOverride && kind != Kind::CancelAll;
-}
-bool UsesValue(Kind kind) {
-  return kind == Kind::PadAxis || kind == Kind::PadButton || kind == Kind::Override;
-}
-bool UsesName(Kind kind) {
-  return kind == Kind::Override || kind == Kind::ClearOverride;
-}
-
 void WriteEvent(engine::ByteWriter& w, const engine::InputEvent& e) {
+  const auto fields = engine::InputEventFields::Of(e.kind);
   w.WriteUInt8(static_cast<uint8_t>(e.kind));
-  if (UsesId(e.kind)) w.WriteInt32(e.id);
-  if (UsesCode(e.kind)) w.WriteInt32(e.code);
-  if (UsesPosition(e.kind)) {
+  if (fields.id) w.WriteInt32(e.id);
+  if (fields.code) w.WriteInt32(e.code);
+  if (fields.position) {
     w.WriteFloat(e.position.x);
     w.WriteFloat(e.position.y);
   }
-  if (UsesValue(e.kind)) w.WriteFloat(e.value);
-  if (UsesName(e.kind)) w.WriteString(e.name);
+  if (fields.value) w.WriteFloat(e.value);
+  if (fields.name) w.WriteString(e.name);
 }
 
 bool ReadEvent(engine::ByteReader& r, engine::InputEvent& e) {
   const uint8_t kind = r.ReadUInt8();
   if (kind >= engine::InputEvent::kKindCount) return false;
   e.kind = static_cast<Kind>(kind);
-  if (UsesId(e.kind)) e.id = r.ReadInt32();
-  if (UsesCode(e.kind)) e.code = r.ReadInt32();
-  if (UsesPosition(e.kind)) {
+  const auto fields = engine::InputEventFields::Of(e.kind);
+  if (fields.id) e.id = r.ReadInt32();
+  if (fields.code) e.code = r.ReadInt32();
+  if (fields.position) {
     e.position.x = r.ReadFloat();
     e.position.y = r.ReadFloat();
   }
-  if (UsesValue(e.kind)) e.value = r.ReadFloat();
-  if (UsesName(e.kind)) e.name = r.ReadString();
+  if (fields.value) e.value = r.ReadFloat();
+  if (fields.name) e.name = r.ReadString();
   return r.ok();
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/input/Gamepad.h"
+#include "engine/input/InputEventFields.h"
 #include "engine/input/Key.h"
 #include "engine/storage/ByteReader.h"
 #include "engine/storage/ByteWriter.h"
@@ -20,18 +21,12 @@ constexpr int kMaxPadId = 15;
 // pointer may sit a little outside it.
 constexpr float kMaxCoordinate = 65536.0f;
 
-bool UsesPosition(Kind kind) {
-  return kind == Kind::Press || kind == Kind::Move || kind == Kind::MouseDown;
-}
-bool UsesCode(Kind kind) {
-  return kind == Kind::KeyDown || kind == Kind::KeyUp || kind == Kind::PadAxis ||
-         kind == Kind::PadButton;
-}
-bool UsesId(Kind kind) {
-  return kind != Kind::KeyDown && kind != Kind::KeyUp && kind != Kind::CancelAll;
-}
-bool UsesValue(Kind kind) {
-  return kind == Kind::PadAxis || kind == Kind::PadButton;
+// The fields of an event a message carries: those of its kind, without the name, since only the
+// override kinds have one and no peer takes them; those two go out as their kind and an id byte,
+// as they always have, and are refused on arrival.
+engine::InputEventFields WireFields(const engine::InputEvent& e) {
+  if (!NetMessage::IsPlayerInput(e)) return {.id = true};
+  return engine::InputEventFields::Of(e.kind);
 }
 
 bool ValidEvent(const engine::InputEvent& e) {
@@ -55,33 +50,35 @@ bool ValidEvent(const engine::InputEvent& e) {
   }
   // Pointer events; the comparisons refuse NaN too.
   if (e.id < 0 || e.id > kMaxPointerId) return false;
-  if (UsesPosition(e.kind))
+  if (engine::InputEventFields::Of(e.kind).position)
     return std::abs(e.position.x) <= kMaxCoordinate && std::abs(e.position.y) <= kMaxCoordinate;
   return true;
 }
 
 void WriteEvent(engine::ByteWriter& w, const engine::InputEvent& e) {
+  const engine::InputEventFields fields = WireFields(e);
   w.WriteUInt8(static_cast<uint8_t>(e.kind));
-  if (UsesId(e.kind)) w.WriteUInt8(static_cast<uint8_t>(e.id));
-  if (UsesCode(e.kind)) w.WriteUInt8(static_cast<uint8_t>(e.code));
-  if (UsesPosition(e.kind)) {
+  if (fields.id) w.WriteUInt8(static_cast<uint8_t>(e.id));
+  if (fields.code) w.WriteUInt8(static_cast<uint8_t>(e.code));
+  if (fields.position) {
     w.WriteFloat(e.position.x);
     w.WriteFloat(e.position.y);
   }
-  if (UsesValue(e.kind)) w.WriteFloat(e.value);
+  if (fields.value) w.WriteFloat(e.value);
 }
 
 bool ReadEvent(engine::ByteReader& r, engine::InputEvent& e) {
   const uint8_t kind = r.ReadUInt8();
   if (kind >= engine::InputEvent::kKindCount) return false;
   e.kind = static_cast<Kind>(kind);
-  if (UsesId(e.kind)) e.id = r.ReadUInt8();
-  if (UsesCode(e.kind)) e.code = r.ReadUInt8();
-  if (UsesPosition(e.kind)) {
+  const engine::InputEventFields fields = WireFields(e);
+  if (fields.id) e.id = r.ReadUInt8();
+  if (fields.code) e.code = r.ReadUInt8();
+  if (fields.position) {
     e.position.x = r.ReadFloat();
     e.position.y = r.ReadFloat();
   }
-  if (UsesValue(e.kind)) e.value = r.ReadFloat();
+  if (fields.value) e.value = r.ReadFloat();
   return r.ok() && ValidEvent(e);
 }
 
