@@ -356,10 +356,11 @@ class SweepFiles {
   SweepFiles(const SweepFiles&) = delete;
   SweepFiles& operator=(const SweepFiles&) = delete;
 
-  // Opens matches.csv and writes its head: "" or the error.
-  std::string Open(const std::filesystem::path& csvFile) {
+  // Opens matches.csv and writes its head.
+  engine::Result<> Open(const std::filesystem::path& csvFile) {
     csv_ = std::fopen(csvFile.c_str(), "w");
-    if (!csv_) return "cannot write " + csvFile.string() + ": " + std::strerror(errno);
+    if (!csv_)
+      return engine::Failure("cannot write " + csvFile.string() + ": " + std::strerror(errno));
     std::string head = "point";
     for (const BalanceLab::Sweep& s : options_.sweeps) head += ',' + s.name;
     Write(head + ",match,seed,fingerScore,footScore,winner,frames,shots,hits,finished\n");
@@ -387,17 +388,18 @@ class SweepFiles {
     return true;
   }
 
-  // Makes matches.csv durable and writes summary.json beside it: "" or the error.
-  std::string Finish(const std::filesystem::path& summaryFile) {
+  // Makes matches.csv durable and writes summary.json beside it.
+  engine::Result<> Finish(const std::filesystem::path& summaryFile) {
     if ((std::fflush(csv_) != 0 || ::fsync(::fileno(csv_)) != 0) && problem_.empty())
       problem_ = WriteProblem();
     const int closed = std::fclose(csv_);
     csv_ = nullptr;
     if (closed != 0 && problem_.empty()) problem_ = WriteProblem();
-    if (!problem_.empty()) return problem_;
+    if (!problem_.empty()) return engine::Failure(problem_);
     if (const auto written = engine::AtomicFile::Write(summaryFile, summary_.dump(2) + "\n");
         !written)
-      return "cannot write the results into " + options_.out.string() + ": " + written.error();
+      return engine::Failure("cannot write the results into " + options_.out.string() + ": " +
+                             written.error());
     return {};
   }
 
@@ -671,8 +673,8 @@ int BalanceLab::RunSweep(const Options& options) {
   std::vector<Simulator::Options> pointOptions;
   for (const Point& p : points) pointOptions.push_back(PointOptions(options, p));
   SweepFiles files(options, points);
-  if (std::string error = files.Open(run / "matches.csv"); !error.empty())
-    return AbandonRun(run, error);
+  if (const engine::Result<> opened = files.Open(run / "matches.csv"); !opened)
+    return AbandonRun(run, opened.error());
   try {
     PlayEach(
         pointOptions, options.matches, 0, options.seed, JobCount(options.jobs), options.progress,
@@ -683,8 +685,8 @@ int BalanceLab::RunSweep(const Options& options) {
     std::filesystem::remove_all(run, ignored);
     throw;
   }
-  if (std::string error = files.Finish(run / "summary.json"); !error.empty())
-    return AbandonRun(run, error);
+  if (const engine::Result<> finished = files.Finish(run / "summary.json"); !finished)
+    return AbandonRun(run, finished.error());
   if (int failed = PlaceRun(options, run)) return failed;
 
   std::printf("%zu points x %d matches: %s\n", points.size(), options.matches,

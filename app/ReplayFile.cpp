@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Result.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventFields.h"
 #include "engine/storage/ByteReader.h"
@@ -146,6 +147,103 @@ std::string TooLongError(size_t maxDecoded) {
          " of memory";
 }
 
+// The magic and the format version: not a replay, cut off inside its preamble, or a format
+// this build does not read.
+engine::Result<> CheckPreamble(std::span<const uint8_t> bytes) {
+  if (bytes.size() < ReplayFile::kPreambleSize || std::memcmp(bytes.data(), kMagic, 4) != 0)
+    return engine::Failure(
+        bytes.size() < ReplayFile::kPreambleSize && bytes.size() > 0 &&
+                std::memcmp(bytes.data(), kMagic, std::min<size_t>(bytes.size(), 4)) == 0
+            ? "truncated: the file ends inside its preamble"
+            : "not a replay file");
+  const uint16_t version = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  if (version < ReplayFile::kOldestFormatVersion || version > ReplayFile::kFormatVersion)
+    return engine::Failure("replay format version " + std::to_string(version) +
+                           ", this build reads " +
+                           std::to_string(ReplayFile::kOldestFormatVersion) + " to " +
+                           std::to_string(ReplayFile::kFormatVersion));
+  return {};
+}
+
+// The frames every whole chunk claims, counted before anything is read. A damaged count is
+// caught by the full read.
+size_t ClaimedFrames(std::span<const uint8_t> bytes) {
+  size_t claimed = 0;
+  for (size_t scan = ReplayFile::kPreambleSize; bytes.size() - scan >= 9;) {
+    engine::ByteReader head(bytes.subspan(scan, 5));
+    const uint8_t type = head.ReadUInt8();
+    const uint32_t length = head.ReadUInt32();
+    if (length > ReplayFile::kMaxChunk || bytes.size() - scan - 9 < length) break;
+    if (static_cast<ReplayFile::ChunkType>(type) == ReplayFile::ChunkType::Frames && length >= 4) {
+      engine::ByteReader count(bytes.subspan(scan + 5, 4));
+      claimed += std::min<size_t>(count.ReadUInt32(), length);
+    }
+    scan += 9 + length;
+  }
+  return claimed;
+}
+
+// A file's chunks as they are read, one after the other, into a parse's result.
+class ChunkReader {
+ public:
+  ChunkReader(ReplayFile::ParseResult& result, const std::string& gameVersion, size_t maxDecoded)
+      : result_(result), gameVersion_(gameVersion), maxDecoded_(maxDecoded) {}
+
+  // One whole chunk, its checksum already checked. On a file too long to play, what was read
+  // is dropped.
+  engine::Result<> Read(uint8_t type, std::span<const uint8_t> payload) {
+    switch (static_cast<ReplayFile::ChunkType>(type)) {
+      case ReplayFile::ChunkType::Header:
+        return ReadHeaderChunk(payload);
+      case ReplayFile::ChunkType::Frames: {
+        const FramesRead read = header_
+                                    ? ReadFrames(payload, result_.contents, decoded_, maxDecoded_)
+                                    : FramesRead::Corrupted;
+        if (read == FramesRead::TooLarge) {
+          result_.contents = {};
+          return engine::Failure(TooLongError(maxDecoded_));
+        }
+        if (read != FramesRead::Ok)
+          return engine::Failure("corrupted: a bad frames chunk after second " + Seconds());
+        return {};
+      }
+      case ReplayFile::ChunkType::End: {
+        engine::ByteReader r(payload);
+        const int64_t frames = r.ReadInt64();
+        if (!header_ || !r.ok() || !r.AtEnd() ||
+            frames != static_cast<int64_t>(result_.contents.frames.size()))
+          return engine::Failure("corrupted: the end chunk does not match the frames");
+        ended_ = true;
+        return {};
+      }
+    }
+    return engine::Failure("corrupted: unknown chunk type " + std::to_string(type));
+  }
+
+  bool header() const { return header_; }
+  bool ended() const { return ended_; }
+  // The whole seconds read so far, as a text for the messages.
+  std::string Seconds() const { return std::to_string(result_.contents.checkpoints.size()); }
+
+ private:
+  engine::Result<> ReadHeaderChunk(std::span<const uint8_t> payload) {
+    if (header_ || !ReadHeader(payload, result_.contents.header))
+      return engine::Failure("corrupted: a bad header chunk");
+    header_ = true;
+    if (result_.contents.header.gameVersion != gameVersion_)
+      return engine::Failure("recorded by knucklebout " + result_.contents.header.gameVersion +
+                             ", this is " + gameVersion_);
+    return {};
+  }
+
+  ReplayFile::ParseResult& result_;
+  const std::string& gameVersion_;
+  const size_t maxDecoded_;
+  size_t decoded_ = 0;  // what the frames read so far take in memory (bytes)
+  bool header_ = false;
+  bool ended_ = false;
+};
+
 }  // namespace
 
 const char* ReplayFile::PartName(int part) {
@@ -221,126 +319,54 @@ ReplayFile::ParseResult ReplayFile::Parse(std::span<const uint8_t> bytes,
                                           const std::string& gameVersion, size_t maxDecoded,
                                           bool acceptUnfinished) {
   ParseResult result;
-  if (bytes.size() < kPreambleSize || std::memcmp(bytes.data(), kMagic, 4) != 0) {
-    result.error = bytes.size() < kPreambleSize && bytes.size() > 0 &&
-                           std::memcmp(bytes.data(), kMagic, std::min<size_t>(bytes.size(), 4)) == 0
-                       ? "truncated: the file ends inside its preamble"
-                       : "not a replay file";
+  if (const engine::Result<> preamble = CheckPreamble(bytes); !preamble) {
+    result.error = preamble.error();
     return result;
   }
-  const uint16_t version = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
-  if (version < kOldestFormatVersion || version > kFormatVersion) {
-    result.error = "replay format version " + std::to_string(version) + ", this build reads " +
-                   std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion);
-    return result;
-  }
-  // The frames every whole chunk claims, counted first: a file asking for too much is refused
-  // before anything is made, and the rest is made once, without regrowing (which would double
-  // the peak). A damaged count is caught by the full read below.
-  size_t claimed = 0;
-  for (size_t scan = kPreambleSize; bytes.size() - scan >= 9;) {
-    engine::ByteReader head(bytes.subspan(scan, 5));
-    const uint8_t type = head.ReadUInt8();
-    const uint32_t length = head.ReadUInt32();
-    if (length > kMaxChunk || bytes.size() - scan - 9 < length) break;
-    if (static_cast<ChunkType>(type) == ChunkType::Frames && length >= 4) {
-      engine::ByteReader count(bytes.subspan(scan + 5, 4));
-      claimed += std::min<size_t>(count.ReadUInt32(), length);
-    }
-    scan += 9 + length;
-  }
+  // A file asking for too much is refused before anything is made, and the rest is made once,
+  // without regrowing (which would double the peak).
+  const size_t claimed = ClaimedFrames(bytes);
   if (claimed > maxDecoded / sizeof(Frame)) {
     result.error = TooLongError(maxDecoded);
     return result;
   }
   result.contents.frames.reserve(claimed);
-  size_t at = kPreambleSize;
-  size_t decoded = 0;
-  bool header = false;
-  bool ended = false;
-  const auto seconds = [&] { return std::to_string(result.contents.checkpoints.size()); };
-  while (at < bytes.size()) {
-    if (ended) {
-      result.error = "corrupted: data after the end of the recording";
-      return result;
-    }
+  ChunkReader chunks(result, gameVersion, maxDecoded);
+  const auto fail = [&result](std::string error) {
+    result.error = std::move(error);
+    return std::move(result);
+  };
+  for (size_t at = kPreambleSize; at < bytes.size();) {
+    if (chunks.ended()) return fail("corrupted: data after the end of the recording");
     // A recorder appends whole chunks; a crash can cut off only the last.
-    const bool cutOffOk = acceptUnfinished && header;
+    const bool cutOffOk = acceptUnfinished && chunks.header();
+    const std::string cutOff = "truncated: the file ends inside a chunk after second ";
     if (bytes.size() - at < 9) {
       if (cutOffOk) break;
-      result.error = "truncated: the file ends inside a chunk after second " + seconds();
-      return result;
+      return fail(cutOff + chunks.Seconds());
     }
     engine::ByteReader head(bytes.subspan(at, 5));
     const uint8_t type = head.ReadUInt8();
     const uint32_t length = head.ReadUInt32();
-    if (length > kMaxChunk) {
-      result.error = "corrupted: a chunk claims " + std::to_string(length) + " bytes";
-      return result;
-    }
+    if (length > kMaxChunk)
+      return fail("corrupted: a chunk claims " + std::to_string(length) + " bytes");
     if (bytes.size() - at - 9 < length) {
       if (cutOffOk) break;
-      result.error = "truncated: the file ends inside a chunk after second " + seconds();
-      return result;
+      return fail(cutOff + chunks.Seconds());
     }
     const auto payload = bytes.subspan(at + 5, length);
     engine::ByteReader tail(bytes.subspan(at + 5 + length, 4));
-    const uint32_t stored = tail.ReadUInt32();
-    if (engine::Crc32(payload, engine::Crc32(bytes.subspan(at, 5))) != stored) {
-      result.error = "bad checksum in the chunk at byte " + std::to_string(at);
-      return result;
-    }
+    if (engine::Crc32(payload, engine::Crc32(bytes.subspan(at, 5))) != tail.ReadUInt32())
+      return fail("bad checksum in the chunk at byte " + std::to_string(at));
     at += 9 + length;
-    switch (static_cast<ChunkType>(type)) {
-      case ChunkType::Header: {
-        if (header || !ReadHeader(payload, result.contents.header)) {
-          result.error = "corrupted: a bad header chunk";
-          return result;
-        }
-        header = true;
-        if (result.contents.header.gameVersion != gameVersion) {
-          result.error = "recorded by knucklebout " + result.contents.header.gameVersion +
-                         ", this is " + gameVersion;
-          return result;
-        }
-        break;
-      }
-      case ChunkType::Frames: {
-        const FramesRead read = header ? ReadFrames(payload, result.contents, decoded, maxDecoded)
-                                       : FramesRead::Corrupted;
-        if (read == FramesRead::TooLarge) {
-          result.error = TooLongError(maxDecoded);
-          result.contents = {};
-          return result;
-        }
-        if (read != FramesRead::Ok) {
-          result.error = "corrupted: a bad frames chunk after second " + seconds();
-          return result;
-        }
-        break;
-      }
-      case ChunkType::End: {
-        engine::ByteReader r(payload);
-        const int64_t frames = r.ReadInt64();
-        if (!header || !r.ok() || !r.AtEnd() ||
-            frames != static_cast<int64_t>(result.contents.frames.size())) {
-          result.error = "corrupted: the end chunk does not match the frames";
-          return result;
-        }
-        ended = true;
-        break;
-      }
-      default:
-        result.error = "corrupted: unknown chunk type " + std::to_string(type);
-        return result;
-    }
+    if (const engine::Result<> read = chunks.Read(type, payload); !read) return fail(read.error());
   }
-  if (!header) {
+  if (!chunks.header()) {
     result.error = "truncated: no header";
-  } else if (!ended && acceptUnfinished) {
+  } else if (!chunks.ended() && acceptUnfinished) {
     result.unfinished = true;
-  } else if (!ended) {
-    result.error = "truncated: the recording stops after second " + seconds() +
+  } else if (!chunks.ended()) {
+    result.error = "truncated: the recording stops after second " + chunks.Seconds() +
                    " without its end (the recorder did not finish)";
   }
   return result;

@@ -191,7 +191,7 @@ class SoakCounter {
 };
 
 // --seed's check: digits only, at most 2^64 - 1 (CLI11 would wrap "-1" and clamp a larger
-// number). "" or the problem.
+// number). A CLI11 validator, so in its form: the problem, or "" when the text passes.
 std::string SeedProblem(const std::string& text) {
   const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
                                                    [](char c) { return c >= '0' && c <= '9'; });
