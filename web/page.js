@@ -11,6 +11,8 @@
   // Long messages (a stack, a URL) are cut here; the line on the page also ends in an ellipsis
   // where the screen is narrower (its title and the console keep the whole text).
   var MAX_MESSAGE = 140;
+  // The relay's usual port (`knucklebout --relay` listens there unless told otherwise).
+  var RELAY_PORT = 7777;
 
   function fail(text) {
     if (page.failure) return; // the first cause is the one worth telling
@@ -48,13 +50,37 @@
     fail(because(event.error || event.message));
   });
   window.addEventListener('unhandledrejection', function (event) {
+    // The sound closes between the parts of an online match (each has an engine of its own);
+    // a resume the browser still had pending for it is refused then, and no harm is done.
+    if (/AudioContext closed before a pending resume/.test(messageOf(event.reason))) {
+      if (window.console) console.warn(messageOf(event.reason));
+      event.preventDefault();
+      return;
+    }
     fail(because(event.reason));
   });
 
-  // Only digits reach the game's command line: `?seed=7` plays the seeded game.
+  // Only what each option's form allows reaches the game's command line: `?seed=7` plays the
+  // seeded game; `?host=finger` (or toe, either) opens an online room and `?join=K7QM-2XRP`
+  // joins one, through the relay `?relay=HOST:PORT` names, by default this page's own host at
+  // the relay's usual port.
   var args = [];
-  var seed = new URLSearchParams(location.search).get('seed');
+  var query = new URLSearchParams(location.search);
+  var seed = query.get('seed');
   if (seed !== null && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+  var host = query.get('host');
+  var join = query.get('join');
+  if (host !== null && /^(finger|toe|either)$/.test(host)) args.push('--host', host);
+  else if (join !== null && /^[A-Za-z0-9 -]{1,32}$/.test(join)) args.push('--join', join);
+  if (args.indexOf('--host') >= 0 || args.indexOf('--join') >= 0) {
+    var relay = query.get('relay');
+    if (relay === null) relay = (location.hostname || '127.0.0.1') + ':' + RELAY_PORT;
+    if (!/^([A-Za-z0-9.-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\]):[0-9]{1,5}$/.test(relay)) {
+      fail('The relay ' + relay + ' is not HOST:PORT (as in ?relay=192.168.1.20:7777).');
+      return;
+    }
+    args.push('--connect', relay);
+  }
 
   // The game's last line on standard error: the reason, when it ends with a failure status.
   var lastError = '';
