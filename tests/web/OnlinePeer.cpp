@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
       hostSetup.readOnlyPreferences = true;
       InstallGameServices(engine, hostSetup);
       if (gameTime > 0) {
-        if (const std::string error = Simulator::ApplySetting("gameTime", std::to_string(gameTime));
-            !error.empty()) {
-          std::fprintf(stderr, "online_peer: %s\n", error.c_str());
+        if (const auto applied = Simulator::ApplySetting("gameTime", std::to_string(gameTime));
+            !applied) {
+          std::fprintf(stderr, "online_peer: %s\n", applied.error().c_str());
           return 2;
         }
       }
