@@ -104,20 +104,51 @@ Font::Metrics Font::GetMetrics(int pixelSize, bool bold) {
   return metrics;
 }
 
+// Kerning pairs of every font file, learnt by any engine and shared by all of the process (each
+// engine has fonts of its own): asking the rasteriser loads and hints both glyphs, which was most
+// of building a fresh engine's labels. Keyed by file and size; safe from any thread.
+namespace {
+struct SharedKerning {
+  std::mutex lock;
+  std::map<std::pair<std::string, int>, std::vector<int16_t>> ascii;  // as AsciiKerning::pairs
+  std::map<std::pair<std::string, uint64_t>, int> other;
+};
+
+SharedKerning& KerningPairs() {
+  static SharedKerning kerning;  // process-wide: see SharedKerning
+  return kerning;
+}
+}  // namespace
+
 int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*bold*/) {
   if (previous == 0) return 0;
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  SharedKerning& shared = KerningPairs();
   if (previous < 128 && codepoint < 128) {
     auto table = std::find_if(asciiKerning_.begin(), asciiKerning_.end(),
                               [&](const AsciiKerning& k) { return k.pixelSize == pixelSize; });
-    if (table == asciiKerning_.end())
-      table = asciiKerning_.insert(asciiKerning_.end(),
-                                   {pixelSize, std::vector<int16_t>(128 * 128, kUnknownKerning)});
-    int16_t& entry = table->pairs[previous * 128 + codepoint];
+    if (table == asciiKerning_.end()) {
+      std::vector<int16_t> pairs;
+      {
+        std::lock_guard lock(shared.lock);
+        if (auto it = shared.ascii.find({file_, pixelSize}); it != shared.ascii.end())
+          pairs = it->second;
+      }
+      if (pairs.empty()) pairs.assign(128 * 128, kUnknownKerning);
+      table = asciiKerning_.insert(asciiKerning_.end(), {pixelSize, std::move(pairs)});
+    }
+    const size_t index = previous * 128 + codepoint;
+    int16_t& entry = table->pairs[index];
     if (entry != kUnknownKerning) return entry;
     Select(pixelSize);
     const int kerning = TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
-    if (kerning > kUnknownKerning && kerning <= INT16_MAX) entry = static_cast<int16_t>(kerning);
+    if (kerning > kUnknownKerning && kerning <= INT16_MAX) {
+      entry = static_cast<int16_t>(kerning);
+      std::lock_guard lock(shared.lock);
+      std::vector<int16_t>& known = shared.ascii[{file_, pixelSize}];
+      if (known.empty()) known.assign(128 * 128, kUnknownKerning);
+      known[index] = entry;
+    }
     return kerning;
   }
   if (previous > kLastCodepoint || codepoint > kLastCodepoint) {
@@ -126,9 +157,18 @@ int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*b
   }
   const uint64_t key = KerningKey(previous, codepoint, pixelSize);
   if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  {
+    std::lock_guard lock(shared.lock);
+    if (auto it = shared.other.find({file_, key}); it != shared.other.end()) {
+      kerning_.emplace(key, it->second);
+      return it->second;
+    }
+  }
   Select(pixelSize);
   const int kerning = TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
   kerning_.emplace(key, kerning);
+  std::lock_guard lock(shared.lock);
+  shared.other.emplace(std::pair{file_, key}, kerning);
   return kerning;
 }
 

@@ -53,7 +53,8 @@ class Font {
   const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, bool bold);
   Metrics GetMetrics(int pixelSize, bool bold);
   // Extra pen step between the two characters (usually 0 or negative), pixels. Remembered per
-  // pair and size: asking the rasteriser means switching its size, which drops its own caches.
+  // pair and size, and shared with every font of the same file in the process: asking the
+  // rasteriser means switching its size (which drops its own caches) and loading both glyphs.
   int Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool bold);
 
   // The atlas with every glyph rasterised so far.
