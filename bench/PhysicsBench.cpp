@@ -20,7 +20,9 @@
 // A duel-sized world: the 10.8 × 19.2 field closed by 4 walls, 4 covers, the finger (a dynamic
 // body moved by code every step), the foot (static), the foot's border zone (a trigger) and 10
 // bullets bouncing for ever (bounciness 1, no friction, no gravity). The same world is built
-// twice: through the engine, and with Box2D alone as the floor.
+// twice: through the engine, and with Box2D alone as the floor. A world of more bullets is more
+// such fields side by side, 10 bullets in each as in play: one field packed with hundreds would
+// measure how often they hit each other, which grows as the square of their number.
 
 namespace {
 
@@ -52,12 +54,22 @@ constexpr Vec2 kFootPosition{0, 7};
 constexpr float kFootRadius = 0.5f;
 constexpr float kFingerRadius = 0.4f;
 
-// The first ten near the bottom; any more on a grid over the top half, 0.3 apart.
+constexpr float kFieldSpacing = 12.5f;  // from one field's middle to the next one's, x
+
+// Where field `field` lies: the first at the origin, the others to its right.
+Vec2 FieldOffset(int field) {
+  return {kFieldSpacing * static_cast<float>(field), 0};
+}
+
+// Near the bottom of its field, the i-th bullet of all.
 Vec2 BulletStart(int i) {
-  if (i < kBullets)
-    return {-4.0f + 0.85f * static_cast<float>(i), -5.0f + 1.1f * static_cast<float>(i % 4)};
-  const int k = i - kBullets;
-  return {-5.1f + 0.3f * static_cast<float>(k % 35), 0.3f + 0.3f * static_cast<float>(k / 35 % 31)};
+  const int k = i % kBullets;
+  return Vec2{-4.0f + 0.85f * static_cast<float>(k), -5.0f + 1.1f * static_cast<float>(k % 4)} +
+         FieldOffset(i / kBullets);
+}
+
+int FieldsFor(int bullets) {
+  return std::max(1, (bullets + kBullets - 1) / kBullets);
 }
 
 Vec2 BulletVelocity(int i) {
@@ -89,9 +101,10 @@ class HitCounter final : public engine::Component, public engine::ContactReceive
 class Runner final : public engine::Component {
  public:
   int64_t step = 0;
+  Vec2 offset;  // its field's
 
  protected:
-  void FixedUpdate() override { transform().SetPosition(FingerAt(++step)); }
+  void FixedUpdate() override { transform().SetPosition(FingerAt(++step) + offset); }
 };
 
 struct EngineDuel {
@@ -112,31 +125,34 @@ EngineDuel MakeEngineDuel(int bullets = kBullets) {
   duel.engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>(kStep));
   duel.physics = &duel.engine->AddSystem<engine::Physics2D>(Vec2{0, 0});
   duel.engine->LoadSceneNow("Duel", [&](engine::Engine& e, engine::Scene&) {
-    auto staticBox = [&](const char* name, const Box& box) -> engine::GameObject& {
-      engine::GameObject& o = e.CreateObject(name);
-      o.transform().SetPosition(box.center);
-      o.AddComponent<engine::BoxCollider2D>().SetSize(box.size);
-      return o;
-    };
-    for (const Box& wall : kWalls) staticBox("Wall", wall);
-    for (const Box& cover : kCovers) staticBox("Cover", cover);
-    engine::GameObject& zone = staticBox("ToeBorder", kBorderZone);
-    zone.GetComponent<engine::BoxCollider2D>()->SetTrigger(true);
-    duel.counters.push_back(&zone.AddComponent<HitCounter>());
+    for (int field = 0; field < FieldsFor(bullets); ++field) {
+      const Vec2 offset = FieldOffset(field);
+      auto staticBox = [&](const char* name, const Box& box) -> engine::GameObject& {
+        engine::GameObject& o = e.CreateObject(name);
+        o.transform().SetPosition(box.center + offset);
+        o.AddComponent<engine::BoxCollider2D>().SetSize(box.size);
+        return o;
+      };
+      for (const Box& wall : kWalls) staticBox("Wall", wall);
+      for (const Box& cover : kCovers) staticBox("Cover", cover);
+      engine::GameObject& zone = staticBox("ToeBorder", kBorderZone);
+      zone.GetComponent<engine::BoxCollider2D>()->SetTrigger(true);
+      duel.counters.push_back(&zone.AddComponent<HitCounter>());
 
-    engine::GameObject& foot = e.CreateObject("Foot");
-    foot.transform().SetPosition(kFootPosition);
-    foot.AddComponent<engine::CircleCollider2D>().SetRadius(kFootRadius);
-    duel.counters.push_back(&foot.AddComponent<HitCounter>());
+      engine::GameObject& foot = e.CreateObject("Foot");
+      foot.transform().SetPosition(kFootPosition + offset);
+      foot.AddComponent<engine::CircleCollider2D>().SetRadius(kFootRadius);
+      duel.counters.push_back(&foot.AddComponent<HitCounter>());
 
-    engine::GameObject& finger = e.CreateObject("Finger");
-    finger.transform().SetPosition(FingerAt(0));
-    auto& fingerBody = finger.AddComponent<engine::Rigidbody2D>();
-    fingerBody.SetFreezeRotation(true);
-    finger.AddComponent<engine::CircleCollider2D>().SetRadius(kFingerRadius);
-    finger.AddComponent<Runner>();
-    duel.counters.push_back(&finger.AddComponent<HitCounter>());
-    duel.finger = &finger;
+      engine::GameObject& finger = e.CreateObject("Finger");
+      finger.transform().SetPosition(FingerAt(0) + offset);
+      auto& fingerBody = finger.AddComponent<engine::Rigidbody2D>();
+      fingerBody.SetFreezeRotation(true);
+      finger.AddComponent<engine::CircleCollider2D>().SetRadius(kFingerRadius);
+      finger.AddComponent<Runner>().offset = offset;
+      duel.counters.push_back(&finger.AddComponent<HitCounter>());
+      if (field == 0) duel.finger = &finger;
+    }
 
     for (int i = 0; i < bullets; ++i) {
       engine::GameObject& bullet = e.CreateObject("Bullet");
@@ -160,13 +176,16 @@ EngineDuel MakeEngineDuel(int bullets = kBullets) {
 
 struct FloorDuel {
   std::unique_ptr<b2World> world;
-  b2Body* finger = nullptr;
+  std::vector<b2Body*> fingers;  // one a field, in field order
   int64_t step = 0;
 
   void Step() {
     const Vec2 at = FingerAt(++step);
-    finger->SetTransform({at.x, at.y}, 0);
-    finger->SetAwake(true);
+    for (size_t field = 0; field < fingers.size(); ++field) {
+      const Vec2 place = at + FieldOffset(static_cast<int>(field));
+      fingers[field]->SetTransform({place.x, place.y}, 0);
+      fingers[field]->SetAwake(true);
+    }
     world->Step(kStep, 8, 3);
   }
 };
@@ -178,14 +197,14 @@ b2Body* FloorBody(b2World& world, b2BodyType type, Vec2 at) {
   return world.CreateBody(&def);
 }
 
-void FloorBox(b2World& world, const Box& box, bool sensor) {
+void FloorBox(b2World& world, const Box& box, Vec2 offset, bool sensor) {
   b2PolygonShape shape;
   shape.SetAsBox(box.size.x / 2, box.size.y / 2);
   b2FixtureDef def;
   def.shape = &shape;
   def.isSensor = sensor;
   def.friction = 0.4f;
-  FloorBody(world, b2_staticBody, box.center)->CreateFixture(&def);
+  FloorBody(world, b2_staticBody, box.center + offset)->CreateFixture(&def);
 }
 
 b2Body* FloorCircle(b2World& world, b2BodyType type, Vec2 at, float radius, float friction,
@@ -213,12 +232,17 @@ FloorDuel MakeFloorDuel(int bullets = kBullets) {
   FloorDuel duel;
   duel.world = std::make_unique<b2World>(b2Vec2(0, 0));
   b2World& world = *duel.world;
-  for (const Box& wall : kWalls) FloorBox(world, wall, false);
-  for (const Box& cover : kCovers) FloorBox(world, cover, false);
-  FloorBox(world, kBorderZone, true);
-  FloorCircle(world, b2_staticBody, kFootPosition, kFootRadius, 0.4f, 0);
-  duel.finger = FloorCircle(world, b2_dynamicBody, FingerAt(0), kFingerRadius, 0.4f, 0);
-  duel.finger->SetFixedRotation(true);
+  for (int field = 0; field < FieldsFor(bullets); ++field) {
+    const Vec2 offset = FieldOffset(field);
+    for (const Box& wall : kWalls) FloorBox(world, wall, offset, false);
+    for (const Box& cover : kCovers) FloorBox(world, cover, offset, false);
+    FloorBox(world, kBorderZone, offset, true);
+    FloorCircle(world, b2_staticBody, kFootPosition + offset, kFootRadius, 0.4f, 0);
+    b2Body* finger =
+        FloorCircle(world, b2_dynamicBody, FingerAt(0) + offset, kFingerRadius, 0.4f, 0);
+    finger->SetFixedRotation(true);
+    duel.fingers.push_back(finger);
+  }
   for (int i = 0; i < bullets; ++i) {
     b2Body* bullet = FloorCircle(world, b2_dynamicBody, BulletStart(i), kBulletRadius, 0, 1);
     bullet->SetBullet(true);
@@ -295,9 +319,9 @@ void BM_DuelEngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelEngineFrame);
 
-// How the duel world grows with its bodies: `range(0)` bouncing bullets (and the 11 others),
-// whole engine frames of one step each; ns_per_body is the step over the bullets, x_box2d the
-// same world stepped by Box2D alone, measured in the same run.
+// How the duel world grows with its bodies: `range(0)` bouncing bullets in a field of 10 each
+// (and each field's 11 other bodies), whole engine frames of one step each; ns_per_body is the step
+// over the bullets, x_box2d the same world stepped by Box2D alone, measured in the same run.
 void BM_DuelBodies(benchmark::State& state) {
   const int bullets = static_cast<int>(state.range(0));
   EngineDuel duel = MakeEngineDuel(bullets);

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "match/GameMode.h"
 #include "match/GamePlayController.h"
 #include "scenes/BuildList.h"
+#include "scenes/FieldBorders.h"
 #include "scenes/GameSetup.h"
 
 namespace {
@@ -71,21 +74,32 @@ void BM_LivePlayFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayFrameHeadless);
 
-// How live play grows with the bullets in flight: `range(0)` of the foot's bullets launched
-// across the top half of the field (on top of the computer's own), each launched again as soon
-// as it is spent (a cover, the finger, its life time), so the count holds. Hits do no damage,
-// so no round ends. ns_per_bullet is the frame's time over the bullets.
+// How live play grows with the bullets in flight: `range(0)` of the foot's bullets (on top of
+// the computer's own), 10 in the field and 10 more in each walled pen of the field's size beside
+// it, each launched again where it started as soon as it is spent (a cover, the finger, a pen's
+// walls never, its life time), so the count holds. Ten a field is play's crowd: one field packed
+// with hundreds would measure how often they meet, which grows as the square of their number.
+// Hits do no damage, so no round ends. ns_per_bullet is the frame's time over the bullets.
 void BM_LivePlayBulletsInFlight(benchmark::State& state) {
+  constexpr int kPerField = 10;
+  constexpr float kPenSpacing = 12;  // from the field's middle to the first pen's, x
   const int count = static_cast<int>(state.range(0));
   LivePlay play(false);
   GameConstants::Instance()->bulletDamage = 0;
   FootPlayerController& foot = *GamePlayController::Instance()->footPlayerController;
+  for (int pen = 1; pen * kPerField < count; ++pen) {
+    engine::GameObject& walls = play.engine.CreateObject("Pen");
+    walls.transform().SetPosition({kPenSpacing * static_cast<float>(pen), 0, 0});
+    fieldborders::Build(walls);
+  }
   std::vector<Bullet*> bullets;
   for (int i = 0; i < count; ++i) bullets.push_back(foot.AddBulletToPool());
   auto launch = [&](int i) {
     Bullet& bullet = *bullets[static_cast<size_t>(i)];
-    const float x = -4.8f + 0.32f * static_cast<float>(i % 31);
-    const float y = 0.4f + 0.28f * static_cast<float>((i / 31) % 32);
+    const int k = i % kPerField;
+    const float x =
+        -4.2f + 0.93f * static_cast<float>(k) + kPenSpacing * static_cast<float>(i / kPerField);
+    const float y = 0.8f + 1.2f * static_cast<float>(k % 5);
     bullet.transform().SetPosition({x, y, 0});
     bullet.gameObject().SetActive(true);
     if (auto* collider = bullet.GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
@@ -111,21 +125,31 @@ void BM_LivePlayBulletsInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayBulletsInFlight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same field's Box2D world stepped alone, as many steps as the frames above take.
+// The floor of the headless frame: Box2D's own time (its profile's step timer) stepping the
+// very world those frames step, frame by frame, as this benchmark's time per frame. The match
+// runs on meanwhile (its bodies move, wake and sleep as in play), so the floor is the physics
+// those frames need, not a field left to fall asleep. x_floor is the whole frames' time over it,
+// measured in the same frames. Each fixed step of this world is one Box2D step (its bodies are
+// far slower than a step's limit).
 void BM_LivePlayBox2DFloor(benchmark::State& state) {
-  LivePlay play;
-  auto* physics = play.engine.GetSystem<engine::Physics2D>();
-  b2World& world = physics->world();
-  double accumulator = 0;
+  LivePlay play(false);
+  const b2World& world = play.engine.GetSystem<engine::Physics2D>()->world();
+  double box2dSeconds = 0;
+  double frameSeconds = 0;
   for (auto _ : state) {
-    accumulator += 1.0 / 60.0;
-    while (accumulator >= 0.02) {
-      accumulator -= 0.02;
-      world.Step(0.02f, physics->velocityIterations, physics->positionIterations);
-    }
+    const int64_t stepsBefore = play.engine.time().fixedStepCount;
+    const auto start = std::chrono::steady_clock::now();
+    play.engine.RunFrame();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    const bool stepped = play.engine.time().fixedStepCount != stepsBefore;
+    const double box2d = stepped ? static_cast<double>(world.GetProfile().step) * 1e-3 : 0.0;
+    box2dSeconds += box2d;
+    frameSeconds += spent.count();
+    state.SetIterationTime(box2d);
   }
+  if (box2dSeconds > 0) state.counters["x_floor"] = frameSeconds / box2dSeconds;
 }
-BENCHMARK(BM_LivePlayBox2DFloor);
+BENCHMARK(BM_LivePlayBox2DFloor)->UseManualTime();
 
 // What each match pays before its first frame, and at its end: a fresh engine with the game's
 // services, the menu and the game scenes built, then torn down.
