@@ -10,6 +10,7 @@
 #include "app/BalanceLab.h"
 #include "app/Simulator.h"
 #include "bench/AllocationCounter.h"
+#include "bench/game/Box2DStepClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -125,27 +126,22 @@ void BM_LivePlayBulletsInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePlayBulletsInFlight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The floor of the headless frame: Box2D's own time (its profile's step timer) stepping the
-// very world those frames step, frame by frame, as this benchmark's time per frame. The match
-// runs on meanwhile (its bodies move, wake and sleep as in play), so the floor is the physics
-// those frames need, not a field left to fall asleep. x_floor is the whole frames' time over it,
-// measured in the same frames. Each fixed step of this world is one Box2D step (its bodies are
-// far slower than a step's limit).
+// The floor of the headless frame: Box2D's own time stepping the very world those frames step,
+// in the same frames, as this benchmark's time per frame. The match runs on meanwhile (its
+// bodies move, wake and sleep as in play), so the floor is the physics those frames need, not a
+// field left to fall asleep. x_floor is the whole frames' time over it.
 void BM_LivePlayBox2DFloor(benchmark::State& state) {
   LivePlay play(false);
-  const b2World& world = play.engine.GetSystem<engine::Physics2D>()->world();
-  double box2dSeconds = 0;
   double frameSeconds = 0;
+  double box2dSeconds = 0;
   for (auto _ : state) {
-    const int64_t stepsBefore = play.engine.time().fixedStepCount;
+    const bench::Box2DStepClock box2d;
     const auto start = std::chrono::steady_clock::now();
     play.engine.RunFrame();
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    const bool stepped = play.engine.time().fixedStepCount != stepsBefore;
-    const double box2d = stepped ? static_cast<double>(world.GetProfile().step) * 1e-3 : 0.0;
-    box2dSeconds += box2d;
     frameSeconds += spent.count();
-    state.SetIterationTime(box2d);
+    box2dSeconds += box2d.seconds();
+    state.SetIterationTime(box2d.seconds());
   }
   if (box2dSeconds > 0) state.counters["x_floor"] = frameSeconds / box2dSeconds;
 }
