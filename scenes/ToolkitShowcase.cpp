@@ -132,23 +132,18 @@ void BuildPopups(engine::Transform& root) {
   done.onClickCalls.push_back(PersistentCall::To(manager, "HideImagePopup"));
 }
 
-}  // namespace
-
-void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
+// The scene's camera, behind the canvas.
+void AddCamera(engine::Engine& engine, engine::Scene& scene) {
   engine::GameObject& camera = engine.CreateObject("Main Camera", &scene);
   camera.tag = "MainCamera";
   auto& view = camera.AddComponent<engine::Camera>();
   view.orthographicSize = 9.6f;
   view.backgroundColor = kShowcaseBack;
   camera.transform().SetPosition({0, 0, -10});
+}
 
-  engine::Canvas& canvas = UiBuilder::CreateCanvas(engine, "Showcase");
-  engine::Transform& root = canvas.transform();
-  auto& showcase = canvas.gameObject().AddComponent<ToolkitShowcase>();
-
-  uikit::Label(root, "Title", "DIvade toolkit", {0, 860}, {1000, 110}, 72);
-
-  // Text effects.
+// The text effects: typing, counting, a timer and a focusable label with its button.
+void AddTextEffects(engine::Transform& root, ToolkitShowcase& showcase) {
   Caption(root, "TypingCaption", "AutoTypeText", {-270, 740});
   engine::Text& typed =
       uikit::Label(root, "Typed", "Typed one letter at a time", {0, 680}, {1000, 70}, 44);
@@ -172,8 +167,10 @@ void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
   auto& focusButton =
       uikit::Button(root, "FocusButton", "FOCUS", {270, 380}, {360, 110}, ButtonKind::Secondary);
   focusButton.onClickCalls.push_back(PersistentCall::To(showcase, "ToggleFocus"));
+}
 
-  // Mesh effects on UI graphics.
+// The mesh effects on UI graphics.
+void AddMeshEffects(engine::Transform& root) {
   Caption(root, "OutlineCaption", "Outline", {-330, 270});
   Caption(root, "SlantCaption", "Slant", {0, 270});
   Caption(root, "GradientCaption", "Gradient", {330, 270});
@@ -196,9 +193,11 @@ void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
       UiBuilder::CreateImage(root, "Graded", {330, 150}, {220, 150}, engine::Color::White());
   auto& gradient = graded.gameObject().AddComponent<DIvade::Gradient>();
   gradient.SetColors(engine::Color32(255, 200, 60, 255), engine::Color32(120, 40, 200, 255));
+}
 
-  // A frame stack cycled by two buttons (set before the frames: adding a second frame makes
-  // them interactable).
+// A frame stack cycled by two buttons (set before the frames: adding a second frame makes
+// them interactable).
+void AddFrameStack(engine::Transform& root) {
   Caption(root, "FramesCaption", "FrameLayoutGroup", {0, 10});
   engine::RectTransform& frames = UiBuilder::CreateRect(root, "Frames", {0, -170}, {640, 300});
   auto& group = frames.gameObject().AddComponent<DIvade::FrameLayoutGroup>();
@@ -218,8 +217,10 @@ void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
     uikit::Label(frame.transform(), "Text", frameNames[i], {}, {500, 120}, 64, uikit::kInk);
     group.addChild(*frame.gameObject().GetComponent<engine::RectTransform>());
   }
+}
 
-  // The popups' openers and what the last answer was.
+// The popups' openers and what the last answer was.
+void AddPopupOpeners(engine::Transform& root, ToolkitShowcase& showcase) {
   engine::Text& answer =
       uikit::Label(root, "Answer", "No answer yet", {0, -420}, {1000, 70}, 40, uikit::kMuted);
   showcase.answerLabel = engine::Ref<engine::Text>(&answer);
@@ -231,6 +232,19 @@ void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
   auto& recount = uikit::Button(root, "CountAgain", "COUNT AGAIN", {0, -760}, {520, 120},
                                 ButtonKind::Secondary);
   recount.onClickCalls.push_back(PersistentCall::To(showcase, "CountAgain"));
+}
 
+}  // namespace
+
+void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
+  AddCamera(engine, scene);
+  engine::Canvas& canvas = UiBuilder::CreateCanvas(engine, "Showcase");
+  engine::Transform& root = canvas.transform();
+  auto& showcase = canvas.gameObject().AddComponent<ToolkitShowcase>();
+  uikit::Label(root, "Title", "DIvade toolkit", {0, 860}, {1000, 110}, 72);
+  AddTextEffects(root, showcase);
+  AddMeshEffects(root);
+  AddFrameStack(root);
+  AddPopupOpeners(root, showcase);
   BuildPopups(root);
 }
