@@ -355,6 +355,70 @@ void ReadParameters(const json& list, AnimatorController& controller) {
   }
 }
 
+// The layer's state names, first, so transitions may point at states listed after them.
+void ReadStateNames(const json& states, const std::string& statesAt, AnimatorLayer& layer) {
+  for (size_t i = 0; i < states.size(); ++i) {
+    const std::string at = At(statesAt, i);
+    RequireObject(states[i], at);
+    AnimatorState state;
+    state.name = String(Required(states[i], "name", at), At(at, "name"));
+    if (state.name.empty()) Fail(At(at, "name"), "must not be empty");
+    if (layer.FindState(state.name) >= 0)
+      Fail(At(at, "name"), "a second state named '" + state.name + "'");
+    layer.states.push_back(std::move(state));
+  }
+}
+
+void ReadBehaviours(const json& list, const std::string& at, AnimatorState& state) {
+  for (size_t b = 0; b < list.size(); ++b) {
+    const std::string bAt = At(At(at, "behaviours"), b);
+    const json& entry = list[b];
+    RequireObject(entry, bAt);
+    StateBehaviourEntry behaviour;
+    behaviour.type = String(Required(entry, "type", bAt), At(bAt, "type"));
+    behaviour.fields = json::object();
+    if (const json* fields = Member(entry, "fields")) {
+      RequireObject(*fields, At(bAt, "fields"));
+      behaviour.fields = *fields;
+    }
+    state.behaviours.push_back(std::move(behaviour));
+  }
+}
+
+// A state's clip: one that does not load leaves the state without motion, with a warning.
+void ReadStateClip(const json& clip, const std::string& at, const AnimatorController& controller,
+                   const AnimationJson::ClipSource& clips, AnimatorState& state) {
+  state.clipName = String(clip, At(at, "clip"));
+  if (state.clipName.empty()) return;
+  state.clip = clips ? clips(state.clipName) : nullptr;
+  if (!state.clip)
+    Log::Warning("Animator controller '" + controller.name + "', state '" + state.name +
+                 "': clip '" + state.clipName +
+                 "' could not be loaded; the state plays without motion.");
+}
+
+// The rest of a named state: its speed, behaviours, transitions and clip.
+void ReadState(const json& s, const std::string& at, AnimatorController& controller,
+               AnimatorLayer& layer, AnimatorState& state, const AnimationJson::ClipSource& clips) {
+  state.speed = OptionalNumber(s, "speed", 1, at);
+  if (const json* param = Member(s, "speedParameter")) {
+    const std::string name = String(*param, At(at, "speedParameter"));
+    state.speedParameter = controller.FindParameter(name);
+    if (state.speedParameter < 0 ||
+        controller.parameters[static_cast<size_t>(state.speedParameter)].type !=
+            ParameterType::Float)
+      Fail(At(at, "speedParameter"), "no float parameter named '" + name + "'");
+  }
+  if (const json* behaviours = OptionalArray(s, "behaviours", at))
+    ReadBehaviours(*behaviours, at, state);
+  if (const json* transitions = OptionalArray(s, "transitions", at)) {
+    for (size_t t = 0; t < transitions->size(); ++t)
+      state.transitions.push_back(
+          ReadTransition((*transitions)[t], controller, layer, At(At(at, "transitions"), t)));
+  }
+  if (const json* clip = Member(s, "clip")) ReadStateClip(*clip, at, controller, clips, state);
+}
+
 void ReadLayer(const json& j, size_t index, AnimatorController& controller,
                const AnimationJson::ClipSource& clips) {
   const std::string where = At(std::string("layers"), index);
@@ -370,63 +434,9 @@ void ReadLayer(const json& j, size_t index, AnimatorController& controller,
   const json& states = Required(j, "states", where);
   const std::string statesAt = At(where, "states");
   if (!states.is_array() || states.empty()) Fail(statesAt, "expected a list of at least one state");
-
-  // Names first, so transitions may point at states listed after them.
-  for (size_t i = 0; i < states.size(); ++i) {
-    const std::string at = At(statesAt, i);
-    RequireObject(states[i], at);
-    AnimatorState state;
-    state.name = String(Required(states[i], "name", at), At(at, "name"));
-    if (state.name.empty()) Fail(At(at, "name"), "must not be empty");
-    if (layer.FindState(state.name) >= 0)
-      Fail(At(at, "name"), "a second state named '" + state.name + "'");
-    layer.states.push_back(std::move(state));
-  }
-
-  for (size_t i = 0; i < states.size(); ++i) {
-    const std::string at = At(statesAt, i);
-    const json& s = states[i];
-    AnimatorState& state = layer.states[i];
-    state.speed = OptionalNumber(s, "speed", 1, at);
-    if (const json* param = Member(s, "speedParameter")) {
-      const std::string name = String(*param, At(at, "speedParameter"));
-      state.speedParameter = controller.FindParameter(name);
-      if (state.speedParameter < 0 ||
-          controller.parameters[static_cast<size_t>(state.speedParameter)].type !=
-              ParameterType::Float)
-        Fail(At(at, "speedParameter"), "no float parameter named '" + name + "'");
-    }
-    if (const json* behaviours = OptionalArray(s, "behaviours", at)) {
-      for (size_t b = 0; b < behaviours->size(); ++b) {
-        const std::string bAt = At(At(at, "behaviours"), b);
-        const json& entry = (*behaviours)[b];
-        RequireObject(entry, bAt);
-        StateBehaviourEntry behaviour;
-        behaviour.type = String(Required(entry, "type", bAt), At(bAt, "type"));
-        behaviour.fields = json::object();
-        if (const json* fields = Member(entry, "fields")) {
-          RequireObject(*fields, At(bAt, "fields"));
-          behaviour.fields = *fields;
-        }
-        state.behaviours.push_back(std::move(behaviour));
-      }
-    }
-    if (const json* transitions = OptionalArray(s, "transitions", at)) {
-      for (size_t t = 0; t < transitions->size(); ++t)
-        state.transitions.push_back(
-            ReadTransition((*transitions)[t], controller, layer, At(At(at, "transitions"), t)));
-    }
-    if (const json* clip = Member(s, "clip")) {
-      state.clipName = String(*clip, At(at, "clip"));
-      if (!state.clipName.empty()) {
-        state.clip = clips ? clips(state.clipName) : nullptr;
-        if (!state.clip)
-          Log::Warning("Animator controller '" + controller.name + "', state '" + state.name +
-                       "': clip '" + state.clipName +
-                       "' could not be loaded; the state plays without motion.");
-      }
-    }
-  }
+  ReadStateNames(states, statesAt, layer);
+  for (size_t i = 0; i < states.size(); ++i)
+    ReadState(states[i], At(statesAt, i), controller, layer, layer.states[i], clips);
 
   if (const json* any = OptionalArray(j, "anyState", where)) {
     for (size_t t = 0; t < any->size(); ++t)
@@ -443,6 +453,65 @@ void ReadLayer(const json& j, size_t index, AnimatorController& controller,
   controller.layers.push_back(std::move(layer));
 }
 
+// One track into the clip, a step track or a curve by its property; gives its last key's time.
+float ReadTrack(const json& t, const std::string& where, AnimationClip& clip) {
+  RequireObject(t, where);
+  const std::string path = OptionalString(t, "path", "", where);
+  if (!path.empty() &&
+      (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos))
+    Fail(At(where, "path"), "'" + path + "' is not a path of child names like \"a/b\"");
+  const AnimatedProperty property = ParseProperty(
+      String(Required(t, "property", where), At(where, "property")), At(where, "property"));
+  const json& keys = Required(t, "keys", where);
+  if (!keys.is_array() || keys.empty())
+    Fail(At(where, "keys"), "expected a list of at least one key");
+
+  if (IsStepProperty(property)) {
+    if (Member(t, "interpolation"))
+      Fail(At(where, "interpolation"), "step tracks hold each key's value; none applies");
+    StepTrack track{path, property, ReadStepKeys(keys, property, clip.pictures, At(where, "keys"))};
+    const float last = track.keys.back().time;
+    clip.stepTracks.push_back(std::move(track));
+    return last;
+  }
+  Interpolation interpolation = Interpolation::Linear;
+  const std::string mode = OptionalString(t, "interpolation", "linear", where);
+  if (mode == "smooth")
+    interpolation = Interpolation::Smooth;
+  else if (mode == "step")
+    interpolation = Interpolation::Step;
+  else if (mode != "linear")
+    Fail(At(where, "interpolation"),
+         "unknown interpolation '" + mode + "' (known: linear, smooth, step)");
+  FloatTrack track{path, property, ReadCurve(keys, interpolation, At(where, "keys"))};
+  const float last = track.curve.keys.back().time;
+  clip.floatTracks.push_back(std::move(track));
+  return last;
+}
+
+// The clip's events, in time order (those at one time as listed); gives the latest time.
+float ReadEvents(const json& events, AnimationClip& clip) {
+  float last = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const std::string where = At(std::string("events"), i);
+    const json& e = events[i];
+    RequireObject(e, where);
+    AnimationEvent event;
+    event.time =
+        NonNegative(Number(Required(e, "time", where), At(where, "time")), At(where, "time"));
+    event.function = String(Required(e, "function", where), At(where, "function"));
+    if (event.function.empty()) Fail(At(where, "function"), "must name an operation");
+    if (const json* arg = Member(e, "argument"))
+      event.argument = ReadArgument(*arg, At(where, "argument"));
+    last = std::max(last, event.time);
+    clip.events.push_back(std::move(event));
+  }
+  std::stable_sort(
+      clip.events.begin(), clip.events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  return last;
+}
+
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationJson::ReadClip(const json& data, std::string name) {
@@ -450,67 +519,13 @@ std::shared_ptr<AnimationClip> AnimationJson::ReadClip(const json& data, std::st
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::move(name);
   clip->loop = OptionalBool(data, "loop", false, "");
-  float last = 0;
-
+  float last = 0;  // the latest key or event (s)
   if (const json* tracks = OptionalArray(data, "tracks", "")) {
-    for (size_t i = 0; i < tracks->size(); ++i) {
-      const std::string where = At(std::string("tracks"), i);
-      const json& t = (*tracks)[i];
-      RequireObject(t, where);
-      const std::string path = OptionalString(t, "path", "", where);
-      if (!path.empty() &&
-          (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos))
-        Fail(At(where, "path"), "'" + path + "' is not a path of child names like \"a/b\"");
-      const AnimatedProperty property = ParseProperty(
-          String(Required(t, "property", where), At(where, "property")), At(where, "property"));
-      const json& keys = Required(t, "keys", where);
-      if (!keys.is_array() || keys.empty())
-        Fail(At(where, "keys"), "expected a list of at least one key");
-
-      if (IsStepProperty(property)) {
-        if (Member(t, "interpolation"))
-          Fail(At(where, "interpolation"), "step tracks hold each key's value; none applies");
-        StepTrack track{path, property,
-                        ReadStepKeys(keys, property, clip->pictures, At(where, "keys"))};
-        last = std::max(last, track.keys.back().time);
-        clip->stepTracks.push_back(std::move(track));
-      } else {
-        Interpolation interpolation = Interpolation::Linear;
-        const std::string mode = OptionalString(t, "interpolation", "linear", where);
-        if (mode == "smooth")
-          interpolation = Interpolation::Smooth;
-        else if (mode == "step")
-          interpolation = Interpolation::Step;
-        else if (mode != "linear")
-          Fail(At(where, "interpolation"),
-               "unknown interpolation '" + mode + "' (known: linear, smooth, step)");
-        FloatTrack track{path, property, ReadCurve(keys, interpolation, At(where, "keys"))};
-        last = std::max(last, track.curve.keys.back().time);
-        clip->floatTracks.push_back(std::move(track));
-      }
-    }
+    for (size_t i = 0; i < tracks->size(); ++i)
+      last = std::max(last, ReadTrack((*tracks)[i], At(std::string("tracks"), i), *clip));
   }
-
-  if (const json* events = OptionalArray(data, "events", "")) {
-    for (size_t i = 0; i < events->size(); ++i) {
-      const std::string where = At(std::string("events"), i);
-      const json& e = (*events)[i];
-      RequireObject(e, where);
-      AnimationEvent event;
-      event.time =
-          NonNegative(Number(Required(e, "time", where), At(where, "time")), At(where, "time"));
-      event.function = String(Required(e, "function", where), At(where, "function"));
-      if (event.function.empty()) Fail(At(where, "function"), "must name an operation");
-      if (const json* arg = Member(e, "argument"))
-        event.argument = ReadArgument(*arg, At(where, "argument"));
-      last = std::max(last, event.time);
-      clip->events.push_back(std::move(event));
-    }
-    std::stable_sort(
-        clip->events.begin(), clip->events.end(),
-        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-  }
-
+  if (const json* events = OptionalArray(data, "events", ""))
+    last = std::max(last, ReadEvents(*events, *clip));
   if (const json* length = Member(data, "length")) {
     clip->length = NonNegative(Number(*length, "length"), "length");
     for (size_t i = 0; i < clip->events.size(); ++i)
