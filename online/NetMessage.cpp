@@ -169,42 +169,111 @@ struct Writer {
 // Frames are counted from 1; a match of a day at 60 a second is some five million.
 constexpr int64_t kMaxFrame = int64_t{1} << 40;
 
+// The opening messages: a peer of another protocol still names its version, and whatever
+// follows in its message is not ours to judge.
+bool ReadOpening(engine::ByteReader& r, Type type, NetMessage::Body& body) {
+  using M = NetMessage;
+  const uint16_t protocol = r.ReadUInt16();
+  std::string version;
+  if (!ReadText(r, version, M::kMaxText)) return false;
+  const bool foreign = protocol != M::kProtocol;
+  if (type == Type::Host) {
+    M::Host m{protocol, version, M::Side::Either};
+    if (!foreign && !ReadSide(r, m.side, true)) return false;
+    body = m;
+  } else if (type == Type::Join) {
+    M::Join m{protocol, version, {}};
+    if (!foreign && !ReadText(r, m.code, M::kMaxText)) return false;
+    body = m;
+  } else {
+    M::Rejoin m{protocol, version, {}, {}};
+    if (!foreign && (!ReadText(r, m.code, M::kMaxText) || !ReadToken(r, m.token))) return false;
+    body = m;
+  }
+  if (foreign) r.ReadRaw(r.remaining());
+  return r.ok();
+}
+
+bool ReadWelcome(engine::ByteReader& r, NetMessage::Body& body) {
+  NetMessage::Welcome m;
+  if (!ReadText(r, m.code, NetMessage::kMaxText)) return false;
+  m.seat = r.ReadUInt8();
+  if (m.seat > 1 || !ReadToken(r, m.token) || !ReadSide(r, m.hostSide, true)) return false;
+  m.peerPresent = r.ReadBool();
+  body = m;
+  return r.ok();
+}
+
+bool ReadRefused(engine::ByteReader& r, NetMessage::Body& body) {
+  NetMessage::Refused m;
+  const uint8_t reason = r.ReadUInt8();
+  if (reason < 1 || reason > 6) return false;
+  m.reason = static_cast<NetMessage::Refusal>(reason);
+  if (!ReadText(r, m.detail, NetMessage::kMaxText)) return false;
+  body = m;
+  return true;
+}
+
+bool ReadStart(engine::ByteReader& r, NetMessage::Body& body) {
+  NetMessage::Start m;
+  m.seed = r.ReadUInt64();
+  if (!ReadSide(r, m.hostSide, false)) return false;
+  m.arena = r.ReadInt32();
+  if (m.arena < 0 || m.arena > 255) return false;
+  if (!ReadText(r, m.constants, NetMessage::kMaxSettings) ||
+      !ReadText(r, m.prefs, NetMessage::kMaxSettings))
+    return false;
+  body = std::move(m);
+  return true;
+}
+
+bool ReadInputs(engine::ByteReader& r, NetMessage::Body& body) {
+  using M = NetMessage;
+  M::Inputs m;
+  m.first = r.ReadInt64();
+  m.ack = r.ReadInt64();
+  const uint8_t frames = r.ReadUInt8();
+  if (!r.ok() || m.first < 1 || m.first > kMaxFrame || m.ack < 0 || m.ack > kMaxFrame ||
+      frames > M::kMaxFrames)
+    return false;
+  m.frames.resize(frames);
+  for (auto& frame : m.frames) {
+    const uint8_t events = r.ReadUInt8();
+    if (!r.ok() || events > M::kMaxEventsPerFrame) return false;
+    frame.resize(events);
+    for (auto& e : frame)
+      if (!ReadEvent(r, e)) return false;
+  }
+  body = std::move(m);
+  return true;
+}
+
+bool ReadHash(engine::ByteReader& r, NetMessage::Body& body) {
+  NetMessage::Hash m;
+  m.frame = r.ReadInt64();
+  if (m.frame < 1 || m.frame > kMaxFrame) return false;
+  for (uint64_t& part : m.parts) part = r.ReadUInt64();
+  body = m;
+  return r.ok();
+}
+
+bool ReadBye(engine::ByteReader& r, NetMessage::Body& body) {
+  const uint8_t reason = r.ReadUInt8();
+  if (!r.ok() || reason < 1 || reason > 3) return false;
+  body = NetMessage::Bye{static_cast<NetMessage::ByeReason>(reason)};
+  return true;
+}
+
+// The message of `type` into `body`, each type by its reader: false when malformed.
 bool ReadBody(engine::ByteReader& r, Type type, NetMessage::Body& body) {
   using M = NetMessage;
   switch (type) {
     case Type::Host:
     case Type::Join:
-    case Type::Rejoin: {
-      const uint16_t protocol = r.ReadUInt16();
-      std::string version;
-      if (!ReadText(r, version, M::kMaxText)) return false;
-      const bool foreign = protocol != M::kProtocol;
-      if (type == Type::Host) {
-        M::Host m{protocol, version, M::Side::Either};
-        if (!foreign && !ReadSide(r, m.side, true)) return false;
-        body = m;
-      } else if (type == Type::Join) {
-        M::Join m{protocol, version, {}};
-        if (!foreign && !ReadText(r, m.code, M::kMaxText)) return false;
-        body = m;
-      } else {
-        M::Rejoin m{protocol, version, {}, {}};
-        if (!foreign && (!ReadText(r, m.code, M::kMaxText) || !ReadToken(r, m.token))) return false;
-        body = m;
-      }
-      // Whatever follows in another protocol's message is not ours to judge.
-      if (foreign) r.ReadRaw(r.remaining());
-      return r.ok();
-    }
-    case Type::Welcome: {
-      M::Welcome m;
-      if (!ReadText(r, m.code, M::kMaxText)) return false;
-      m.seat = r.ReadUInt8();
-      if (m.seat > 1 || !ReadToken(r, m.token) || !ReadSide(r, m.hostSide, true)) return false;
-      m.peerPresent = r.ReadBool();
-      body = m;
-      return r.ok();
-    }
+    case Type::Rejoin:
+      return ReadOpening(r, type, body);
+    case Type::Welcome:
+      return ReadWelcome(r, body);
     case Type::PeerArrived:
       body = M::PeerArrived{};
       return true;
@@ -217,65 +286,22 @@ bool ReadBody(engine::ByteReader& r, Type type, NetMessage::Body& body) {
     case Type::PeerLeft:
       body = M::PeerLeft{};
       return true;
-    case Type::Refused: {
-      M::Refused m;
-      const uint8_t reason = r.ReadUInt8();
-      if (reason < 1 || reason > 6) return false;
-      m.reason = static_cast<M::Refusal>(reason);
-      if (!ReadText(r, m.detail, M::kMaxText)) return false;
-      body = m;
-      return true;
-    }
-    case Type::Start: {
-      M::Start m;
-      m.seed = r.ReadUInt64();
-      if (!ReadSide(r, m.hostSide, false)) return false;
-      m.arena = r.ReadInt32();
-      if (m.arena < 0 || m.arena > 255) return false;
-      if (!ReadText(r, m.constants, M::kMaxSettings) || !ReadText(r, m.prefs, M::kMaxSettings))
-        return false;
-      body = std::move(m);
-      return true;
-    }
-    case Type::Inputs: {
-      M::Inputs m;
-      m.first = r.ReadInt64();
-      m.ack = r.ReadInt64();
-      const uint8_t frames = r.ReadUInt8();
-      if (!r.ok() || m.first < 1 || m.first > kMaxFrame || m.ack < 0 || m.ack > kMaxFrame ||
-          frames > M::kMaxFrames)
-        return false;
-      m.frames.resize(frames);
-      for (auto& frame : m.frames) {
-        const uint8_t events = r.ReadUInt8();
-        if (!r.ok() || events > M::kMaxEventsPerFrame) return false;
-        frame.resize(events);
-        for (auto& e : frame)
-          if (!ReadEvent(r, e)) return false;
-      }
-      body = std::move(m);
-      return true;
-    }
-    case Type::Hash: {
-      M::Hash m;
-      m.frame = r.ReadInt64();
-      if (m.frame < 1 || m.frame > kMaxFrame) return false;
-      for (uint64_t& part : m.parts) part = r.ReadUInt64();
-      body = m;
-      return r.ok();
-    }
+    case Type::Refused:
+      return ReadRefused(r, body);
+    case Type::Start:
+      return ReadStart(r, body);
+    case Type::Inputs:
+      return ReadInputs(r, body);
+    case Type::Hash:
+      return ReadHash(r, body);
     case Type::Ping:
       body = M::Ping{r.ReadUInt32()};
       return r.ok();
     case Type::Pong:
       body = M::Pong{r.ReadUInt32()};
       return r.ok();
-    case Type::Bye: {
-      const uint8_t reason = r.ReadUInt8();
-      if (!r.ok() || reason < 1 || reason > 3) return false;
-      body = M::Bye{static_cast<M::ByeReason>(reason)};
-      return true;
-    }
+    case Type::Bye:
+      return ReadBye(r, body);
   }
   return false;
 }
