@@ -23,13 +23,13 @@ constexpr uint64_t kMaxFile = 256ull << 20;
 ReplayFile::ParseResult ReplayPlayer::Load(const std::filesystem::path& file) {
   ReplayFile::ParseResult result;
   auto read = engine::AtomicFile::Read(file, kMaxFile);
-  if (!read.ok()) {
-    result.error = read.error;
+  if (!read) {
+    result.error = read.error();
     return result;
   }
   // A recorder's part file is what a crash kept: it plays up to its last whole second.
   const bool part = file.extension() == ".part";
-  result = ReplayFile::Parse(read.bytes, KB_VERSION, ReplayFile::kMaxDecoded, part);
+  result = ReplayFile::Parse(*read, KB_VERSION, ReplayFile::kMaxDecoded, part);
   if (!result.ok()) result.error = file.string() + ": " + result.error;
   return result;
 }

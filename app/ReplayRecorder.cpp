@@ -58,7 +58,7 @@ ReplayFile::Header ReplayRecorder::HeaderFor(engine::Engine& engine, uint64_t se
   // Saved first, so the file holds what the game reads.
   engine::Prefs::Save(engine);
   const auto prefs = engine::AtomicFile::Read(engine::Prefs::Of(engine).file(), 1u << 20);
-  if (prefs.ok()) header.prefs.assign(prefs.bytes.begin(), prefs.bytes.end());
+  if (prefs) header.prefs.assign(prefs->begin(), prefs->end());
   header.difficulty = Difficulty::Caption(Difficulty::Stored(engine));
   return header;
 }

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
-  const engine::RecordFile::ReadResult read = engine::RecordFile::Decode(file, "fuzz input");
-  if (!read.ok()) return 0;
-  const auto again = engine::RecordFile::Encode(read.payload);
+  const auto read = engine::RecordFile::Decode(file, "fuzz input");
+  if (!read) return 0;
+  const auto again = engine::RecordFile::Encode(*read);
   fuzz::Check(again.size() == size && std::equal(again.begin(), again.end(), file.begin()),
               "a decoded record encodes to other bytes");
   return 0;

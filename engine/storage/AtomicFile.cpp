@@ -171,41 +171,33 @@ Result<> AtomicFile::Write(const fs::path& path, std::string_view text, Access a
   return Write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), access);
 }
 
-AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, uint64_t maxBytes) {
-  ReadResult result;
+Result<std::vector<uint8_t>> AtomicFile::Read(const fs::path& path, uint64_t maxBytes) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.error = Errno("cannot open " + path.string());
-    result.unreadable = true;
-    return result;
-  }
+  if (fd < 0) return Failure(Errno("cannot open " + path.string()));
+  std::string problem;
+  std::vector<uint8_t> bytes;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result.error = path.string() + " is not a regular file";
-    result.unreadable = true;
+    problem = path.string() + " is not a regular file";
   } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-    result.error = path.string() + " is too large (" + std::to_string(info.st_size) + " bytes)";
-    result.unreadable = true;
+    problem = path.string() + " is too large (" + std::to_string(info.st_size) + " bytes)";
   } else {
-    result.bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
-    while (done < result.bytes.size()) {
-      ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
+    while (done < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result.error = Errno("cannot read " + path.string());
-        result.unreadable = true;
-      }
+      if (n < 0) problem = Errno("cannot read " + path.string());
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
     // A file that shrank while being read is read as far as it goes.
-    result.bytes.resize(done);
+    bytes.resize(done);
   }
   ::close(fd);
-  if (!result.ok()) result.bytes.clear();
-  return result;
+  if (!problem.empty()) return Failure(problem);
+  return bytes;
 }
 
 void AtomicFile::SetBeforeRenameHookForTests(std::function<void(const fs::path&)> hook) {
@@ -224,18 +216,17 @@ void AtomicFile::RemoveStaleTemporariesIn(const fs::path& folder, std::string_vi
   });
 }
 
-AtomicFile::MoveAsideResult AtomicFile::MoveAside(const fs::path& path) {
-  MoveAsideResult result;
-  result.aside = path;
-  result.aside += ".corrupt";
+Result<fs::path> AtomicFile::MoveAside(const fs::path& path) {
+  fs::path aside = path;
+  aside += ".corrupt";
   std::error_code error;
-  for (int n = 2; fs::exists(result.aside, error); ++n) {
-    result.aside = path;
-    result.aside += ".corrupt." + std::to_string(n);
+  for (int n = 2; fs::exists(aside, error); ++n) {
+    aside = path;
+    aside += ".corrupt." + std::to_string(n);
   }
-  fs::rename(path, result.aside, error);
-  if (error) result.error = error.message();
-  return result;
+  fs::rename(path, aside, error);
+  if (error) return Failure(error.message());
+  return aside;
 }
 
 }  // namespace engine

@@ -19,16 +19,6 @@ namespace engine {
 // is killed.
 class AtomicFile {
  public:
-  struct ReadResult {
-    std::vector<uint8_t> bytes;
-    std::string error;  // empty on success
-    // The file exists but could not be opened or read as a whole (permission, not a regular
-    // file, too large, an I/O error): its content is unknown, so a caller must not treat it as
-    // damaged nor write over it.
-    bool unreadable = false;
-    bool ok() const { return error.empty(); }
-  };
-
   // Who may read what is written.
   enum class Access {
     // The user's own data (preferences, records, caches): owner only (0600).
@@ -45,9 +35,12 @@ class AtomicFile {
                                       Access access = Access::Private);
   [[nodiscard]] static Result<> Write(const std::filesystem::path& path, std::string_view text,
                                       Access access = Access::Private);
-  // Files larger than `maxBytes` are refused rather than read into memory, and so is anything
-  // but a regular file; a FIFO is refused without waiting for a writer.
-  static ReadResult Read(const std::filesystem::path& path, uint64_t maxBytes = 1ull << 31);
+  // The whole file. Files larger than `maxBytes` are refused rather than read into memory, and so
+  // is anything but a regular file; a FIFO is refused without waiting for a writer. A failure
+  // means the content is unknown (missing, permission, not a regular file, too large, an I/O
+  // error), so a caller must not treat the file as damaged nor write over it.
+  [[nodiscard]] static Result<std::vector<uint8_t>> Read(const std::filesystem::path& path,
+                                                         uint64_t maxBytes = 1ull << 31);
   // Removes the temporaries a killed writer of `path` left behind: those of processes that no
   // longer run (or, whatever their name, older than a day). Another live process's write in
   // progress is left alone, so two programs can share a folder.
@@ -58,14 +51,9 @@ class AtomicFile {
   // Called with the temporary's path just before each rename (a test pauses a writer there).
   static void SetBeforeRenameHookForTests(std::function<void(const std::filesystem::path&)> hook);
 
-  struct MoveAsideResult {
-    std::filesystem::path aside;  // where the file went
-    std::string error;            // empty on success
-    bool ok() const { return error.empty(); }
-  };
   // Renames a file that cannot be read to "<file>.corrupt" ("<file>.corrupt.2" and so on when
-  // that exists), so nothing is lost and a fresh file can take its place.
-  static MoveAsideResult MoveAside(const std::filesystem::path& path);
+  // that exists), so nothing is lost and a fresh file can take its place. Gives where it went.
+  [[nodiscard]] static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 };
 
 }  // namespace engine

@@ -43,12 +43,12 @@ struct CachedBundle {
 bool ReadCached(const fs::path& file, CachedBundle& out) {
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return false;
-  RecordFile::ReadResult record = RecordFile::Read(file);
-  if (!record.ok()) {
-    Log::Warning("Bundle cache: " + record.error + "; it will be downloaded again");
+  const auto record = RecordFile::Read(file);
+  if (!record) {
+    Log::Warning("Bundle cache: " + record.error().text + "; it will be downloaded again");
     return false;
   }
-  ByteReader in(record.payload);
+  ByteReader in(*record);
   out.url = in.ReadString();
   out.version = in.ReadInt32();
   out.archive = in.ReadBytes();

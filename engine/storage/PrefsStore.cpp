@@ -81,16 +81,15 @@ void PrefsStore::Load() {
     return;
   }
 
-  AtomicFile::ReadResult file = AtomicFile::Read(file_, 64ull << 20);
-  if (!file.ok() && file.unreadable) {
+  const Result<std::vector<uint8_t>> file = AtomicFile::Read(file_, 64ull << 20);
+  if (!file) {
     // Its content is unknown, not damaged: leave it be, and never save over it.
     readOnly_ = true;
-    Log::Warning("Preferences file " + file_.string() + " cannot be read (" + file.error +
+    Log::Warning("Preferences file " + file_.string() + " cannot be read (" + file.error() +
                  "); it is left as it is and not saved over. Defaults apply.");
     return;
   }
-  if (!file.ok()) return SetAside(file.error);
-  std::string text(file.bytes.begin(), file.bytes.end());
+  std::string text(file->begin(), file->end());
   NullHugeNumbers(text);
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) return SetAside("not valid JSON");
@@ -111,10 +110,10 @@ void PrefsStore::Load() {
 }
 
 void PrefsStore::SetAside(const std::string& reason) {
-  const AtomicFile::MoveAsideResult moved = AtomicFile::MoveAside(file_);
+  const Result<std::filesystem::path> moved = AtomicFile::MoveAside(file_);
   Log::Warning("Preferences file " + file_.string() + " cannot be read (" + reason + "); " +
-               (moved.ok() ? "moved aside to " + moved.aside.string()
-                           : "it could not be moved aside (" + moved.error + ")") +
+               (moved ? "moved aside to " + moved->string()
+                      : "it could not be moved aside (" + moved.error() + ")") +
                ". Defaults apply.");
 }
 

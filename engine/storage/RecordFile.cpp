@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'K', 'B', 'R', 'C'};
 
-RecordFile::ReadResult Fail(const std::string& source, const std::string& why) {
-  return {{}, source + " cannot be read: " + why};
+result_library::unexpected<std::string> Fail(const std::string& source, const std::string& why) {
+  return Failure(source + " cannot be read: " + why);
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ std::vector<uint8_t> RecordFile::Encode(std::span<const uint8_t> payload) {
   return out.Take();
 }
 
-RecordFile::ReadResult RecordFile::Decode(std::span<const uint8_t> file,
-                                          const std::string& source) {
+Result<std::vector<uint8_t>> RecordFile::Decode(std::span<const uint8_t> file,
+                                                const std::string& source) {
   if (file.size() < kHeaderSize) return Fail(source, "too short for a record header");
   ByteReader in(file);
   std::span<const uint8_t> magic = in.ReadRaw(4);
@@ -46,7 +46,7 @@ RecordFile::ReadResult RecordFile::Decode(std::span<const uint8_t> file,
                             " bytes but the header says " + std::to_string(length));
   std::span<const uint8_t> payload = in.ReadRaw(length);
   if (Crc32(payload) != crc) return Fail(source, "checksum mismatch");
-  return {{payload.begin(), payload.end()}, ""};
+  return std::vector<uint8_t>(payload.begin(), payload.end());
 }
 
 Result<> RecordFile::Write(const std::filesystem::path& path, std::span<const uint8_t> payload) {
@@ -54,21 +54,22 @@ Result<> RecordFile::Write(const std::filesystem::path& path, std::span<const ui
   return AtomicFile::Write(path, Encode(payload));
 }
 
-RecordFile::ReadResult RecordFile::Read(const std::filesystem::path& path) {
-  AtomicFile::ReadResult file = AtomicFile::Read(path, kHeaderSize + kMaxPayload);
-  if (!file.ok()) {
+Result<std::vector<uint8_t>, RecordFile::ReadProblem> RecordFile::Read(
+    const std::filesystem::path& path) {
+  const Result<std::vector<uint8_t>> file = AtomicFile::Read(path, kHeaderSize + kMaxPayload);
+  if (!file) {
     // The reader's message names the file too; the record's names it once, at the front.
     const std::string name = path.string();
-    std::string reason = file.error;
+    std::string reason = file.error();
     if (reason.starts_with(name + " is "))
       reason.erase(0, name.size() + 4);  // "too large (...)", "not a regular file"
     else if (const size_t at = reason.find(" " + name); at != std::string::npos)
       reason.erase(at, name.size() + 1);  // "cannot open: ...", "cannot read: ..."
-    ReadResult failed = Fail(name, reason);
-    failed.unreadable = file.unreadable;
-    return failed;
+    return Failure(ReadProblem{name + " cannot be read: " + reason, true});
   }
-  return Decode(file.bytes, path.string());
+  Result<std::vector<uint8_t>> payload = Decode(*file, path.string());
+  if (!payload) return Failure(ReadProblem{std::move(payload.error()), false});
+  return std::move(*payload);
 }
 
 }  // namespace engine

@@ -28,22 +28,24 @@ class RecordFile {
   static constexpr size_t kHeaderSize = 16;
   static constexpr uint32_t kMaxPayload = 1u << 30;
 
-  struct ReadResult {
-    std::vector<uint8_t> payload;
-    std::string error;  // empty on success; otherwise starts with "<file> cannot be read: "
-    // The file could not be read as a whole (AtomicFile::ReadResult::unreadable): its content is
+  // Why a record was not read.
+  struct ReadProblem {
+    std::string text;  // starts with "<file> cannot be read: "
+    // The file could not be read as a whole (a failed AtomicFile::Read): its content is
     // unknown, so a caller must not treat it as damaged nor write over it.
     bool unreadable = false;
-    bool ok() const { return error.empty(); }
   };
 
   static std::vector<uint8_t> Encode(std::span<const uint8_t> payload);
-  // `source` names the data in the error message.
-  static ReadResult Decode(std::span<const uint8_t> file, const std::string& source);
+  // The payload; `source` names the data in the problem's text.
+  [[nodiscard]] static Result<std::vector<uint8_t>> Decode(std::span<const uint8_t> file,
+                                                           const std::string& source);
 
   [[nodiscard]] static Result<> Write(const std::filesystem::path& path,
                                       std::span<const uint8_t> payload);
-  static ReadResult Read(const std::filesystem::path& path);
+  // The payload.
+  [[nodiscard]] static Result<std::vector<uint8_t>, ReadProblem> Read(
+      const std::filesystem::path& path);
 };
 
 }  // namespace engine

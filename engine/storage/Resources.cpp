@@ -99,14 +99,14 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& name) {
     Log::Warning("Data asset " + file.string() + " refers to itself through its fields");
     return nullptr;
   }
-  AtomicFile::ReadResult bytes = AtomicFile::Read(file);
-  if (!bytes.ok()) {
-    Log::Warning("Data asset " + file.string() + " cannot be loaded: " + bytes.error);
+  const Result<std::vector<uint8_t>> bytes = AtomicFile::Read(file);
+  if (!bytes) {
+    Log::Warning("Data asset " + file.string() + " cannot be loaded: " + bytes.error());
     return nullptr;
   }
   s.loading.insert(name);
   std::shared_ptr<DataAsset> asset =
-      DataAssetRegistry::Parse(bytes.bytes, file.string(), name, AssetReader());
+      DataAssetRegistry::Parse(*bytes, file.string(), name, AssetReader());
   s.loading.erase(name);
   if (asset) s.cache[{name, kDataFamily}] = asset;
   return asset;
@@ -124,12 +124,12 @@ std::shared_ptr<Asset> Resources::LoadWithLoader(const std::string& name, std::t
     const fs::path file = Root() / (name + extension);
     std::error_code error;
     if (!fs::is_regular_file(file, error)) continue;
-    AtomicFile::ReadResult bytes = AtomicFile::Read(file);
-    if (!bytes.ok()) {
-      Log::Warning("Resource " + file.string() + " cannot be read: " + bytes.error);
+    const Result<std::vector<uint8_t>> bytes = AtomicFile::Read(file);
+    if (!bytes) {
+      Log::Warning("Resource " + file.string() + " cannot be read: " + bytes.error());
       return nullptr;
     }
-    std::shared_ptr<Asset> asset = loader->second.load(bytes.bytes, name);
+    std::shared_ptr<Asset> asset = loader->second.load(*bytes, name);
     if (!asset) {
       Log::Warning("Resource " + file.string() + " could not be decoded");
       return nullptr;

@@ -88,8 +88,8 @@ class ReplayTest : public ::testing::Test {
 
   std::vector<uint8_t> Bytes(const std::filesystem::path& file) {
     auto read = engine::AtomicFile::Read(file);
-    EXPECT_TRUE(read.ok()) << read.error;
-    return read.bytes;
+    EXPECT_TRUE(testsupport::Succeeded(read));
+    return read.value_or(std::vector<uint8_t>());
   }
 
   testsupport::TempFolder temp_;

@@ -123,9 +123,8 @@ TEST_F(SettingsTest, TheSoundChoiceIsSavedAtOnceAndANewRunStartsWithIt) {
   first->AudioOff();
   const auto file = engine::Folders::PersistentData(engine()) / engine::Prefs::kFileName;
   const auto saved = engine::AtomicFile::Read(file);
-  ASSERT_TRUE(saved.ok()) << saved.error;
-  EXPECT_NE(std::string(saved.bytes.begin(), saved.bytes.end()).find("\"Audio\": 0"),
-            std::string::npos);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_NE(std::string(saved->begin(), saved->end()).find("\"Audio\": 0"), std::string::npos);
 
   // The next run: no mode object survives, so the stored choice wins over the scene's value.
   engine().Destroy(first->gameObject());

@@ -102,33 +102,33 @@ void ServerData::LoadData() {
       slot.memoryOnly = true;
       return;
     }
-    const engine::RecordFile::ReadResult read = engine::RecordFile::Read(file);
-    if (read.unreadable) {
+    const auto read = engine::RecordFile::Read(file);
+    if (!read && read.error().unreadable) {
       // Its content is unknown, not damaged: left where it is, and not saved over.
-      CDebug::Warn("ServerData: ", read.error,
+      CDebug::Warn("ServerData: ", read.error().text,
                    "; the file is left as it is and the record is kept in memory only");
       slot.record = std::move(record);
       slot.memoryOnly = true;
       return;
     }
     const engine::Result<> readable =
-        read.ok() ? Deserialize(read.payload, *record) : engine::Failure(read.error);
+        read ? Deserialize(*read, *record) : engine::Failure(read.error().text);
     if (readable) {
       slot.record = std::move(record);
       return;
     }
     const std::string& problem = readable.error();
-    const engine::AtomicFile::MoveAsideResult moved = engine::AtomicFile::MoveAside(file);
-    if (!moved.ok()) {
+    const engine::Result<fs::path> moved = engine::AtomicFile::MoveAside(file);
+    if (!moved) {
       // Writing over it would lose what it holds.
       CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
-                   ") nor moved aside (", moved.error, "); the record is kept in memory only");
+                   ") nor moved aside (", moved.error(), "); the record is kept in memory only");
       slot.record = std::move(record);
       slot.memoryOnly = true;
       return;
     }
     CDebug::Warn("ServerData file ", file.string(), " cannot be read (", problem,
-                 "); moved aside to ", moved.aside.string(), ", a fresh record is written");
+                 "); moved aside to ", moved->string(), ", a fresh record is written");
   }
   slot.record = std::move(record);
   Write(slot, file);

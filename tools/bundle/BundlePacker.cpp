@@ -56,12 +56,12 @@ BundlePacker::Result BundlePacker::PackFolder(const fs::path& folder) {
 
   engine::BundleWriter writer;
   for (const fs::path& relative : files) {
-    const engine::AtomicFile::ReadResult read = engine::AtomicFile::Read(folder / relative);
-    if (!read.ok()) {
-      result.error = "cannot read " + relative.generic_string() + ": " + read.error;
+    const engine::Result<std::vector<uint8_t>> read = engine::AtomicFile::Read(folder / relative);
+    if (!read) {
+      result.error = "cannot read " + relative.generic_string() + ": " + read.error();
       return result;
     }
-    const std::string kind = KindFor(relative.extension().string(), read.bytes);
+    const std::string kind = KindFor(relative.extension().string(), *read);
     if (kind.empty()) {
       result.error = relative.generic_string() +
                      ": only .json, .txt, .bytes and .png files are packed (move it out or "
@@ -71,7 +71,7 @@ BundlePacker::Result BundlePacker::PackFolder(const fs::path& folder) {
     fs::path name = relative;
     name.replace_extension();
     std::string why;
-    if (!writer.Add(name.generic_string(), kind, read.bytes, &why)) {
+    if (!writer.Add(name.generic_string(), kind, *read, &why)) {
       result.error = relative.generic_string() + ": " + why;
       return result;
     }

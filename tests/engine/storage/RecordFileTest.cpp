@@ -55,10 +55,10 @@ TEST(Crc32, TheStandardCheckValuesAndAHeaderCarryingOne) {
 TEST_F(RecordFileTest, ARecordReadsBackAsWritten) {
   const fs::path path = temp() / "data" / "nested" / "VarnelData";
   ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(path, SamplePayload())));
-  RecordFile::ReadResult read = RecordFile::Read(path);
-  ASSERT_TRUE(read.ok()) << read.error;
+  const auto read = RecordFile::Read(path);
+  ASSERT_TRUE(read) << read.error().text;
 
-  ByteReader in(read.payload);
+  ByteReader in(*read);
   EXPECT_EQ(in.ReadInt32(), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(in.ReadUInt32(), 0xDEADBEEFu);
   EXPECT_EQ(in.ReadInt64(), -1234567890123LL);
@@ -82,22 +82,21 @@ TEST_F(RecordFileTest, ARecordReadsBackAsWritten) {
 TEST_F(RecordFileTest, AnEmptyRecordRoundTrips) {
   const fs::path path = temp() / "empty.rec";
   ASSERT_TRUE(testsupport::Succeeded(RecordFile::Write(path, {})));
-  RecordFile::ReadResult read = RecordFile::Read(path);
-  EXPECT_TRUE(read.ok()) << read.error;
-  EXPECT_TRUE(read.payload.empty());
+  const auto read = RecordFile::Read(path);
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_TRUE(read->empty());
 }
 
 TEST_F(RecordFileTest, ATruncatedOrExtendedFileCannotBeRead) {
   const std::vector<uint8_t> file = RecordFile::Encode(SamplePayload());
   for (size_t length = 0; length < file.size(); ++length) {
-    RecordFile::ReadResult read = RecordFile::Decode(std::span(file).first(length), "saved.rec");
-    EXPECT_FALSE(read.ok()) << "cut to " << length << " bytes";
-    EXPECT_EQ(read.error.rfind("saved.rec cannot be read: ", 0), 0u) << read.error;
-    EXPECT_TRUE(read.payload.empty());
+    const auto read = RecordFile::Decode(std::span(file).first(length), "saved.rec");
+    ASSERT_FALSE(read) << "cut to " << length << " bytes";
+    EXPECT_EQ(read.error().rfind("saved.rec cannot be read: ", 0), 0u) << read.error();
   }
   std::vector<uint8_t> longer = file;
   longer.push_back(0);
-  EXPECT_FALSE(RecordFile::Decode(longer, "saved.rec").ok());
+  EXPECT_FALSE(RecordFile::Decode(longer, "saved.rec"));
 }
 
 TEST_F(RecordFileTest, AnySingleByteCorruptionCannotBeRead) {
@@ -106,21 +105,20 @@ TEST_F(RecordFileTest, AnySingleByteCorruptionCannotBeRead) {
     for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
       std::vector<uint8_t> bad = file;
       bad[at] ^= flip;
-      EXPECT_FALSE(RecordFile::Decode(bad, "saved.rec").ok())
-          << "byte " << at << " xor " << int(flip);
+      EXPECT_FALSE(RecordFile::Decode(bad, "saved.rec")) << "byte " << at << " xor " << int(flip);
     }
   }
 }
 
 TEST_F(RecordFileTest, FilesThatAreNotRecordsCannotBeRead) {
   const fs::path path = temp() / "VarnelData";
-  RecordFile::ReadResult missing = RecordFile::Read(path);
-  EXPECT_FALSE(missing.ok());
-  EXPECT_NE(missing.error.find("cannot be read"), std::string::npos);
+  const auto missing = RecordFile::Read(path);
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().text.find("cannot be read"), std::string::npos);
 
   WriteFile(path, "{\"this\": \"is text, not a record\"}");
-  EXPECT_FALSE(RecordFile::Read(path).ok());
-  EXPECT_FALSE(RecordFile::Read(temp()).ok()) << "a folder";
+  EXPECT_FALSE(RecordFile::Read(path));
+  EXPECT_FALSE(RecordFile::Read(temp())) << "a folder";
 }
 
 TEST_F(RecordFileTest, ReadsPastTheEndFailAndStayFailed) {

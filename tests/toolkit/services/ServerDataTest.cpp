@@ -24,9 +24,9 @@ class ServerDataTest : public storagetest::StorageFixture {
 
   // True when the file holds a record this build reads.
   static bool HoldsARecord(const fs::path& path) {
-    RecordFile::ReadResult read = RecordFile::Read(path);
+    const auto read = RecordFile::Read(path);
     ServerData record;
-    return read.ok() && ServerData::Deserialize(read.payload, record).has_value();
+    return read && ServerData::Deserialize(*read, record).has_value();
   }
 
   static std::vector<uint8_t> Payload(const std::string& tag, int32_t version) {

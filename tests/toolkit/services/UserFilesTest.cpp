@@ -162,11 +162,9 @@ NextStart StartFrom(const fs::path& folder, int32_t oldestBundle = 1) {
                                               userfiles::PrefsCheck(start.round);
 
     DIvade::ServerData::Instance();
-    engine::RecordFile::ReadResult record =
-        engine::RecordFile::Read(DIvade::ServerData::filePath());
+    const auto record = engine::RecordFile::Read(DIvade::ServerData::filePath());
     DIvade::ServerData read;
-    start.serverDataWhole =
-        record.ok() && DIvade::ServerData::Deserialize(record.payload, read).has_value();
+    start.serverDataWhole = record && DIvade::ServerData::Deserialize(*record, read).has_value();
 
     // No downloader: a bundle that is not whole in the cache cannot be had.
     engine::BundleCache& cache = storage.bundleCache();
