@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/WindowClock.h"
@@ -103,8 +104,51 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   UpdateLetterbox();
 }
 
+SdlWindow::SdlWindow(Handover handover) : native_(std::make_unique<Native>()) {
+  if (!handover.window_) throw std::runtime_error("cannot open the window: it was handed over");
+  native_->window = std::exchange(handover.window_, nullptr);
+  native_->renderer = std::exchange(handover.renderer_, nullptr);
+  // A renderer set as the last engine left it: the whole output, no clip.
+  SDL_SetRenderTarget(native_->renderer, nullptr);
+  SDL_RenderSetViewport(native_->renderer, nullptr);
+  SDL_RenderSetClipRect(native_->renderer, nullptr);
+  UpdateLetterbox();
+}
+
+SdlWindow::Handover SdlWindow::HandOver() {
+  Handover handover;
+  if (!owns_) return handover;
+  if (native_->kept) SDL_DestroyTexture(native_->kept);
+  native_->kept = nullptr;
+  handover.window_ = native_->window;
+  handover.renderer_ = native_->renderer;
+  owns_ = false;
+  return handover;
+}
+
+SdlWindow::Handover::Handover(Handover&& other) noexcept
+    : window_(std::exchange(other.window_, nullptr)),
+      renderer_(std::exchange(other.renderer_, nullptr)) {}
+
+SdlWindow::Handover& SdlWindow::Handover::operator=(Handover&& other) noexcept {
+  if (this != &other) {
+    Handover gone(std::move(*this));
+    window_ = std::exchange(other.window_, nullptr);
+    renderer_ = std::exchange(other.renderer_, nullptr);
+  }
+  return *this;
+}
+
+SdlWindow::Handover::~Handover() {
+  if (!window_) return;
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  ReleaseVideo();
+}
+
 SdlWindow::~SdlWindow() {
   if (native_->kept) SDL_DestroyTexture(native_->kept);
+  if (!owns_) return;
   SDL_DestroyRenderer(native_->renderer);
   SDL_DestroyWindow(native_->window);
   ReleaseVideo();

@@ -58,6 +58,28 @@ class SdlWindow final : public EngineSystem {
   // FitToDisplay). Throws std::runtime_error, with SDL's reason, when there is no display or no
   // renderer.
   explicit SdlWindow(int width = 0, int height = 0, const std::string& title = "Knucklebout");
+
+  // The open window and its renderer, passed from one engine's window to the next engine's, so
+  // the player keeps one window while the engine behind it changes (the menu's, then an online
+  // match's). Closed with the last owner.
+  class Handover {
+   public:
+    Handover(Handover&& other) noexcept;
+    Handover& operator=(Handover&& other) noexcept;
+    ~Handover();
+
+   private:
+    friend class SdlWindow;
+    Handover() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+  };
+  // A window in the handed-over one, as it stands (its size, its place on the screen).
+  explicit SdlWindow(Handover handover);
+  // Gives the window up for the next engine: this system then closes nothing as it goes (the
+  // pictures its engine made on the renderer are still let go). Call once, between frames; the
+  // engine is expected to be destroyed next, before the next one is made.
+  Handover HandOver();
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -138,6 +160,7 @@ class SdlWindow final : public EngineSystem {
   bool paused_ = false;
   bool pausesWhenAway_ = true;
   bool shownOnce_ = false;  // the first frame was presented (and said so in the log)
+  bool owns_ = true;        // false once handed over
   float savedTimeScale_ = 1;
 };
 
