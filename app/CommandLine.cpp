@@ -37,18 +37,7 @@ CLI::Validator WholeNumber() {
 
 // "HOST:PORT" (an IPv6 address in brackets), the port a whole number up to 65535.
 CLI::Validator HostAndPort() {
-  return CLI::Validator(
-      [](const std::string& text) -> std::string {
-        const size_t colon = text.rfind(':');
-        const std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
-        const bool digits =
-            !port.empty() && port.size() <= 5 &&
-            std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (colon == 0 || !digits || std::stoi(port) > 65535)
-          return text + " is not an ADDRESS:PORT";
-        return "";
-      },
-      "ADDRESS:PORT");
+  return CLI::Validator(CommandLine::AddressProblem, "ADDRESS:PORT");
 }
 
 // Digits a side of a screenshot may have. How large a picture can be is the renderer's to say,
@@ -194,7 +183,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       ->excludes(record)
       ->excludes(replayFile);
   app.add_option("--connect", result.connect,
-                 "Online play: the relay's ADDRESS:PORT (default 127.0.0.1:7777)")
+                 "Online play: the relay's ADDRESS:PORT, over the relay setting (127.0.0.1:7777 "
+                 "unless prefs.json says otherwise)")
       ->check(HostAndPort())
       ->excludes(relay);
   app.add_option("--scene", result.scene,
@@ -280,4 +270,14 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if (sizeOption->count() > 0) ParseSize(size, result.screenshotWidth, result.screenshotHeight);
   if (seedOption->count() > 0) result.seed = seed;
   return result;
+}
+
+std::string CommandLine::AddressProblem(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  const std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
+  const bool digits =
+      !port.empty() && port.size() <= 5 &&
+      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (colon == 0 || !digits || std::stoi(port) > 65535) return text + " is not an ADDRESS:PORT";
+  return "";
 }

@@ -37,9 +37,10 @@ struct CommandLine {
   std::string replay;  // a recorded file to play back (headless: checked hash for hash)
 
   // Online play.
-  bool relay = false;                      // run the relay
-  std::string listen = "127.0.0.1:7777";   // the relay's ADDRESS:PORT
-  std::string connect = "127.0.0.1:7777";  // the relay a player's game goes through
+  bool relay = false;                     // run the relay
+  std::string listen = "127.0.0.1:7777";  // the relay's ADDRESS:PORT
+  // The relay a player's game goes through, over the relay setting; "" when not given.
+  std::string connect;
   std::string host;  // window: open a room and play this side ("finger", "toe", "either")
   std::string join;  // window: join the room with this code
 
@@ -49,4 +50,6 @@ struct CommandLine {
   std::string message;
 
   static CommandLine Parse(int argc, const char* const* argv);
+  // Why `text` is not an ADDRESS:PORT, or "".
+  static std::string AddressProblem(const std::string& text);
 };

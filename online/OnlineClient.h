@@ -49,6 +49,8 @@ class OnlineClient {
   bool peerPresent() const { return peerPresent_; }
   // The other player left the room for good (or its seat expired).
   bool peerGone() const { return peerGone_; }
+  // Seated once, but the connection dropped: connecting again (the relay is not answering).
+  bool reconnecting() const { return welcomed_ && phase_ == Phase::Connecting; }
   // A player's sentence for a refusal or an unreachable relay.
   const std::string& problem() const { return problem_; }
   // True once after each return to the seat, or the other player's: what was not acknowledged
