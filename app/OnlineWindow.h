@@ -1,13 +1,52 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "app/CommandLine.h"
 #include "scenes/GameSetup.h"
 
-// An online match in the window, as `--host SIDE` or `--join CODE` asks: a lobby window shows the
-// room's code until the other player is in, then the match's own window plays it at 60 frames a
-// second through the relay (`--connect`). The window's title says when the match waits for the
-// other player, with the seconds left; the end's reason shows on the field. Exit code.
+namespace engine {
+class Engine;
+class SdlWindow;
+}  // namespace engine
+class OnlineSession;
+
+// Online play in the program's one window: the menu's ONLINE panel talks to the relay through
+// the lobby given to the menu's engine, and when both players are in, the menu's engine gives
+// its window up and goes, the match's engine is made and plays in the same window at 60 frames
+// a second, and at its end the window goes back to a new menu, which shows why it ended.
+//
+// The relay is the `relay` preference (ADDRESS:PORT, 127.0.0.1:7777 when unset); --connect goes
+// over it for the run. A build without sockets has no lobby: the panel says so.
 class OnlineWindow {
  public:
+  OnlineWindow(const CommandLine& options, GameSetupOptions setup);
+  ~OnlineWindow();
+  OnlineWindow(const OnlineWindow&) = delete;
+  OnlineWindow& operator=(const OnlineWindow&) = delete;
+
+  // The window of the next engine: the one kept from the last engine, or a new one.
+  engine::SdlWindow& OpenWindow(engine::Engine& engine);
+  // Gives the menu's engine (in `window`) its lobby; with `askNow`, the room the command line
+  // asks for (--host SIDE, --join CODE) is asked for at once.
+  void InstallLobby(engine::Engine& menu, engine::SdlWindow& window, bool askNow);
+  // After the menu's last frame: true when its lobby has a match to play; the window is then
+  // kept for it. The menu's engine must go before Play.
+  bool TakeMatch(engine::Engine& menu, engine::SdlWindow& window);
+
+  struct Played {
+    std::string reason;  // why the match ended, as the player reads it
+    bool quit = false;   // the window was closed
+  };
+  // Plays the match taken, in the kept window, which is kept again at its end.
+  Played Play();
+
+  // The browser page's online flow, from its query (--host or --join with --connect): the
+  // page's own loop, from the lobby to the end. Exit code. Only the browser build has it.
   static int Run(const CommandLine& options, GameSetupOptions setup);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };

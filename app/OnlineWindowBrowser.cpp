@@ -1,5 +1,6 @@
-// Online play in the browser build: the desktop's flow (a lobby on the menu's picture, the match
-// in its own engine, the menu again with the reason it ended), one step per animation frame. A
+// Online play in the browser build, from the page's query (?host=, ?join=): a lobby on the
+// menu's picture, the match in its own engine, the menu again with the reason it ended, one step
+// per animation frame. The menu's ONLINE panel has no lobby here yet, and says so. A
 // page may not loop by itself, so each stage lives on the heap and the browser calls the next
 // step; the stack that called Run is given back to the page.
 #include <SDL2/SDL_events.h>
@@ -346,4 +347,26 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
   emscripten_set_main_loop_arg([](void* data) { static_cast<BrowserOnline*>(data)->Step(); },
                                flow.get(), 0, true);
   return 0;
+}
+
+// The menu's part of online play, which the page does not have yet: no lobby, so the ONLINE
+// panel says online play is not in this version, and the window is always a new one.
+struct OnlineWindow::Impl {};
+
+OnlineWindow::OnlineWindow(const CommandLine&, GameSetupOptions) {}
+
+OnlineWindow::~OnlineWindow() = default;
+
+engine::SdlWindow& OnlineWindow::OpenWindow(engine::Engine& engine) {
+  return engine.AddSystem<engine::SdlWindow>();
+}
+
+void OnlineWindow::InstallLobby(engine::Engine&, engine::SdlWindow&, bool) {}
+
+bool OnlineWindow::TakeMatch(engine::Engine&, engine::SdlWindow&) {
+  return false;
+}
+
+OnlineWindow::Played OnlineWindow::Play() {
+  return {};
 }

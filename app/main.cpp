@@ -37,7 +37,9 @@
 #include "engine/input/Key.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/Folders.h"
+#include "match/GameMode.h"
 #include "online/Relay.h"
+#include "online/RoomCode.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameSetup.h"
 #include "scenes/NoticeBanner.h"
@@ -180,7 +182,11 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
   return 0;
 }
 
-int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
+// The menu in the window (kept from the last engine, when there was one) until it is closed or
+// an online match takes its place; `first` is the program's first menu, which the command
+// line's scene, recording and room are for; `notice` shows on its banner as it opens.
+int RunMenuWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile,
+                  OnlineWindow& online, bool first, const std::string& notice, bool& toMatch) {
   const std::filesystem::path& dataFolder = setup.dataFolder;
   const uint64_t seed = options.seed.value_or(TimeSeed());
   // The engine and the event feed are on the heap, not on this function's stack: in the
@@ -193,7 +199,7 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   try {
     // The window clears the field and presents the frame; drawing goes in between. Its size
     // is fitted to the display.
-    window = &engine.AddSystem<engine::SdlWindow>();
+    window = &online.OpenWindow(engine);
   } catch (const std::exception& e) {
     // One line on the terminal, not a log line with a level: this is the user's answer.
     std::fprintf(stderr, "knucklebout: %s\n", e.what());
@@ -243,7 +249,7 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   // at any moment; added last, so it sees each frame's input after the window pumped it.
   auto& recorder =
       engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, seed));
-  recorder.header().startScene = options.scene;
+  recorder.header().startScene = first ? options.scene : GameMode::kMainMenuScene;
   window->focusChanged.Add(&recorder,
                            [&recorder](bool focused) { recorder.FocusChanged(focused); });
   recorder.onToggled = [&engine, &recorder](const engine::Result<>& toggled) {
@@ -270,9 +276,11 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
   });
 
   Page::Install(engine, *window, toggleRecording);
+  online.InstallLobby(engine, *window, first);
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
-  if (!options.record.empty()) {
+  if (!notice.empty()) NoticeBanner::Show(engine, notice, 6.0f);
+  if (first && !options.record.empty()) {
     if (const engine::Result<> started = recorder.Start(options.record); !started) {
       std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
       return 1;
@@ -280,6 +288,7 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
     engine::Log::Info("recording the match into " + options.record);
   }
   window->RunUntilQuit(engine);
+  toMatch = online.TakeMatch(engine, *window);
   if (recorder.recording()) {
     if (const engine::Result<> stopped = recorder.Stop(); !stopped) {
       std::fprintf(stderr, "knucklebout: %s\n", stopped.error().c_str());
@@ -288,8 +297,24 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
     engine::Log::Info("wrote the replay " + recorder.file().string());
   }
   // The preferences are saved as the engine ends, below (the storage service sees to it).
-  engine::Log::Info("quit after " + std::to_string(engine.time().frameCount) + " frames");
+  engine::Log::Info((toMatch ? "the menu gives way to an online match after " : "quit after ") +
+                    std::to_string(engine.time().frameCount) + " frames");
   return 0;
+}
+
+// Menus and online matches in one window, until it is closed.
+int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
+  OnlineWindow online(options, setup);
+  std::string notice;
+  for (bool first = true;; first = false) {
+    bool toMatch = false;
+    const int code = RunMenuWindow(options, setup, logFile, online, first, notice, toMatch);
+    if (!toMatch) return code;
+    // The menu's engine is gone: the match's is made now, in the same window.
+    const OnlineWindow::Played played = online.Play();
+    if (played.quit) return 0;
+    notice = played.reason;
+  }
 }
 
 }  // namespace
@@ -386,7 +411,15 @@ int main(int argc, char** argv) {
       return ReplayRun::RunHeadless(options, setup);
     }
     if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
+#ifdef __EMSCRIPTEN__
+    // The page's own online flow (?host=, ?join=); the desktop's goes through its menu.
     if (!options.host.empty() || !options.join.empty()) return OnlineWindow::Run(options, setup);
+#endif
+    if (!options.join.empty() && !RoomCode::Normalize(options.join)) {
+      std::fprintf(stderr, "knucklebout: %s is not a room code; try --help\n",
+                   options.join.c_str());
+      return 2;
+    }
     if (options.headless) {
       LogStart("headless", options.seed.value_or(0), dataFolder);
       return RunHeadless(options, RegisterScenes, setup);

@@ -3,7 +3,8 @@
 #include "engine/core/Component.h"
 
 // Desktop keys of the main menu: 1 plays against the computer, 2 starts a two-player match,
-// S switches the sound (through the sound switch's visible face, so the faces follow), Esc quits.
+// 3 opens online play (whose panel has its own keys while it shows), S switches the sound (through
+// the sound switch's visible face, so the faces follow), Esc quits.
 class MenuKeys : public engine::Component {
  protected:
   void Update() override;

@@ -15,6 +15,7 @@
 #include "scenes/IdleMotion.h"
 #include "scenes/MenuKeys.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/OnlineMenu.h"
 #include "scenes/PauseBanner.h"
 #include "scenes/SoundDeviceNotice.h"
 #include "scenes/SoundSwitchTruth.h"
@@ -84,14 +85,17 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
     idle.phase = f.phase;
   }
 
-  auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 40}, {720, 190});
+  auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 120}, {720, 160});
   solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
-  uikit::Label(root, "PlayerVsAiHint", "against the computer", {0, -90}, {900, 60}, 38,
+  uikit::Label(root, "PlayerVsAiHint", "against the computer", {0, 10}, {900, 56}, 36,
                uikit::kMuted);
   auto& duo =
-      uikit::Button(root, "PlayerVsPlayer", "2 PLAYERS", {0, -260}, {720, 190}, ButtonKind::Finger);
+      uikit::Button(root, "PlayerVsPlayer", "2 PLAYERS", {0, -110}, {720, 160}, ButtonKind::Finger);
   duo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsPlayer"));
-  uikit::Label(root, "PlayerVsPlayerHint", "on one screen", {0, -390}, {900, 60}, 38,
+  uikit::Label(root, "PlayerVsPlayerHint", "on one screen", {0, -220}, {900, 56}, 36,
+               uikit::kMuted);
+  auto& online = uikit::Button(root, "Online", "ONLINE", {0, -340}, {720, 160}, ButtonKind::Toe);
+  uikit::Label(root, "OnlineHint", "with a friend on another device", {0, -450}, {900, 56}, 36,
                uikit::kMuted);
 
   // The sound switch: two faces, one showing at a time. The face shown while sound is on
@@ -136,6 +140,9 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   // Share and rate side by side under the sound switch, as wide as it together.
   uikit::AddShareAndRate(root, shareAndRate, -815, {290, 110}, 155);
   uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
+  // Over the whole menu while it shows, under the notices.
+  OnlineMenu& onlineMenu = BuildOnlinePanel(root, canvas.gameObject());
+  online.onClickCalls.push_back(PersistentCall::To(onlineMenu, "Open"));
   // Notices between the modes' hints and the sound switch, where no button is.
   BuildNoticeBanner(engine, -545);
   SoundDeviceNotice::AddOnce(engine);

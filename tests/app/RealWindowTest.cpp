@@ -290,13 +290,13 @@ TEST_F(RealWindowGameTest, ThePointerClicksThroughTheMenuIntoAMatchAndTheWindowS
   ASSERT_NE(headlessMenu, nullptr);
   ExpectSame(*menu, *headlessMenu,
              {{"1 PLAYER", 100, 400},
-              {"2 PLAYERS", 100, 540},
+              {"2 PLAYERS", 100, 505},
               {"sound", 150, 760},
               {"background", 40, 300},
               {"bar below the field", 250, 896}});
 
-  // 1 PLAYER, at reference (540, 920).
-  Click(window, 253, 431);
+  // 1 PLAYER, at reference (540, 840).
+  Click(window, 253, 394);
   ASSERT_TRUE(WaitUntil([&] { return Logged("scene 1 loaded"); })) << Log();
 
   // After the ready overlay, the character-select panel: FINGER at reference (540, 760).
@@ -380,7 +380,7 @@ TEST_F(RealWindowGameTest, RealInputRecordedInTheWindowReplaysHeadlessHashForHas
   ASSERT_FALSE(window.empty()) << "the game window never showed";
   // 1 PLAYER, then the finger's side by its key, then a run to the right and up with the keys
   // while the pointer wanders.
-  Click(window, 253, 431);
+  Click(window, 253, 394);
   ASSERT_TRUE(WaitUntil([&] { return Logged("scene 1 loaded"); })) << Log();
   Xdotool({"mousemove", "--window", window, "100", "700", "key", "--delay", "300", "f", "f"});
   Xdotool({"keydown", "d", "sleep", "0.6", "keydown", "w", "mousemove", "--window", window, "300",

@@ -14,6 +14,7 @@
 #include "scenes/UiKit.h"
 #include "screens/HomeScreen.h"
 #include "tests/match/MatchFixture.h"
+#include "tests/scenes/NotingLobby.h"
 #include "tests/scenes/PixelRegion.h"
 #include "tests/scenes/UiClicks.h"
 #include "tests/support/ReviewShot.h"
@@ -45,14 +46,30 @@ class ScreensScreenshotTest : public gametest::MatchFixture {
   engine::RenderSystem& render;
 };
 
-TEST_F(ScreensScreenshotTest, MainMenuShowsTheTitleBothModesAndTheSoundSwitch) {
+TEST_F(ScreensScreenshotTest, MainMenuShowsTheTitleTheModesAndTheSoundSwitch) {
   Menu();
   const auto p = Shot("menu");
   EXPECT_GT(ShareNear(p, {0.1f, 0.1f, 0.9f, 0.18f}, uikit::kFinger, 40), 0.15f);  // the title
   EXPECT_GT(ShareNear(p, {0.2f, 0.23f, 0.8f, 0.31f}, uikit::kToe, 40), 0.15f);
-  EXPECT_GT(ShareNear(p, {0.2f, 0.44f, 0.8f, 0.5f}, uikit::kAccent), 0.5f);  // 1 PLAYER
-  EXPECT_GT(ShareNear(p, {0.2f, 0.6f, 0.8f, 0.66f}, uikit::kFinger), 0.5f);  // 2 PLAYERS
-  EXPECT_GT(ShareNear(p, {0.3f, 0.84f, 0.7f, 0.89f}, uikit::kQuiet), 0.4f);  // sound
+  EXPECT_GT(ShareNear(p, {0.2f, 0.41f, 0.8f, 0.47f}, uikit::kAccent), 0.5f);  // 1 PLAYER
+  EXPECT_GT(ShareNear(p, {0.2f, 0.53f, 0.8f, 0.59f}, uikit::kFinger), 0.5f);  // 2 PLAYERS
+  EXPECT_GT(ShareNear(p, {0.2f, 0.65f, 0.8f, 0.71f}, uikit::kToe), 0.5f);     // ONLINE
+  EXPECT_GT(ShareNear(p, {0.3f, 0.84f, 0.7f, 0.89f}, uikit::kQuiet), 0.4f);   // sound
+}
+
+TEST_F(ScreensScreenshotTest, OnlineCodePageShowsTheBoxesTheKeypadAndJoin) {
+  engine().AddSystem<gametest::NotingLobby>();
+  Menu();
+  gametest::Click(engine(), "MainMenu", "Online");
+  gametest::Click(engine(), "MainMenu", "OnlinePanel/Choice/Join");
+  const auto p = Shot("online_code");
+  // Opaque over the menu: none of its buttons shows through.
+  EXPECT_LT(ShareNear(p, {0.2f, 0.41f, 0.8f, 0.47f}, uikit::kAccent), 0.01f);
+  EXPECT_GT(ShareNear(p, {0.1f, 0.19f, 0.9f, 0.23f}, uikit::kCard), 0.4f);     // the eight boxes
+  EXPECT_GT(ShareNear(p, {0.05f, 0.34f, 0.95f, 0.72f}, uikit::kQuiet), 0.3f);  // the keypad
+  // JOIN is dimmed until the code is whole; BACK beside it is not.
+  EXPECT_LT(ShareNear(p, {0.55f, 0.85f, 0.9f, 0.89f}, uikit::kFinger), 0.05f);
+  EXPECT_GT(ShareNear(p, {0.08f, 0.85f, 0.38f, 0.89f}, uikit::kQuiet), 0.5f);
 }
 
 TEST_F(ScreensScreenshotTest, WaitingPanelsOfferTheSidesOrTheTaps) {
