@@ -52,89 +52,120 @@ bool IsNumberWhite(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// A number's text as scanned for from_chars: the sign, digits, '.' and exponent in `clean`, and
+// what gives the decimal magnitude of a value out of range.
+struct ScannedNumber {
+  std::string clean;
+  bool anyDigit = false;
+  int wholeDigits = 0;   // significant digits before the point
+  int leadingZeros = 0;  // zeros right after the point before the first significant digit
+  bool significant = false;
+  long exponent = 0;
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The exponent after the digits at `i`, when one follows; gives the place after it. An 'e'
+// without digits is left where it is, so the text is not a number.
+size_t ScanExponent(std::string_view text, size_t i, ScannedNumber& s) {
+  const auto at = [&](size_t k) { return k < text.size() ? text[k] : '\0'; };
+  if (!s.anyDigit || (at(i) != 'e' && at(i) != 'E')) return i;
+  size_t k = i + 1;
+  const bool negativeExponent = at(k) == '-';
+  if (at(k) == '+' || at(k) == '-') ++k;
+  if (!IsDigit(at(k))) return i;
+  s.clean += 'e';
+  if (negativeExponent) s.clean += '-';
+  for (; IsDigit(at(k)); ++k) {
+    s.clean += text[k];
+    if (s.exponent < 100000) s.exponent = s.exponent * 10 + (text[k] - '0');
+  }
+  if (negativeExponent) s.exponent = -s.exponent;
+  return k;
+}
+
+// The sign, the whole part (',' groups after its first digit), the fraction and the exponent
+// from `i`; gives the place after them.
+size_t ScanNumber(std::string_view text, size_t i, ScannedNumber& s) {
+  const auto at = [&](size_t k) { return k < text.size() ? text[k] : '\0'; };
+  if (at(i) == '+' || at(i) == '-') {
+    if (text[i] == '-') s.clean += '-';
+    ++i;
+  }
+  for (; IsDigit(at(i)) || (at(i) == ',' && s.anyDigit); ++i) {
+    if (text[i] == ',') continue;
+    s.anyDigit = true;
+    s.clean += text[i];
+    s.significant = s.significant || text[i] != '0';
+    if (s.significant) ++s.wholeDigits;
+  }
+  if (at(i) == '.') {
+    s.clean += '.';
+    for (++i; IsDigit(at(i)); ++i) {
+      s.anyDigit = true;
+      s.clean += text[i];
+      if (!s.significant && text[i] == '0') ++s.leadingZeros;
+      s.significant = s.significant || text[i] != '0';
+    }
+  }
+  return ScanExponent(text, i, s);
+}
+
+// The text, white space around it aside, as one of the symbols "NaN", "Infinity", "-Infinity".
+std::optional<float> ParseSymbol(std::string_view text) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && IsNumberWhite(text[first])) ++first;
+  while (last > first && IsNumberWhite(text[last - 1])) --last;
+  const std::string_view symbol = text.substr(first, last - first);
+  if (symbol == "NaN") return std::numeric_limits<float>::quiet_NaN();
+  if (symbol == "Infinity") return std::numeric_limits<float>::infinity();
+  if (symbol == "-Infinity") return -std::numeric_limits<float>::infinity();
+  return std::nullopt;
+}
+
+// The scanned number as a float: beyond the float range it fails, too small for it gives zero.
+std::optional<float> ConvertScanned(std::string_view text, const ScannedNumber& s,
+                                    std::string& why) {
+  float value = 0;
+  const auto [end, error] =
+      engine::FloatFromChars(s.clean.data(), s.clean.data() + s.clean.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Zero's decimal exponent does not matter; otherwise that of the first significant digit.
+    const long magnitude =
+        s.significant ? (s.wholeDigits > 0 ? s.wholeDigits - 1 : -s.leadingZeros - 1) + s.exponent
+                      : -1;
+    if (magnitude >= 0) {
+      why = "'" + std::string(text) + "' is too large for a float";
+      return std::nullopt;
+    }
+    return s.clean.front() == '-' ? -0.0f : 0.0f;
+  }
+  if (error != std::errc() || end != s.clean.data() + s.clean.size()) {
+    why = "'" + std::string(text) + "' is not a number";
+    return std::nullopt;
+  }
+  return value;
+}
+
 // One number as float.Parse reads it in the invariant culture with the styles Float and
 // AllowThousands: white space around it, a leading sign, digits with ',' group separators
 // anywhere after the first digit of the whole part, a '.' point, an exponent; or exactly one of
 // the symbols "NaN", "Infinity", "-Infinity". A value beyond the float range fails; one too
 // small for it gives zero. On failure `why` says what was wrong.
 std::optional<float> ParseInvariantFloat(std::string_view text, std::string& why) {
-  size_t i = 0;
   const size_t n = text.size();
-  const auto at = [&](size_t k) { return k < n ? text[k] : '\0'; };
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
   while (i < n && IsNumberWhite(text[i])) ++i;
-  std::string clean;  // sign, digits, '.', exponent: what from_chars reads
-  if (at(i) == '+' || at(i) == '-') {
-    if (text[i] == '-') clean += '-';
-    ++i;
-  }
-  bool anyDigit = false;
-  int wholeDigits = 0;   // significant digits before the point
-  int leadingZeros = 0;  // zeros right after the point before the first significant digit
-  bool significant = false;
-  for (; digit(at(i)) || (at(i) == ',' && anyDigit); ++i) {
-    if (text[i] == ',') continue;
-    anyDigit = true;
-    clean += text[i];
-    significant = significant || text[i] != '0';
-    if (significant) ++wholeDigits;
-  }
-  if (at(i) == '.') {
-    clean += '.';
-    for (++i; digit(at(i)); ++i) {
-      anyDigit = true;
-      clean += text[i];
-      if (!significant && text[i] == '0') ++leadingZeros;
-      significant = significant || text[i] != '0';
-    }
-  }
-  long exponent = 0;
-  if (anyDigit && (at(i) == 'e' || at(i) == 'E')) {
-    size_t k = i + 1;
-    const bool negativeExponent = at(k) == '-';
-    if (at(k) == '+' || at(k) == '-') ++k;
-    if (digit(at(k))) {
-      clean += 'e';
-      if (negativeExponent) clean += '-';
-      for (; digit(at(k)); ++k) {
-        clean += text[k];
-        if (exponent < 100000) exponent = exponent * 10 + (text[k] - '0');
-      }
-      if (negativeExponent) exponent = -exponent;
-      i = k;
-    }  // else the 'e' is left over, and the text is not a number
-  }
+  ScannedNumber scanned;
+  i = ScanNumber(text, i, scanned);
   while (i < n && IsNumberWhite(text[i])) ++i;
-  if (!anyDigit || i != n) {
-    size_t first = 0;
-    size_t last = n;
-    while (first < last && IsNumberWhite(text[first])) ++first;
-    while (last > first && IsNumberWhite(text[last - 1])) --last;
-    const std::string_view symbol = text.substr(first, last - first);
-    if (symbol == "NaN") return std::numeric_limits<float>::quiet_NaN();
-    if (symbol == "Infinity") return std::numeric_limits<float>::infinity();
-    if (symbol == "-Infinity") return -std::numeric_limits<float>::infinity();
-    why = "'" + std::string(text) + "' is not a number";
-    return std::nullopt;
-  }
-  float value = 0;
-  const auto [end, error] =
-      engine::FloatFromChars(clean.data(), clean.data() + clean.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // Zero's decimal exponent does not matter; otherwise that of the first significant digit.
-    const long magnitude =
-        significant ? (wholeDigits > 0 ? wholeDigits - 1 : -leadingZeros - 1) + exponent : -1;
-    if (magnitude >= 0) {
-      why = "'" + std::string(text) + "' is too large for a float";
-      return std::nullopt;
-    }
-    return clean.front() == '-' ? -0.0f : 0.0f;
-  }
-  if (error != std::errc() || end != clean.data() + clean.size()) {
-    why = "'" + std::string(text) + "' is not a number";
-    return std::nullopt;
-  }
-  return value;
+  if (scanned.anyDigit && i == n) return ConvertScanned(text, scanned, why);
+  if (std::optional<float> symbol = ParseSymbol(text)) return symbol;
+  why = "'" + std::string(text) + "' is not a number";
+  return std::nullopt;
 }
 
 }  // namespace
