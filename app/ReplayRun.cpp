@@ -37,6 +37,47 @@ extern "C" void StopPlayback(int signal) {
   stopSignal = signal;
 }
 
+// SIGINT and SIGTERM stop a headless playback after its frame while this lives; the handlers
+// before it come back after.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction stop {};
+    stop.sa_handler = StopPlayback;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, &oldInterrupt_);
+    sigaction(SIGTERM, &stop, &oldTerminate_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInterrupt_, nullptr);
+    sigaction(SIGTERM, &oldTerminate_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInterrupt_ {};
+  struct sigaction oldTerminate_ {};
+};
+
+// Where the playback left the recording, as a line of text or JSON.
+void PrintDivergence(const ReplayPlayer::Divergence& divergence, bool json) {
+  const char* part = ReplayFile::PartName(divergence.part);
+  if (json) {
+    nlohmann::ordered_json line;
+    line["diverged"] = true;
+    line["second"] = divergence.second;
+    line["frame"] = divergence.frame;
+    line["part"] = part;
+    std::printf("%s\n", line.dump().c_str());
+  } else {
+    std::printf("replay diverged at second %d (frame %lld): %s differ first\n", divergence.second,
+                static_cast<long long>(divergence.frame), part);
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 ReplayRun::ReplayRun(ReplayFile::Contents contents, const CommandLine& options,
@@ -112,21 +153,7 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
     std::fprintf(stderr, "knucklebout: %s\n",
                  ReplayPlayer::UnfinishedNotice(options.replay, loaded.contents).c_str());
   setup.window = nullptr;
-  stopSignal = 0;
-  struct sigaction stop {};
-  stop.sa_handler = StopPlayback;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction oldInt {
-  }, oldTerm{};
-  sigaction(SIGINT, &stop, &oldInt);
-  sigaction(SIGTERM, &stop, &oldTerm);
-  struct Restore {
-    struct sigaction &interrupt, &terminate;
-    ~Restore() {
-      sigaction(SIGINT, &interrupt, nullptr);
-      sigaction(SIGTERM, &terminate, nullptr);
-    }
-  } restore{oldInt, oldTerm};
+  const StopSignals stopOnSignal;
   ReplayRun run(std::move(loaded.contents), options, setup);
   if (!run.started()) {
     std::fprintf(stderr, "knucklebout: %s\n", run.started().error().c_str());
@@ -144,19 +171,7 @@ int ReplayRun::RunHeadless(const CommandLine& options, GameSetupOptions setup) {
     return 128 + stopSignal;
   }
   if (divergence) {
-    const char* part = ReplayFile::PartName(divergence->part);
-    if (options.json) {
-      nlohmann::ordered_json line;
-      line["diverged"] = true;
-      line["second"] = divergence->second;
-      line["frame"] = divergence->frame;
-      line["part"] = part;
-      std::printf("%s\n", line.dump().c_str());
-    } else {
-      std::printf("replay diverged at second %d (frame %lld): %s differ first\n",
-                  divergence->second, static_cast<long long>(divergence->frame), part);
-    }
-    std::fflush(stdout);
+    PrintDivergence(*divergence, options.json);
     return 1;
   }
   const Simulator::MatchResult result = run.Result();
