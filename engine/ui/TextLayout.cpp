@@ -269,6 +269,49 @@ void TextLayout::BreakLines(const TextSettings& settings, bool wrap, float width
   for (Line& line : lines_) MeasureLine(line, settings);
 }
 
+size_t TextLayout::ShownLines(const TextSettings& settings, float height, float& total) const {
+  total = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (settings.verticalOverflow == VerticalWrapMode::Truncate &&
+        total + lines_[i].height > height + 1e-3f)
+      return i;
+    total += lines_[i].height;
+  }
+  return lines_.size();
+}
+
+int TextLayout::AddLineQuads(const Line& line, float pen, float baseline,
+                             const TextSettings& settings, UiMesh& mesh) const {
+  const Font& font = *settings.font;
+  const float ppu = settings.pixelsPerUnit > 0 ? settings.pixelsPerUnit : 1;
+  const float atlasW = static_cast<float>(font.atlasWidth());
+  const float atlasH = static_cast<float>(font.atlasHeight());
+  int quads = 0;
+  for (int i = line.begin; i < line.end; ++i) {
+    const Char& c = chars_[static_cast<size_t>(i)];
+    if (i > line.begin) pen += c.kerning;
+    const Font::Glyph& g = *c.glyph;
+    if (g.width > 0) {
+      const float x0 = pen + static_cast<float>(g.left) / ppu;
+      const float x1 = x0 + static_cast<float>(g.width) / ppu;
+      const float y1 = baseline + static_cast<float>(g.top) / ppu;
+      const float y0 = y1 - static_cast<float>(g.height) / ppu;
+      const float u0 = static_cast<float>(g.atlasX) / atlasW;
+      const float u1 = static_cast<float>(g.atlasX + g.width) / atlasW;
+      const float v0 = static_cast<float>(g.atlasY) / atlasH;
+      const float v1 = static_cast<float>(g.atlasY + g.height) / atlasH;
+      const float lean0 = c.italic ? (y0 - baseline) * kSlant : 0;
+      const float lean1 = c.italic ? (y1 - baseline) * kSlant : 0;
+      mesh.AddQuad(
+          {{x0 + lean0, y0, 0}, c.color, {u0, v1}}, {{x0 + lean1, y1, 0}, c.color, {u0, v0}},
+          {{x1 + lean1, y1, 0}, c.color, {u1, v0}}, {{x1 + lean0, y0, 0}, c.color, {u1, v1}});
+      ++quads;
+    }
+    pen += c.advance;
+  }
+  return quads;
+}
+
 int TextLayout::Build(std::string_view text, const TextSettings& settings, Rect rect,
                       UiMesh& mesh) {
   if (!settings.font || text.empty()) return 0;
@@ -277,17 +320,8 @@ int TextLayout::Build(std::string_view text, const TextSettings& settings, Rect 
   Shape(settings);
   BreakLines(settings, settings.horizontalOverflow == HorizontalWrapMode::Wrap, rect.width);
 
-  // Lines that fit (all of them unless truncating).
-  size_t shown = lines_.size();
   float total = 0;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (settings.verticalOverflow == VerticalWrapMode::Truncate &&
-        total + lines_[i].height > rect.height + 1e-3f) {
-      shown = i;
-      break;
-    }
-    total += lines_[i].height;
-  }
+  const size_t shown = ShownLines(settings, rect.height, total);
   float top = rect.yMax();
   switch (VerticalBand(settings.alignment)) {
     case 1:
@@ -299,42 +333,15 @@ int TextLayout::Build(std::string_view text, const TextSettings& settings, Rect 
     default:
       break;
   }
-
-  Font& font = *settings.font;
-  const float ppu = settings.pixelsPerUnit > 0 ? settings.pixelsPerUnit : 1;
-  const float atlasW = static_cast<float>(font.atlasWidth());
-  const float atlasH = static_cast<float>(font.atlasHeight());
   int quads = 0;
   for (size_t li = 0; li < shown; ++li) {
     const Line& line = lines_[li];
-    const float baseline = top - line.ascent;
     float pen = rect.xMin();
     if (HorizontalBand(settings.alignment) == 1)
       pen = rect.center().x - line.width * 0.5f;
     else if (HorizontalBand(settings.alignment) == 2)
       pen = rect.xMax() - line.width;
-    for (int i = line.begin; i < line.end; ++i) {
-      const Char& c = chars_[static_cast<size_t>(i)];
-      if (i > line.begin) pen += c.kerning;
-      const Font::Glyph& g = *c.glyph;
-      if (g.width > 0) {
-        const float x0 = pen + static_cast<float>(g.left) / ppu;
-        const float x1 = x0 + static_cast<float>(g.width) / ppu;
-        const float y1 = baseline + static_cast<float>(g.top) / ppu;
-        const float y0 = y1 - static_cast<float>(g.height) / ppu;
-        const float u0 = static_cast<float>(g.atlasX) / atlasW;
-        const float u1 = static_cast<float>(g.atlasX + g.width) / atlasW;
-        const float v0 = static_cast<float>(g.atlasY) / atlasH;
-        const float v1 = static_cast<float>(g.atlasY + g.height) / atlasH;
-        const float lean0 = c.italic ? (y0 - baseline) * kSlant : 0;
-        const float lean1 = c.italic ? (y1 - baseline) * kSlant : 0;
-        mesh.AddQuad(
-            {{x0 + lean0, y0, 0}, c.color, {u0, v1}}, {{x0 + lean1, y1, 0}, c.color, {u0, v0}},
-            {{x1 + lean1, y1, 0}, c.color, {u1, v0}}, {{x1 + lean0, y0, 0}, c.color, {u1, v1}});
-        ++quads;
-      }
-      pen += c.advance;
-    }
+    quads += AddLineQuads(line, pen, top - line.ascent, settings, mesh);
     top -= line.height;
   }
   return quads;

@@ -88,6 +88,11 @@ class TextLayout {
   void Shape(const TextSettings& settings);
   void BreakLines(const TextSettings& settings, bool wrap, float width);
   void MeasureLine(Line& line, const TextSettings& settings) const;
+  // How many lines fit in `height` (all unless truncating), and their height in `total`.
+  size_t ShownLines(const TextSettings& settings, float height, float& total) const;
+  // One quad per visible glyph of `line`, from `pen` along `baseline`; how many were added.
+  int AddLineQuads(const Line& line, float pen, float baseline, const TextSettings& settings,
+                   UiMesh& mesh) const;
 
   std::vector<Char> chars_;
   std::vector<Line> lines_;
