@@ -109,11 +109,8 @@ void BarCaption(RectTransform& panel, const char* name, const char* text, Vec2 p
   uikit::Label(panel.transform(), name, text, {position.x, y}, {size.x, kHeight}, 30, color);
 }
 
-engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
-                           const GamePanelLinks& links) {
-  auto& screen = panel.gameObject().AddComponent<GameScreen>();
-
-  // The score board: a strip across the top with both scores and the clock.
+// The score board: a strip across the top with both scores and the clock.
+void BuildScoreBoard(RectTransform& scoreBoard, GameScreen& screen) {
   engine::Image& strip = UiBuilder::CreateImage(scoreBoard.transform(), "Strip", {0, kTop - 70},
                                                 {1080, 140}, Color(0.03f, 0.04f, 0.07f, 0.8f));
   strip.raycastTarget = false;
@@ -129,10 +126,12 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
       uikit::Label(scoreBoard.transform(), "Timer", "1:00", {0, kTop - 70}, {260, 110}, 84);
   timer.fontStyle = engine::FontStyle::Bold;
   screen.gameTimerLabel = &timer;
+}
 
-  // The foot's ammunition right of the toe, clear of it: a caption, the bar, and under the bar
-  // the row of loaded rounds (in the field, world x 1.2 to 4.8). The finger's health at the
-  // bottom, captioned the same way and clear of the finger's stick beside it.
+// The foot's ammunition right of the toe, clear of it: a caption, the bar, and under the bar
+// the row of loaded rounds (in the field, world x 1.2 to 4.8). The finger's health at the
+// bottom, captioned the same way and clear of the finger's stick beside it.
+void BuildBars(RectTransform& panel, GameScreen& screen) {
   BarCaption(panel, "FootAmmoCaption", "TOE AMMO", {290, kTop - 200}, {400, 30}, uikit::kToe);
   screen.footPlayerAmmoBar =
       &uikit::Bar(panel.transform(), "FootAmmo", {290, kTop - 200}, {400, 30}, uikit::kToe);
@@ -140,7 +139,10 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
              uikit::kFinger);
   screen.fingerPlayerHealthBar =
       &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
+}
 
+// HOME and AGAIN in the top corners.
+void BuildHudButtons(RectTransform& panel, GameScreen& screen) {
   auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-445, kTop - 70}, {170, 90},
                              ButtonKind::Secondary);
   Calls(home, screen, "OnHomePressed");
@@ -148,10 +150,12 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {445, kTop - 70}, {170, 90},
                                 ButtonKind::Secondary);
   Calls(restart, screen, "OnRestartPressed");
+}
 
-  // The foot's control area: a press here aims (swipe or stick), lifting it fires. It is a UI
-  // control so the shot is told apart from presses elsewhere; clear, so the field shows as it is
-  // (the border zone's stripes already mark the toe's end of the field).
+// The foot's control area: a press here aims (swipe or stick), lifting it fires. It is a UI
+// control so the shot is told apart from presses elsewhere; clear, so the field shows as it is
+// (the border zone's stripes already mark the toe's end of the field).
+void BuildToeControl(RectTransform& panel, const GamePanelLinks& links) {
   engine::Image& toeArea = UiBuilder::CreateImage(panel.transform(), "ToeInputUI", {0, 420},
                                                   {1080, 720}, Color(1, 1, 1, 0));
   links.match->ToeInputUI = &toeArea.gameObject();
@@ -163,9 +167,11 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   auto* aimView = aim.gameObject().GetComponent<JoystickView>();
   aimView->hideWhileSwiping = true;
   aimView->computerPlayer = links.foot->GetComponent<FootPlayerAI>();
+}
 
-  // The finger's stick over the lower part of the field; it rests bottom left, clear of the
-  // finger's own starting place.
+// The finger's stick over the lower part of the field; it rests bottom left, clear of the
+// finger's own starting place.
+engine::Joystick& BuildFingerStick(RectTransform& panel, const GamePanelLinks& links) {
   engine::Joystick& run = Stick(panel.transform(), "FingerJoystick", {0, -470}, {1080, 900},
                                 {-330, -290}, uikit::kFinger);
   run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
@@ -174,6 +180,16 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
   run.gameObject().GetComponent<JoystickView>()->computerPlayer =
       links.finger->GetComponent<FingerPlayerAI>();
   return run;
+}
+
+engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
+                           const GamePanelLinks& links) {
+  auto& screen = panel.gameObject().AddComponent<GameScreen>();
+  BuildScoreBoard(scoreBoard, screen);
+  BuildBars(panel, screen);
+  BuildHudButtons(panel, screen);
+  BuildToeControl(panel, links);
+  return BuildFingerStick(panel, links);
 }
 
 HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GamePanelLinks& links) {
