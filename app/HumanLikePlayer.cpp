@@ -41,6 +41,15 @@ Vec2 Rotated(Vec2 v, float radians) {
   return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
+// `want` as the nearest of the eight directions the arrow keys give: each of x and y -1, 0 or 1.
+std::pair<int, int> EightWay(Vec2 want) {
+  if (!(want.SqrMagnitude() > 1e-6f)) return {0, 0};
+  const float step = std::numbers::pi_v<float> / 4;
+  const float k = std::round(engine::Atan2(want.y, want.x) / step);
+  return {static_cast<int>(std::lround(engine::Cos(k * step))),
+          static_cast<int>(std::lround(engine::Sin(k * step)))};
+}
+
 }  // namespace
 
 HumanLikePlayer::HumanLikePlayer(engine::Engine& engine, Side side, uint64_t seed,
@@ -184,6 +193,34 @@ void HumanLikePlayer::HoldKeys(int dx, int dy) {
   heldY_ = dy;
 }
 
+void HumanLikePlayer::PickDodge(const View& seen) {
+  const Vec2 me = seen.finger;
+  float soonest = settings_.dangerHorizon;
+  for (const SeenBullet& b : seen.bullets) {
+    const float speed2 = b.velocity.SqrMagnitude();
+    if (speed2 < 1) continue;
+    auto flight = std::find_if(flights_.begin(), flights_.end(),
+                               [&](const Flight& f) { return f.id == b.id; });
+    if (flight == flights_.end() || !flight->noticed) continue;
+    const Vec2 velocity = Rotated(b.velocity, flight->error);
+    const Vec2 r = me - b.position;
+    const float tc = Vec2::Dot(r, velocity) / speed2;
+    if (tc < 0 || tc > soonest) continue;
+    const Vec2 miss = r - velocity * tc;
+    if (miss.Magnitude() >= settings_.dangerRadius) continue;
+    soonest = tc;
+    Vec2 side{-velocity.y, velocity.x};
+    // Away from the bullet's line; dead on it, toward the middle of the field.
+    const float along = Vec2::Dot(side, miss);
+    if (along < 0 || (along == 0 && Vec2::Dot(side, Vec2{-me.x, 0}) < 0)) side = -side;
+    // No room on that side: the other way.
+    if ((side.x > 0 && me.x > kSideRoom - 0.6f) || (side.x < 0 && me.x < -kSideRoom + 0.6f))
+      side = -side;
+    dodge_ = side.Normalized();
+    dodgeLeft_ = settings_.dodgeSeconds;
+  }
+}
+
 void HumanLikePlayer::PlayFinger(const View& seen) {
   // Between its looks the keys stay as they are.
   const int64_t lookFrames =
@@ -198,33 +235,7 @@ void HumanLikePlayer::PlayFinger(const View& seen) {
   const Vec2 me = seen.finger;
   TrackFlights(seen);
 
-  // The most urgent bullet whose path comes too near.
-  if (dodgeLeft_ <= 0) {
-    float soonest = settings_.dangerHorizon;
-    for (const SeenBullet& b : seen.bullets) {
-      const float speed2 = b.velocity.SqrMagnitude();
-      if (speed2 < 1) continue;
-      auto flight = std::find_if(flights_.begin(), flights_.end(),
-                                 [&](const Flight& f) { return f.id == b.id; });
-      if (flight == flights_.end() || !flight->noticed) continue;
-      const Vec2 velocity = Rotated(b.velocity, flight->error);
-      const Vec2 r = me - b.position;
-      const float tc = Vec2::Dot(r, velocity) / speed2;
-      if (tc < 0 || tc > soonest) continue;
-      const Vec2 miss = r - velocity * tc;
-      if (miss.Magnitude() >= settings_.dangerRadius) continue;
-      soonest = tc;
-      Vec2 side{-velocity.y, velocity.x};
-      // Away from the bullet's line; dead on it, toward the middle of the field.
-      const float along = Vec2::Dot(side, miss);
-      if (along < 0 || (along == 0 && Vec2::Dot(side, Vec2{-me.x, 0}) < 0)) side = -side;
-      // No room on that side: the other way.
-      if ((side.x > 0 && me.x > kSideRoom - 0.6f) || (side.x < 0 && me.x < -kSideRoom + 0.6f))
-        side = -side;
-      dodge_ = side.Normalized();
-      dodgeLeft_ = settings_.dodgeSeconds;
-    }
-  }
+  if (dodgeLeft_ <= 0) PickDodge(seen);
 
   Vec2 want;
   if (dodgeLeft_ > 0) {
@@ -237,13 +248,7 @@ void HumanLikePlayer::PlayFinger(const View& seen) {
   }
 
   // Eight directions, as the arrow keys give them.
-  int dx = 0, dy = 0;
-  if (want.SqrMagnitude() > 1e-6f) {
-    const float step = std::numbers::pi_v<float> / 4;
-    const float k = std::round(engine::Atan2(want.y, want.x) / step);
-    dx = static_cast<int>(std::lround(engine::Cos(k * step)));
-    dy = static_cast<int>(std::lround(engine::Sin(k * step)));
-  }
+  auto [dx, dy] = EightWay(want);
   if ((dx > 0 && me.x > kSideRoom) || (dx < 0 && me.x < -kSideRoom)) dx = 0;
   if (dy < 0 && me.y < kBottomRoom) dy = 0;
   HoldKeys(dx, dy);

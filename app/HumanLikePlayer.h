@@ -89,6 +89,9 @@ class HumanLikePlayer {
   void Look();
   void ChooseSide();
   void PlayFinger(const View& seen);
+  // Among the bullets seen flying, the most urgent whose path comes too near: the sidestep from
+  // it, held for the dodge's time.
+  void PickDodge(const View& seen);
   void PlayToe(const View& seen);
   void HoldKeys(int dx, int dy);
   engine::Vec2 ToeAnchor() const;
