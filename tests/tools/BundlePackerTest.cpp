@@ -44,8 +44,9 @@ TEST_F(BundlePackerTest, EveryFileBecomesAnEntryNamedByItsPathWithoutItsEnding) 
   Write(".git/config", "skipped");
   Write("texts/.draft.txt", "skipped too");
 
-  const BundlePacker::Result packed = BundlePacker::PackFolder(folder());
-  ASSERT_TRUE(packed.ok()) << packed.error;
+  const auto result = BundlePacker::PackFolder(folder());
+  ASSERT_TRUE(result) << result.error();
+  const BundlePacker::Packed& packed = *result;
   const std::vector<std::string> expected = {
       "levels/one (text)",  "raw/blob (text)",    "settings/Tuning (data)",
       "texts/intro (text)", "ui/title (picture)",
@@ -62,7 +63,7 @@ TEST_F(BundlePackerTest, EveryFileBecomesAnEntryNamedByItsPathWithoutItsEnding) 
   EXPECT_EQ(blob->text(), std::string("\0\1\2", 3));
 
   // The same folder packs to the same bytes.
-  EXPECT_EQ(BundlePacker::PackFolder(folder()).archive, packed.archive);
+  EXPECT_EQ(BundlePacker::PackFolder(folder()).value().archive, packed.archive);
 }
 
 TEST_F(BundlePackerTest, WhatCannotBePackedFailsThePackNamingTheFile) {
@@ -81,13 +82,13 @@ TEST_F(BundlePackerTest, WhatCannotBePackedFailsThePackNamingTheFile) {
     fs::remove_all(folder());
     fs::create_directories(folder());
     for (const auto& [name, contents] : c.files) Write(name, contents);
-    const BundlePacker::Result packed = BundlePacker::PackFolder(folder());
-    EXPECT_FALSE(packed.ok());
-    EXPECT_TRUE(packed.archive.empty());
-    EXPECT_NE(packed.error.find(c.error), std::string::npos) << packed.error;
+    const auto packed = BundlePacker::PackFolder(folder());
+    ASSERT_FALSE(packed);
+    EXPECT_NE(packed.error().find(c.error), std::string::npos) << packed.error();
   }
-  EXPECT_NE(BundlePacker::PackFolder(folder() / "absent").error.find("is not a folder"),
-            std::string::npos);
+  const auto absent = BundlePacker::PackFolder(folder() / "absent");
+  ASSERT_FALSE(absent);
+  EXPECT_NE(absent.error().find("is not a folder"), std::string::npos);
 }
 
 #ifdef KB_PACK_BUNDLE

@@ -34,12 +34,11 @@ bool Hidden(const fs::path& relative) {
 
 }  // namespace
 
-BundlePacker::Result BundlePacker::PackFolder(const fs::path& folder) {
-  Result result;
+engine::Result<BundlePacker::Packed> BundlePacker::PackFolder(const fs::path& folder) {
+  Packed result;
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
-    result.error = folder.string() + " is not a folder";
-    return result;
+    return engine::Failure(folder.string() + " is not a folder");
   }
   std::vector<fs::path> files;
   fs::recursive_directory_iterator it(folder, error), end;
@@ -49,8 +48,7 @@ BundlePacker::Result BundlePacker::PackFolder(const fs::path& folder) {
     if (it->is_regular_file(error)) files.push_back(relative);
   }
   if (error) {
-    result.error = "cannot list " + folder.string() + ": " + error.message();
-    return result;
+    return engine::Failure("cannot list " + folder.string() + ": " + error.message());
   }
   std::sort(files.begin(), files.end());
 
@@ -58,28 +56,24 @@ BundlePacker::Result BundlePacker::PackFolder(const fs::path& folder) {
   for (const fs::path& relative : files) {
     const engine::Result<std::vector<uint8_t>> read = engine::AtomicFile::Read(folder / relative);
     if (!read) {
-      result.error = "cannot read " + relative.generic_string() + ": " + read.error();
-      return result;
+      return engine::Failure("cannot read " + relative.generic_string() + ": " + read.error());
     }
     const std::string kind = KindFor(relative.extension().string(), *read);
     if (kind.empty()) {
-      result.error = relative.generic_string() +
-                     ": only .json, .txt, .bytes and .png files are packed (move it out or "
-                     "rename it)";
-      return result;
+      return engine::Failure(relative.generic_string() +
+                             ": only .json, .txt, .bytes and .png files are packed (move it out or "
+                             "rename it)");
     }
     fs::path name = relative;
     name.replace_extension();
     std::string why;
     if (!writer.Add(name.generic_string(), kind, *read, &why)) {
-      result.error = relative.generic_string() + ": " + why;
-      return result;
+      return engine::Failure(relative.generic_string() + ": " + why);
     }
     result.entries.push_back(name.generic_string() + " (" + kind + ")");
   }
   if (writer.count() == 0) {
-    result.error = folder.string() + " holds no file to pack";
-    return result;
+    return engine::Failure(folder.string() + " holds no file to pack");
   }
   result.archive = writer.Finish();
   return result;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace bundletool {
 
 // Packs a folder of assets into one bundle archive with the engine's bundle writer. Each file
@@ -20,14 +22,12 @@ namespace bundletool {
 // whole pack, naming the file: nothing is left out silently.
 class BundlePacker {
  public:
-  struct Result {
+  struct Packed {
     std::vector<uint8_t> archive;
     std::vector<std::string> entries;  // "<name> (<type>)", in archive order
-    std::string error;                 // empty on success
-    bool ok() const { return error.empty(); }
   };
 
-  static Result PackFolder(const std::filesystem::path& folder);
+  [[nodiscard]] static engine::Result<Packed> PackFolder(const std::filesystem::path& folder);
 };
 
 }  // namespace bundletool

@@ -28,11 +28,12 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "print nothing on success");
   CLI11_PARSE(app, argc, argv);
 
-  const bundletool::BundlePacker::Result packed = bundletool::BundlePacker::PackFolder(folder);
-  if (!packed.ok()) {
-    std::fprintf(stderr, "knucklebout-pack-bundle: %s\n", packed.error.c_str());
+  const auto result = bundletool::BundlePacker::PackFolder(folder);
+  if (!result) {
+    std::fprintf(stderr, "knucklebout-pack-bundle: %s\n", result.error().c_str());
     return 1;
   }
+  const bundletool::BundlePacker::Packed& packed = *result;
   // A bundle is made to be served: readable by others (the web server), like any file the
   // user makes.
   if (const engine::Result<> written =

@@ -65,9 +65,9 @@ class LoadAssetBundleTest : public storagetest::StorageFixture {
     WriteFile(folder / "settings" / "NetworkData.json",
               R"({"type": "NetworkData", "requestTimeOut": 4, "internetCheckingUrl": "here"})");
     WriteFile(folder / "levels" / "one.json", R"([1, 2, 3])");
-    const bundletool::BundlePacker::Result packed = bundletool::BundlePacker::PackFolder(folder);
-    EXPECT_TRUE(packed.ok()) << packed.error;
-    return packed.archive;
+    const auto packed = bundletool::BundlePacker::PackFolder(folder);
+    EXPECT_TRUE(packed) << packed.error();
+    return packed ? packed->archive : std::vector<uint8_t>();
   }
 
   void ServeBundle(const std::string& target, const std::vector<uint8_t>& archive) {
