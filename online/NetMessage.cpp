@@ -332,26 +332,17 @@ std::vector<uint8_t> NetMessage::Encode(const Body& body) {
   return w.Take();
 }
 
-NetMessage::Parsed NetMessage::Parse(std::span<const uint8_t> bytes) {
-  Parsed parsed;
-  if (bytes.empty()) {
-    parsed.error = "an empty message";
-    return parsed;
-  }
-  if (bytes.size() > kMaxBytes) {
-    parsed.error = "a message over " + std::to_string(kMaxBytes) + " bytes";
-    return parsed;
-  }
-  if (!KnownType(bytes[0])) {
-    parsed.error = "an unknown message type " + std::to_string(bytes[0]);
-    return parsed;
-  }
+engine::Result<NetMessage::Body> NetMessage::Parse(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return engine::Failure("an empty message");
+  if (bytes.size() > kMaxBytes)
+    return engine::Failure("a message over " + std::to_string(kMaxBytes) + " bytes");
+  if (!KnownType(bytes[0]))
+    return engine::Failure("an unknown message type " + std::to_string(bytes[0]));
   engine::ByteReader r(bytes.subspan(1));
-  if (!ReadBody(r, static_cast<Type>(bytes[0]), parsed.body) || !r.ok()) {
-    parsed.error = "a malformed message of type " + std::to_string(bytes[0]);
-  } else if (!r.AtEnd()) {
-    parsed.error = "bytes left over after a message of type " + std::to_string(bytes[0]);
-  }
-  if (!parsed.ok()) parsed.body = Bye{};
-  return parsed;
+  Body body = PeerArrived{};
+  if (!ReadBody(r, static_cast<Type>(bytes[0]), body) || !r.ok())
+    return engine::Failure("a malformed message of type " + std::to_string(bytes[0]));
+  if (!r.AtEnd())
+    return engine::Failure("bytes left over after a message of type " + std::to_string(bytes[0]));
+  return body;
 }

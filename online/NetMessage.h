@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/input/InputEvent.h"
 
 // The messages of online play, as one WebSocket binary message each. Little-endian; the first
@@ -129,16 +130,11 @@ class NetMessage {
   using Body = std::variant<Host, Join, Rejoin, Welcome, PeerArrived, PeerLost, PeerBack, PeerLeft,
                             Refused, Start, Inputs, Hash, Ping, Pong, Bye>;
 
-  struct Parsed {
-    Body body = PeerArrived{};
-    std::string error;  // empty when the message was read: a short phrase naming the problem
-    bool ok() const { return error.empty(); }
-  };
-
   static std::vector<uint8_t> Encode(const Body& body);
-  // Reads one whole message; anything left over, out of range or over a limit is refused.
-  // An opening message of another protocol reads as far as its version, with the rest empty.
-  static Parsed Parse(std::span<const uint8_t> bytes);
+  // Reads one whole message; anything left over, out of range or over a limit is refused with a
+  // short phrase naming the problem. An opening message of another protocol reads as far as its
+  // version, with the rest empty.
+  [[nodiscard]] static engine::Result<Body> Parse(std::span<const uint8_t> bytes);
 
   static Type TypeOf(const Body& body);
   // A message one player sends the other, which the relay forwards.

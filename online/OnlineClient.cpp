@@ -56,12 +56,12 @@ void OnlineClient::Poll(int64_t now) {
   if (phase_ == Phase::Closed || phase_ == Phase::Refused || phase_ == Phase::Unreachable) return;
   transport_->Poll();
   for (auto& bytes : transport_->Receive()) {
-    NetMessage::Parsed parsed = NetMessage::Parse(bytes);
-    if (!parsed.ok()) {
-      engine::Log::Warning("online: a message that does not read: " + parsed.error);
+    engine::Result<NetMessage::Body> parsed = NetMessage::Parse(bytes);
+    if (!parsed) {
+      engine::Log::Warning("online: a message that does not read: " + parsed.error());
       continue;
     }
-    Handle(parsed.body);
+    Handle(*parsed);
     if (phase_ == Phase::Refused) return;
   }
   if (transport_->state() != NetTransport::State::Closed) return;

@@ -236,9 +236,9 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
   void Handle(Session& s, std::span<const uint8_t> bytes) {
     const TimePoint now = clock();
     if (!s.rate.Allow(now)) return s.Refuse(NetMessage::Refusal::TooFast);
-    NetMessage::Parsed parsed = NetMessage::Parse(bytes);
-    if (!parsed.ok()) return s.Refuse(NetMessage::Refusal::BadMessage, parsed.error);
-    const NetMessage::Type type = NetMessage::TypeOf(parsed.body);
+    const engine::Result<NetMessage::Body> parsed = NetMessage::Parse(bytes);
+    if (!parsed) return s.Refuse(NetMessage::Refusal::BadMessage, parsed.error());
+    const NetMessage::Type type = NetMessage::TypeOf(*parsed);
     if (NetMessage::IsPeerMessage(type)) {
       if (!s.room) return s.Refuse(NetMessage::Refusal::BadMessage, "not in a room");
       if (type == NetMessage::Type::Bye) s.saidBye = true;
@@ -249,10 +249,10 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
       return;
     }
     if (s.room) return s.Refuse(NetMessage::Refusal::BadMessage, "already in a room");
-    if (auto* host = std::get_if<NetMessage::Host>(&parsed.body)) return OpenRoom(s, *host);
-    if (auto* join = std::get_if<NetMessage::Join>(&parsed.body))
+    if (auto* host = std::get_if<NetMessage::Host>(&*parsed)) return OpenRoom(s, *host);
+    if (auto* join = std::get_if<NetMessage::Join>(&*parsed))
       return EnterRoom(s, join->protocol, join->gameVersion, join->code, nullptr, now);
-    if (auto* rejoin = std::get_if<NetMessage::Rejoin>(&parsed.body))
+    if (auto* rejoin = std::get_if<NetMessage::Rejoin>(&*parsed))
       return EnterRoom(s, rejoin->protocol, rejoin->gameVersion, rejoin->code, &rejoin->token, now);
     s.Refuse(NetMessage::Refusal::BadMessage, "a relay's message from a client");
   }

@@ -65,14 +65,14 @@ TEST(NetMessage, EveryMessageReadsBackAsWritten) {
   for (const M::Body& body : bodies) {
     const auto bytes = M::Encode(body);
     types.insert(bytes[0]);
-    const M::Parsed parsed = M::Parse(bytes);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    ASSERT_EQ(parsed.body.index(), body.index());
+    const engine::Result<M::Body> parsed = M::Parse(bytes);
+    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_EQ(parsed->index(), body.index());
     // Written again, the message is the same bytes: every field was read.
-    EXPECT_EQ(M::Encode(parsed.body), bytes);
+    EXPECT_EQ(M::Encode(*parsed), bytes);
   }
   EXPECT_EQ(types.size(), bodies.size());
-  const auto read = std::get<M::Inputs>(M::Parse(M::Encode(inputs)).body);
+  const auto read = std::get<M::Inputs>(M::Parse(M::Encode(inputs)).value());
   EXPECT_EQ(read.first, 120);
   EXPECT_EQ(read.ack, 117);
   ASSERT_EQ(read.frames.size(), 3u);
@@ -122,9 +122,9 @@ TEST(NetMessage, RefusesWhatIsMalformedOrOverALimit) {
        }()},
   };
   for (const auto& c : cases) {
-    const M::Parsed parsed = M::Parse(c.bytes);
-    EXPECT_FALSE(parsed.ok()) << c.what;
-    EXPECT_FALSE(parsed.error.empty()) << c.what;
+    const engine::Result<M::Body> parsed = M::Parse(c.bytes);
+    ASSERT_FALSE(parsed) << c.what;
+    EXPECT_FALSE(parsed.error().empty()) << c.what;
   }
 }
 
@@ -134,9 +134,9 @@ TEST(NetMessage, AnOpeningOfAnotherProtocolStillNamesItsVersion) {
   w.WriteUInt16(M::kProtocol + 1);
   w.WriteString("9.0.0");
   w.WriteRaw(std::vector<uint8_t>{1, 2, 3, 4, 5});  // fields this protocol does not know
-  const M::Parsed parsed = M::Parse(w.bytes());
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  const auto& join = std::get<M::Join>(parsed.body);
+  const engine::Result<M::Body> parsed = M::Parse(w.bytes());
+  ASSERT_TRUE(parsed) << parsed.error();
+  const auto& join = std::get<M::Join>(*parsed);
   EXPECT_EQ(join.protocol, M::kProtocol + 1);
   EXPECT_EQ(join.gameVersion, "9.0.0");
 }

@@ -27,8 +27,8 @@ struct Client {
   void Collect() {
     for (auto& bytes : transport.Receive()) {
       auto parsed = M::Parse(bytes);
-      ASSERT_TRUE(parsed.ok()) << parsed.error;
-      got.push_back(std::move(parsed.body));
+      ASSERT_TRUE(parsed) << parsed.error();
+      got.push_back(std::move(*parsed));
     }
   }
   template <class T>

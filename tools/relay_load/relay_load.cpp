@@ -129,22 +129,22 @@ class RelayLoad {
   void Handle(Client& me, bool isHost, bool measured, double now) {
     me.link->Poll();
     for (auto& bytes : me.link->Receive()) {
-      auto parsed = M::Parse(bytes);
-      if (!parsed.ok()) continue;
-      if (auto* w = std::get_if<M::Welcome>(&parsed.body)) {
+      const auto parsed = M::Parse(bytes);
+      if (!parsed) continue;
+      if (auto* w = std::get_if<M::Welcome>(&*parsed)) {
         me.welcomed = true;
         me.code = w->code;
         if (!isHost) ++paired_;
-      } else if (auto* r = std::get_if<M::Refused>(&parsed.body)) {
+      } else if (auto* r = std::get_if<M::Refused>(&*parsed)) {
         me.refused = true;
         me.refusal = r->reason;
-      } else if (auto* ping = std::get_if<M::Ping>(&parsed.body)) {
+      } else if (auto* ping = std::get_if<M::Ping>(&*parsed)) {
         me.link->Send(M::Encode(M::Pong{ping->millis}));
-      } else if (auto* pong = std::get_if<M::Pong>(&parsed.body)) {
+      } else if (auto* pong = std::get_if<M::Pong>(&*parsed)) {
         const double rtt = now - static_cast<double>(pong->millis);
         if (measured)
           (now < settings_.seconds * 500 + 2000 ? firstHalf_ : secondHalf_).push_back(rtt);
-      } else if (auto* in = std::get_if<M::Inputs>(&parsed.body)) {
+      } else if (auto* in = std::get_if<M::Inputs>(&*parsed)) {
         me.peerFrame =
             std::max(me.peerFrame, in->first + static_cast<int64_t>(in->frames.size()) - 1);
       }
