@@ -65,7 +65,7 @@ struct CheckEngine {
   explicit CheckEngine(const Simulator::Options& base) {
     if (!base.assetsFolder.empty()) engine::Folders::SetData(engine, base.assetsFolder);
     if (!base.dataFolder.empty()) engine::Folders::SetPersistentData(engine, base.dataFolder);
-    RegisterGameTypes();
+    RegisterGameTypes(engine);
   }
   engine::Engine engine;
 };
@@ -101,7 +101,7 @@ int Refuse(const SettingsProblem& problem) {
 // whether the first sweep's field holds whole numbers.
 engine::Result<bool, SettingsProblem> CheckSettings(const BalanceLab::Options& options) {
   CheckEngine check(options.base);
-  if (engine::Result<> data = CheckEssentialData(); !data)
+  if (engine::Result<> data = CheckEssentialData(check.engine); !data)
     return engine::Failure(SettingsProblem{data.error(), true});
   if (engine::Result<> applied = Simulator::ApplySettings(options.base); !applied)
     return engine::Failure(SettingsProblem{applied.error()});

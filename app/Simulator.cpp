@@ -264,8 +264,8 @@ int RefuseRun(const Simulator::Options& options) {
   engine::Engine check;
   if (!options.assetsFolder.empty()) engine::Folders::SetData(check, options.assetsFolder);
   if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(check, options.dataFolder);
-  RegisterGameTypes();
-  if (const engine::Result<> data = CheckEssentialData(); !data) {
+  RegisterGameTypes(check);
+  if (const engine::Result<> data = CheckEssentialData(check); !data) {
     std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
     return 1;
   }

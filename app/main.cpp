@@ -395,8 +395,8 @@ int main(int argc, char** argv) {
       // The data assets the game cannot start without, checked in an engine of their own.
       engine::Engine check;
       if (!setup.assetsFolder.empty()) engine::Folders::SetData(check, setup.assetsFolder);
-      RegisterGameTypes();
-      if (const engine::Result<> data = CheckEssentialData(); !data) {
+      RegisterGameTypes(check);
+      if (const engine::Result<> data = CheckEssentialData(check); !data) {
         std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
         logFile.sink().Write(engine::LogLevel::Error, data.error());
         return 1;

@@ -36,7 +36,7 @@ using nlohmann::json;
 
 template <class T>
 void RegisterAsTheToolkitDoes() {
-  engine::DataAssetRegistry::Register<T>(DIvade::C::DataAssetName<T>());
+  engine::DataAssetRegistry::Register<T>(engine(), DIvade::C::DataAssetName<T>());
 }
 
 // The fields of `asset` as the writer gives them.
@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietLog();
   // The engine of this thread for the whole run: the registry of data-asset classes is its.
   static engine::Engine engine;
-  engine::Resources::SetRoot(fuzz::TempFolder() / "Resources");
-  engine::DataAssetRegistry::Register<GameConstants>("GameConstants");
-  engine::DataAssetRegistry::Register<GameData>("GameData");
+  engine::Resources::SetRoot(engine(), fuzz::TempFolder() / "Resources");
+  engine::DataAssetRegistry::Register<GameConstants>(engine(), "GameConstants");
+  engine::DataAssetRegistry::Register<GameData>(engine(), "GameData");
   RegisterAsTheToolkitDoes<com::varnel::data::RData>();
   RegisterAsTheToolkitDoes<com::varnel::data::DebugData>();
   RegisterAsTheToolkitDoes<com::varnel::data::EditorSettingsData>();
@@ -105,19 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const engine::JsonFieldReader::AssetReader lookUp = [](const json& name,
                                                          const std::type_info& type) {
     if (name.is_string() && engine::IsSafeRelativePath(name.get<std::string>())) {
-      const auto inside = (engine::Resources::Root() / name.get<std::string>()).lexically_normal();
-      const auto root = engine::Resources::Root().lexically_normal().string();
+      const auto inside =
+          (engine::Resources::Root(engine()) / name.get<std::string>()).lexically_normal();
+      const auto root = engine::Resources::Root(engine()).lexically_normal().string();
       fuzz::Check(inside.string().rfind(root + "/", 0) == 0, "a resource name leaves the folder");
     }
-    return engine::Resources::AssetReader()(name, type);
+    return engine::Resources::AssetReader(engine())(name, type);
   };
   const std::shared_ptr<engine::DataAsset> asset = engine::DataAssetRegistry::Parse(
-      std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", lookUp);
+      engine(), std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", lookUp);
   if (!asset) return 0;
 
   const json file = json::parse(data, data + size);
   const json read = Written(*asset);
-  const json defaults = Written(*engine::DataAssetRegistry::Create(asset->typeName()));
+  const json defaults = Written(*engine::DataAssetRegistry::Create(engine(), asset->typeName()));
   for (auto it = read.begin(); it != read.end(); ++it) {
     if (!it->is_primitive() || it->is_null()) continue;
     const auto inFile = file.find(it.key());
@@ -138,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = again.dump();
   engine::LogCapture capture(/*muteStandardError=*/true);
   const std::shared_ptr<engine::DataAsset> reread = engine::DataAssetRegistry::Parse(
-      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "written", "Fuzz",
-      lookUp);
+      engine(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "written",
+      "Fuzz", lookUp);
   fuzz::Check(reread != nullptr, "what loaded does not load again once written");
   fuzz::Check(capture.Lines().empty(), "what loaded gives warnings once written");
   fuzz::Check(Written(*reread) == Written(*asset), "what loaded reads back to other values");

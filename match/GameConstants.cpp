@@ -108,12 +108,15 @@ int GameConstants::ResetOutOfRange(const std::string& source) {
   return static_cast<int>(patch.size());
 }
 
-engine::Checked<GameConstants> GameConstants::Instance() {
-  std::shared_ptr<GameConstants>& cache =
-      engine::Engine::Current().Local<CachedGameConstants>().asset;
+engine::Checked<GameConstants> GameConstants::Of(engine::Engine& engine) {
+  std::shared_ptr<GameConstants>& cache = engine.Local<CachedGameConstants>().asset;
   if (!cache) {
-    cache = engine::Resources::Load<GameConstants>("GameConstants");
+    cache = engine::Resources::Load<GameConstants>(engine, "GameConstants");
     if (cache) cache->ResetOutOfRange("data asset GameConstants");
   }
   return cache.get();
+}
+
+engine::Checked<GameConstants> GameConstants::Instance() {
+  return Of(engine::Engine::Current());
 }

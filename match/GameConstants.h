@@ -48,6 +48,8 @@ class GameConstants : public engine::DataAsset {
   [[nodiscard]] engine::Result<> CheckRanges();
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
-  // Cached per engine: two engines (two threads) hold two.
+  // Cached per engine: two engines hold two.
+  static engine::Checked<GameConstants> Of(engine::Engine& engine);
+  // The same for the engine running on this thread (the static property scripts read).
   static engine::Checked<GameConstants> Instance();
 };

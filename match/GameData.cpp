@@ -20,8 +20,12 @@ struct CachedGameData {
 
 }  // namespace
 
-engine::Checked<GameData> GameData::Instance() {
-  std::shared_ptr<GameData>& cache = engine::Engine::Current().Local<CachedGameData>().asset;
-  if (!cache) cache = engine::Resources::Load<GameData>("GameData");
+engine::Checked<GameData> GameData::Of(engine::Engine& engine) {
+  std::shared_ptr<GameData>& cache = engine.Local<CachedGameData>().asset;
+  if (!cache) cache = engine::Resources::Load<GameData>(engine, "GameData");
   return cache.get();
+}
+
+engine::Checked<GameData> GameData::Instance() {
+  return Of(engine::Engine::Current());
 }

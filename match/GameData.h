@@ -22,6 +22,8 @@ class GameData : public engine::DataAsset {
   void Fields(engine::FieldVisitor& v) override;
 
   // The shared asset "GameData", or null when it cannot be loaded (tried again next call). Cached
-  // per engine: two engines (two threads) hold two.
+  // per engine: two engines hold two.
+  static engine::Checked<GameData> Of(engine::Engine& engine);
+  // The same for the engine running on this thread (the static property scripts read).
   static engine::Checked<GameData> Instance();
 };

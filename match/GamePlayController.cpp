@@ -221,7 +221,8 @@ void GamePlayController::CreateHitEffectPool() {
   HitEffects.clear();
   const auto& types = GameData::Instance()->bulletTypes;
   for (size_t i = 0; i < types.size(); ++i) {
-    engine::GameObject* master = types[i].hitEffect ? types[i].hitEffect->master() : nullptr;
+    engine::GameObject* master =
+        types[i].hitEffect ? types[i].hitEffect->master(engine()) : nullptr;
     if (!master) {
       // A bullet type without its effect still plays; its hits just show nothing.
       engine::Log::Warning("GameData: bullet type " + std::to_string(i) +

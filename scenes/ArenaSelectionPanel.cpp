@@ -79,7 +79,7 @@ ArenaSelectionSlotUI& BuildTemplateCard(engine::Transform& parent) {
 
   engine::Image& frame = UiBuilder::CreateImage(
       card.transform(), "Frame", {0, frameTop - frameSize.y * 0.5f}, frameSize, Color::White(),
-      engine::SpriteLibrary::Load("ui/card_frame"));
+      engine::SpriteLibrary::Of(parent.engine()).Load("ui/card_frame"));
   // The band under the window, above the frame's accent line.
   engine::Text& caption = UiBuilder::CreateText(
       card.transform(), "Name", "", {0, frameTop - 461 * frameScale}, {kCardSize.x - 40, 70}, 50);

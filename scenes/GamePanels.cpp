@@ -84,8 +84,8 @@ engine::Joystick& Stick(engine::Transform& parent, const char* name, Vec2 positi
                         Vec2 rest, Color tint) {
   RectTransform& area = UiBuilder::CreateRect(parent, name, position, size);
   auto& stick = area.gameObject().AddComponent<engine::Joystick>();
-  auto base = engine::SpriteLibrary::Load("joystick_base");
-  auto knob = engine::SpriteLibrary::Load("joystick_knob");
+  auto base = engine::SpriteLibrary::Of(parent.engine()).Load("joystick_base");
+  auto knob = engine::SpriteLibrary::Of(parent.engine()).Load("joystick_knob");
   engine::Image& baseImage =
       UiBuilder::CreateImage(area.transform(), "Base", rest, {260, 260}, tint, base);
   engine::Image& knobImage =
@@ -364,7 +364,7 @@ void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   // While the players get ready, a tap anywhere else on the panel leaves a spark where it landed.
   engine::Image& mark =
       UiBuilder::CreateImage(panel.transform(), "SplashMark", {}, {110, 110}, uikit::kAccent,
-                             engine::SpriteLibrary::Load("spark"));
+                             engine::SpriteLibrary::Of(panel.engine()).Load("spark"));
   mark.raycastTarget = false;
   mark.gameObject().SetActive(false);
   auto& splash = backdrop.gameObject().AddComponent<Splash>();

@@ -220,7 +220,7 @@ FootParts BuildFootBody(engine::Engine& e, engine::Scene& scene) {
   // The line's length runs along the indicator's forward: local +y → forward (+z).
   aimLine.transform().SetLocalRotation(engine::Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
   auto& line = aimLine.AddComponent<engine::SpriteRenderer>();
-  if (auto texture = engine::SpriteLibrary::LoadTexture("aim_line"))
+  if (auto texture = engine::SpriteLibrary::Of(e).LoadTexture("aim_line"))
     line.SetSprite(engine::Sprite::Create(texture, {0.5f, 0}));
   line.SetDrawMode(engine::SpriteDrawMode::Tiled);
   line.SetSize({0.16f, 5.0f});

@@ -31,44 +31,47 @@ std::filesystem::path ShippedAssetsFolder() {
   return engine::Folders::ProgramData() / "assets";
 }
 
-void RegisterGameTypes() {
-  engine::DataAssetRegistry::Register<GameConstants>("GameConstants");
-  engine::DataAssetRegistry::Register<GameData>("GameData");
-  engine::SpriteLibrary::RegisterResourceLoaders();
-  RegisterGameTemplates();
-  engine::StateBehaviourRegistry::Register<SwapState>("SwapState");
+void RegisterGameTypes(engine::Engine& engine) {
+  engine::DataAssetRegistry::Register<GameConstants>(engine, "GameConstants");
+  engine::DataAssetRegistry::Register<GameData>(engine, "GameData");
+  engine::SpriteLibrary::RegisterResourceLoaders(engine);
+  RegisterGameTemplates(engine);
+  engine::StateBehaviourRegistry::Register<SwapState>(engine, "SwapState");
   // Video clips are opened from their file, not from bytes: the loader finds the file by name.
+  // The loader lives in the engine's resources, so the engine outlives it.
   engine::Resources::RegisterLoader<engine::VideoClip>(
-      {{"video"},
-       {".mp4", ".mkv", ".webm", ".avi"},
-       [](std::span<const uint8_t>, const std::string& name) -> std::shared_ptr<engine::Asset> {
-         for (const char* extension : {".mp4", ".mkv", ".webm", ".avi"}) {
-           auto file = engine::Resources::Root() / (name + extension);
-           if (std::filesystem::exists(file)) return engine::VideoClip::FromFile(file, name);
-         }
-         return nullptr;
-       },
-       nullptr});
+      engine, {{"video"},
+               {".mp4", ".mkv", ".webm", ".avi"},
+               [&engine](std::span<const uint8_t>,
+                         const std::string& name) -> std::shared_ptr<engine::Asset> {
+                 for (const char* extension : {".mp4", ".mkv", ".webm", ".avi"}) {
+                   auto file = engine::Resources::Root(engine) / (name + extension);
+                   if (std::filesystem::exists(file))
+                     return engine::VideoClip::FromFile(file, name);
+                 }
+                 return nullptr;
+               },
+               nullptr});
 }
 
-engine::Result<> CheckEssentialData() {
+engine::Result<> CheckEssentialData(engine::Engine& engine) {
   // The loaders' warnings say what is wrong; they are gathered to give the user one line.
   engine::LogCapture capture(/*muteStandardError=*/true);
-  auto problem = [&capture](const char* name) {
+  auto problem = [&capture, &engine](const char* name) {
     std::string line = "cannot load the data asset " +
-                       (engine::Resources::Root() / (std::string(name) + ".json")).string();
+                       (engine::Resources::Root(engine) / (std::string(name) + ".json")).string();
     const auto warnings = capture.Lines();
     if (warnings.empty()) return line + ": no such file";
     return line + ": " + warnings.front().message;
   };
-  if (!GameConstants::Instance()) return engine::Failure(problem("GameConstants"));
+  if (!GameConstants::Of(engine)) return engine::Failure(problem("GameConstants"));
   capture.Clear();
-  auto data = GameData::Instance();
+  auto data = GameData::Of(engine);
   if (!data) return engine::Failure(problem("GameData"));
   // Every match is played in one of them: without any, none can start.
   if (data->gameArenas.empty())
     return engine::Failure("cannot load the data asset " +
-                           (engine::Resources::Root() / "GameData.json").string() +
+                           (engine::Resources::Root(engine) / "GameData.json").string() +
                            ": gameArenas is empty, and a match needs at least one arena");
   return {};
 }
@@ -76,7 +79,7 @@ engine::Result<> CheckEssentialData() {
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options) {
   if (!options.assetsFolder.empty()) engine::Folders::SetData(engine, options.assetsFolder);
   if (!options.dataFolder.empty()) engine::Folders::SetPersistentData(engine, options.dataFolder);
-  RegisterGameTypes();
+  RegisterGameTypes(engine);
   engine.SetPresentation(options.presentation);
   const std::filesystem::path assets = engine::Folders::Data(engine);
   engine::StorageSystem::Of(engine);
@@ -110,6 +113,6 @@ void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options
     engine.AddSystem<engine::RenderSystem>(options.offscreenWidth, options.offscreenHeight);
   }
 
-  engine::AnimationLibrary::Shared().SetRoot(assets / "anim");
-  engine::SpriteLibrary::SetFolder(assets / "sprites");
+  engine::AnimationLibrary::Of(engine).SetRoot(assets / "anim");
+  engine::SpriteLibrary::Of(engine).SetFolder(assets / "sprites");
 }

@@ -22,8 +22,8 @@ struct GameSetupOptions {
   bool decodeVideo = true;
   // Keep a record of what was played (tests); off for long headless runs.
   bool recordSound = false;
-  // Set in the engine when not empty: the shipped assets (engine::Folders::Data()) and the
-  // user's data folder (engine::Folders::PersistentData()).
+  // Set in the engine when not empty: the shipped assets (engine::Folders::Data) and the user's
+  // data folder (engine::Folders::PersistentData).
   std::filesystem::path assetsFolder;
   std::filesystem::path dataFolder;
   // The user's preferences are read but never written (headless runs and the simulator: a
@@ -35,16 +35,16 @@ struct GameSetupOptions {
 };
 
 // Registers the game's data-asset classes, state behaviours, templates and resource loaders in
-// the engine running on this thread. Safe to call more than once.
-void RegisterGameTypes();
+// `engine`. Safe to call more than once.
+void RegisterGameTypes(engine::Engine& engine);
 
-// Loads the data assets the game cannot start without (GameConstants, GameData) in the current
-// engine. Fails with one line naming the file and what is wrong with it.
-[[nodiscard]] engine::Result<> CheckEssentialData();
+// Loads the data assets the game cannot start without (GameConstants, GameData) in `engine`.
+// Fails with one line naming the file and what is wrong with it.
+[[nodiscard]] engine::Result<> CheckEssentialData(engine::Engine& engine);
 
 // Sets the folders given in `options` in `engine`, registers the game's types in it
 // (RegisterGameTypes), adds the services the game scenes need and points them at the assets
-// folder (engine::Folders::Data()). `engine` is the one running on this thread.
+// folder (engine::Folders::Data).
 void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options);
 
 // The shipped assets beside the program: an installed prefix's, else the build tree's

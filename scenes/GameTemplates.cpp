@@ -35,10 +35,10 @@ void BuildImpact(engine::GameObject& root, int type) {
 
 }  // namespace
 
-void RegisterGameTemplates() {
+void RegisterGameTemplates(engine::Engine& engine) {
   for (int type = 0; type < 3; ++type) {
     engine::Resources::RegisterTemplate(
-        "HitEffects/Impact" + std::to_string(type),
+        engine, "HitEffects/Impact" + std::to_string(type),
         [type](engine::GameObject& root) { BuildImpact(root, type); });
   }
 }

@@ -1,4 +1,8 @@
 #pragma once
 
-// Registers the object templates the catalogue names ("HitEffects/Impact0" …).
-void RegisterGameTemplates();
+namespace engine {
+class Engine;
+}
+
+// Registers the object templates the catalogue names ("HitEffects/Impact0" …) in `engine`.
+void RegisterGameTemplates(engine::Engine& engine);

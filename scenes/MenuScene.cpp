@@ -62,7 +62,7 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
 
   engine::Image& title =
       engine::UiBuilder::CreateImage(root, "Title", {0, 560}, {880, 477}, engine::Color::White(),
-                                     engine::SpriteLibrary::Load("ui/title"));
+                                     engine::SpriteLibrary::Of(engine).Load("ui/title"));
   title.raycastTarget = false;
   // The title breathes; the two fighters idle beside the subtitle, out of step.
   title.gameObject().AddComponent<IdleMotion>().breathe = 0.025f;
@@ -76,7 +76,7 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
        {Idler{"Finger", "finger", -370, 6, 0}, Idler{"Toe", "foot", 370, -6, 0.4f}}) {
     engine::Image& fighter =
         engine::UiBuilder::CreateImage(root, f.name, {f.x, 280}, {170, 170}, engine::Color::White(),
-                                       engine::SpriteLibrary::Load(f.sprite));
+                                       engine::SpriteLibrary::Of(engine).Load(f.sprite));
     fighter.raycastTarget = false;
     auto& idle = fighter.gameObject().AddComponent<IdleMotion>();
     idle.bob = 14;
@@ -112,7 +112,7 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   for (auto [face, icon] : {std::pair{&off, "ui/sound_on"}, std::pair{&on, "ui/sound_off"}}) {
     engine::Image& picture = engine::UiBuilder::CreateImage(
         face->transform(), "Icon", {-kSoundSize.x / 2 + 90, 4}, {92, 92}, engine::Color::White(),
-        engine::SpriteLibrary::Load(icon));
+        engine::SpriteLibrary::Of(engine).Load(icon));
     picture.raycastTarget = false;
     // Both faces' captions in one size, clear of the icon by a third of its width.
     engine::Text* caption = uikit::Caption(*face);

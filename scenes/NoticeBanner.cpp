@@ -83,7 +83,7 @@ NoticeBanner& BuildNoticeBanner(engine::Engine& engine, float y) {
       engine::UiBuilder::CreateCanvas(engine, "NoticeCanvas", kNoticeCanvasOrder);
   engine::Image& pill =
       engine::UiBuilder::CreateImage(canvas.transform(), "Notice", {0, y}, {960, 84}, kPill,
-                                     engine::SpriteLibrary::Load("ui/button_face"));
+                                     engine::SpriteLibrary::Of(engine).Load("ui/button_face"));
   // The button face's shape in a dark shade; it takes no presses, so nothing under it is lost.
   pill.type = engine::ImageType::Sliced;
   pill.sliceBorder = 40;

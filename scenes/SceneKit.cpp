@@ -13,7 +13,7 @@ engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::
 engine::SpriteRenderer& Picture(engine::GameObject& object, std::string_view sprite, int order,
                                 engine::Color color) {
   auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-  renderer.SetSprite(engine::SpriteLibrary::Load(sprite));
+  renderer.SetSprite(engine::SpriteLibrary::Of(object.engine()).Load(sprite));
   renderer.sortingOrder = order;
   renderer.color = color;
   return renderer;

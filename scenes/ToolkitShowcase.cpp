@@ -50,7 +50,7 @@ void ToolkitShowcase::ShowPicturePopup() {
   if (!pictureAddress.empty())
     popups.ShowImagePopup(pictureAddress);
   else
-    popups.ShowImagePopup(engine::SpriteLibrary::Load("ui/title"));
+    popups.ShowImagePopup(engine::SpriteLibrary::Of(engine()).Load("ui/title"));
 }
 
 void ToolkitShowcase::ToggleFocus() {

@@ -77,7 +77,7 @@ engine::Button& Button(engine::Transform& parent, std::string name, std::string 
   auto* box = button.gameObject().GetComponent<engine::Image>();
   // One rounded face for every button, tinted with its colour; sliced, so its corners and its
   // lip keep their size at any button size.
-  box->sprite = engine::SpriteLibrary::Load("ui/button_face");
+  box->sprite = engine::SpriteLibrary::Of(parent.engine()).Load("ui/button_face");
   box->type = engine::ImageType::Sliced;
   box->sliceBorder = kFaceBorder;
   button.colors.pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
@@ -140,14 +140,14 @@ SliderRow Slider(engine::Transform& parent, std::string name, std::string captio
   for (auto [path, sprite] : {std::pair{"Background", "ui/slider_track"},
                               std::pair{"Fill Area/Fill", "ui/slider_fill"}}) {
     if (auto* image = ImageAt(slider.transform(), path)) {
-      image->sprite = engine::SpriteLibrary::Load(sprite);
+      image->sprite = engine::SpriteLibrary::Of(parent.engine()).Load(sprite);
       image->color = Color::White();
       image->type = engine::ImageType::Sliced;
       image->sliceBorder = 18;
     }
   }
   if (auto* handle = ImageAt(slider.transform(), "Handle Slide Area/Handle")) {
-    handle->sprite = engine::SpriteLibrary::Load("ui/slider_handle");
+    handle->sprite = engine::SpriteLibrary::Of(parent.engine()).Load("ui/slider_handle");
     handle->color = Color::White();
   }
   // Until the first change notice the label shows the value the slider starts with.
@@ -166,12 +166,12 @@ engine::Toggle& Switch(engine::Transform& parent, std::string name, std::string 
   constexpr Vec2 kSwitchSize{170, 86};
   constexpr float kGap = 24;
   if (auto* box = ImageAt(toggle.transform(), "Background")) {
-    box->sprite = engine::SpriteLibrary::Load("ui/switch_off");
+    box->sprite = engine::SpriteLibrary::Of(parent.engine()).Load("ui/switch_off");
     box->color = Color::White();
     box->GetComponent<engine::RectTransform>()->sizeDelta = kSwitchSize;
   }
   if (auto* mark = ImageAt(toggle.transform(), "Background/Checkmark")) {
-    mark->sprite = engine::SpriteLibrary::Load("ui/switch_on");
+    mark->sprite = engine::SpriteLibrary::Of(parent.engine()).Load("ui/switch_on");
     mark->color = Color::White();
     auto* rect = mark->GetComponent<engine::RectTransform>();
     rect->anchorMin = {0, 0};

@@ -35,10 +35,6 @@ AnimationLibrary& AnimationLibrary::Of(Engine& engine) {
   return engine.Local<AnimationLibrary>();
 }
 
-AnimationLibrary& AnimationLibrary::Shared() {
-  return Of(Engine::Current());
-}
-
 std::filesystem::path AnimationLibrary::DefaultRoot() {
   return std::filesystem::path("assets") / "anim";
 }

@@ -22,7 +22,7 @@ class Engine;
 //
 // Animators use the library added to their engine (engine.AddSystem<AnimationLibrary>(folder)),
 // else the engine's own default one, whose root is "assets/anim" under the working folder until
-// set. Shared() is the one of the engine running on this thread.
+// set.
 class AnimationLibrary final : public EngineSystem {
  public:
   AnimationLibrary();
@@ -30,7 +30,6 @@ class AnimationLibrary final : public EngineSystem {
 
   // The library added to `engine`, else its default one (made on first use).
   static AnimationLibrary& Of(Engine& engine);
-  static AnimationLibrary& Shared();
   static std::filesystem::path DefaultRoot();
 
   const std::filesystem::path& root() const { return root_; }

@@ -139,7 +139,8 @@ void Animator::Setup() {
                                                         : -1);
       std::vector<std::unique_ptr<StateBehaviour>> made;
       for (const StateBehaviourEntry& entry : s.behaviours) {
-        std::unique_ptr<StateBehaviour> behaviour = StateBehaviourRegistry::Create(entry.type);
+        std::unique_ptr<StateBehaviour> behaviour =
+            StateBehaviourRegistry::Create(engine(), entry.type);
         if (!behaviour) {
           Log::Warning(Owner() + ": controller '" + c.name + "', state '" + s.name +
                        "' names the state behaviour '" + entry.type +

@@ -12,28 +12,29 @@ struct BehaviourFactories {
   std::map<std::string, StateBehaviourRegistry::Factory, std::less<>> byName;
 };
 
-// The running engine's: a behaviour registered in one engine is unknown to another.
-std::map<std::string, StateBehaviourRegistry::Factory, std::less<>>& Factories() {
-  return Engine::Current().Local<BehaviourFactories>().byName;
+// A behaviour registered in one engine is unknown to another.
+std::map<std::string, StateBehaviourRegistry::Factory, std::less<>>& Factories(Engine& engine) {
+  return engine.Local<BehaviourFactories>().byName;
 }
 
 }  // namespace
 
-void StateBehaviourRegistry::Add(std::string name, Factory factory) {
-  Factories()[std::move(name)] = factory;
+void StateBehaviourRegistry::Add(Engine& engine, std::string name, Factory factory) {
+  Factories(engine)[std::move(name)] = factory;
 }
 
-void StateBehaviourRegistry::Remove(std::string_view name) {
-  auto& factories = Factories();
+void StateBehaviourRegistry::Remove(Engine& engine, std::string_view name) {
+  auto& factories = Factories(engine);
   if (auto it = factories.find(name); it != factories.end()) factories.erase(it);
 }
 
-bool StateBehaviourRegistry::Has(std::string_view name) {
-  return Factories().find(name) != Factories().end();
+bool StateBehaviourRegistry::Has(Engine& engine, std::string_view name) {
+  return Factories(engine).find(name) != Factories(engine).end();
 }
 
-std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(std::string_view name) {
-  auto& factories = Factories();
+std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(Engine& engine,
+                                                               std::string_view name) {
+  auto& factories = Factories(engine);
   auto it = factories.find(name);
   return it != factories.end() && it->second ? it->second() : nullptr;
 }

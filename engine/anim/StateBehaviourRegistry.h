@@ -8,24 +8,27 @@
 
 namespace engine {
 
+class Engine;
+
 // The state behaviour types controllers may name, registered by the game at start-up:
 //
-//   StateBehaviourRegistry::Register<SwapState>("SwapState");
+//   StateBehaviourRegistry::Register<SwapState>(engine, "SwapState");
 //
-// Process-wide; main thread only. Registering a name again replaces its factory.
+// Per engine; its thread only. Registering a name again replaces its factory.
 class StateBehaviourRegistry {
  public:
   using Factory = std::unique_ptr<StateBehaviour> (*)();
 
   template <class T>
-  static void Register(std::string name) {
-    Add(std::move(name), []() -> std::unique_ptr<StateBehaviour> { return std::make_unique<T>(); });
+  static void Register(Engine& engine, std::string name) {
+    Add(engine, std::move(name),
+        []() -> std::unique_ptr<StateBehaviour> { return std::make_unique<T>(); });
   }
-  static void Add(std::string name, Factory factory);
-  static void Remove(std::string_view name);
-  static bool Has(std::string_view name);
+  static void Add(Engine& engine, std::string name, Factory factory);
+  static void Remove(Engine& engine, std::string_view name);
+  static bool Has(Engine& engine, std::string_view name);
   // A new behaviour of the named type, or null when none is registered under that name.
-  static std::unique_ptr<StateBehaviour> Create(std::string_view name);
+  static std::unique_ptr<StateBehaviour> Create(Engine& engine, std::string_view name);
 };
 
 }  // namespace engine

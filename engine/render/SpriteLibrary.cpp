@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<Texture> ReadTexture(const fs::path& folder, const std::string& name) {
+std::shared_ptr<Texture> ReadTexture(Engine& engine, const fs::path& folder,
+                                     const std::string& name) {
   std::string why;
   if (!IsSafeRelativePath(name, &why)) {
     Log::Warning("picture name '" + name + "' refused: " + why);
@@ -26,8 +27,8 @@ std::shared_ptr<Texture> ReadTexture(const fs::path& folder, const std::string& 
   std::error_code error;
   if (fs::exists(file, error)) return Texture::LoadPng(file);
   // Not in the pictures folder: a picture among the resources will do.
-  if (Resources::FindLoader(typeid(Texture)))
-    if (auto texture = Resources::Load<Texture>(name)) return texture;
+  if (Resources::FindLoader(engine, typeid(Texture)))
+    if (auto texture = Resources::Load<Texture>(engine, name)) return texture;
   Log::Warning("cannot load the picture " + file.string() + ": no such file");
   return nullptr;
 }
@@ -45,7 +46,7 @@ fs::path SpriteLibrary::Pictures::Folder() const {
 std::shared_ptr<Texture> SpriteLibrary::Pictures::LoadTexture(std::string_view name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   std::string key(name);
-  std::shared_ptr<Texture> texture = ReadTexture(Folder(), key);
+  std::shared_ptr<Texture> texture = ReadTexture(engine_, Folder(), key);
   if (texture) texture->name = key;
   textures_.emplace(std::move(key), texture);
   return texture;
@@ -65,45 +66,24 @@ void SpriteLibrary::Pictures::ClearCache() {
   sprites_.clear();
 }
 
-void SpriteLibrary::SetFolder(fs::path folder) {
-  Of(Engine::Current()).SetFolder(std::move(folder));
-}
-
-fs::path SpriteLibrary::Folder() {
-  const Engine* engine = Engine::TryCurrent();
-  const Pictures* pictures = engine ? engine->FindLocal<Pictures>() : nullptr;
-  return pictures ? pictures->Folder() : Folders::Data(engine) / "sprites";
-}
-
-std::shared_ptr<Texture> SpriteLibrary::LoadTexture(std::string_view name) {
-  return Of(Engine::Current()).LoadTexture(name);
-}
-
-std::shared_ptr<Sprite> SpriteLibrary::Load(std::string_view name) {
-  return Of(Engine::Current()).Load(name);
-}
-
-void SpriteLibrary::ClearCache() {
-  Of(Engine::Current()).ClearCache();
-}
-
-void SpriteLibrary::RegisterResourceLoaders() {
+void SpriteLibrary::RegisterResourceLoaders(Engine& engine) {
   Resources::RegisterLoader<Texture>(
+      engine,
       {{"texture"},
        {".png"},
        [](std::span<const uint8_t> bytes, const std::string& name) -> std::shared_ptr<Asset> {
          return Texture::DecodePng(bytes, name);
        },
        nullptr});
-  Resources::RegisterLoader<Sprite>(
-      {{"sprite"},
-       {".png"},
-       [](std::span<const uint8_t> bytes, const std::string& name) -> std::shared_ptr<Asset> {
-         auto texture = Texture::DecodePng(bytes, name);
-         if (texture) texture->name = name;
-         return Sprite::Create(std::move(texture));
-       },
-       nullptr});
+  Resources::RegisterLoader<Sprite>(engine, {{"sprite"},
+                                             {".png"},
+                                             [](std::span<const uint8_t> bytes,
+                                                const std::string& name) -> std::shared_ptr<Asset> {
+                                               auto texture = Texture::DecodePng(bytes, name);
+                                               if (texture) texture->name = name;
+                                               return Sprite::Create(std::move(texture));
+                                             },
+                                             nullptr});
 }
 
 }  // namespace engine

@@ -14,11 +14,11 @@ namespace engine {
 class Engine;
 
 // Pictures by name. A name is a "/"-separated path without the ending ("bullets/red"): the file
-// <folder>/<name>.png, where the folder is Folders::Data()/"sprites" unless set, or else the
-// resource of that name (Resources::Load, from the resources folder). Each name is read once:
-// later loads return the same object, and a missing or broken picture warns once, naming the
-// file, and stays null. Each engine has its own folder and pictures (SpriteLibrary::Of(engine));
-// the static functions are those of the engine running on this thread.
+// <folder>/<name>.png, where the folder is Folders::Data(engine)/"sprites" unless set, or else
+// the resource of that name (Resources::Load, from the engine's resources folder). Each name is
+// read once: later loads return the same object, and a missing or broken picture warns once,
+// naming the file, and stays null. Each engine has its own folder and pictures
+// (SpriteLibrary::Of(engine)).
 class SpriteLibrary {
  public:
   // One engine's folder and pictures.
@@ -44,16 +44,9 @@ class SpriteLibrary {
   // The engine's pictures, made on first use.
   static Pictures& Of(Engine& engine);
 
-  // The same for the engine running on this thread.
-  static void SetFolder(std::filesystem::path folder);
-  // With no engine running: the default folder.
-  static std::filesystem::path Folder();
-  static std::shared_ptr<Sprite> Load(std::string_view name);
-  static std::shared_ptr<Texture> LoadTexture(std::string_view name);
-  static void ClearCache();
-  // Lets Resources::Load<Texture> and Resources::Load<Sprite> (and asset bundles) read PNG
-  // pictures. Call once at start-up; calling again does no harm.
-  static void RegisterResourceLoaders();
+  // Lets Resources::Load<Texture> and Resources::Load<Sprite> (and asset bundles) of `engine`
+  // read PNG pictures. Call once at start-up; calling again does no harm.
+  static void RegisterResourceLoaders(Engine& engine);
 };
 
 }  // namespace engine

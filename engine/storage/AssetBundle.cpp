@@ -14,8 +14,9 @@ namespace engine {
 
 // ---------------------------------------------------------------- BundleLoadRequest
 
-BundleLoadRequest::BundleLoadRequest(std::vector<uint8_t> archive, std::string name)
-    : archive_(std::make_shared<std::vector<uint8_t>>(std::move(archive))),
+BundleLoadRequest::BundleLoadRequest(Engine& engine, std::vector<uint8_t> archive, std::string name)
+    : engine_(engine),
+      archive_(std::make_shared<std::vector<uint8_t>>(std::move(archive))),
       name_(std::move(name)) {}
 
 void BundleLoadRequest::Reject(const std::string& problem) {
@@ -61,7 +62,7 @@ size_t BundleLoadRequest::Step(size_t budget) {
     return used + header_.manifestSize;
   }
   bundle_ = std::shared_ptr<AssetBundle>(
-      new AssetBundle(std::move(archive_), std::move(*entries),
+      new AssetBundle(engine_, std::move(archive_), std::move(*entries),
                       BundleFormat::kHeaderSize + header_.manifestSize, name_));
   Finish();
   return used + header_.manifestSize;
@@ -75,17 +76,19 @@ size_t AssetLoadRequest::Step(size_t) {
 
 // ---------------------------------------------------------------- AssetBundle
 
-AssetBundle::AssetBundle(std::shared_ptr<std::vector<uint8_t>> archive,
+AssetBundle::AssetBundle(Engine& engine, std::shared_ptr<std::vector<uint8_t>> archive,
                          std::vector<BundleFormat::Entry> entries, size_t dataStart,
                          std::string name)
-    : archive_(std::move(archive)),
+    : engine_(engine),
+      archive_(std::move(archive)),
       entries_(std::move(entries)),
       dataStart_(dataStart),
       name_(std::move(name)) {}
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> archive,
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(Engine& engine,
+                                                         std::vector<uint8_t> archive,
                                                          std::string name) {
-  BundleLoadRequest request(std::move(archive), std::move(name));
+  BundleLoadRequest request(engine, std::move(archive), std::move(name));
   request.Step(std::numeric_limits<size_t>::max());
   return request.bundle();
 }
@@ -93,7 +96,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> ar
 std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromMemoryAsync(Engine& engine,
                                                                     std::vector<uint8_t> archive,
                                                                     std::string name) {
-  auto request = std::make_shared<BundleLoadRequest>(std::move(archive), std::move(name));
+  auto request = std::make_shared<BundleLoadRequest>(engine, std::move(archive), std::move(name));
   StorageSystem::Of(engine).Start(request);
   return request;
 }
@@ -132,11 +135,11 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, const std::
   Loaded made;
   if (dataAsset) {
     if (entry->type != "data") return nullptr;
-    made.asset = DataAssetRegistry::Parse(bytes, name_ + " entry " + entry->path, entry->path,
-                                          Resources::AssetReader());
+    made.asset = DataAssetRegistry::Parse(engine_, bytes, name_ + " entry " + entry->path,
+                                          entry->path, Resources::AssetReader(engine_));
     made.release = [](Asset& a) { DataAssetRegistry::MarkReleased(static_cast<DataAsset&>(a)); };
   } else {
-    const AssetLoader* loader = Resources::FindLoader(type);
+    const AssetLoader* loader = Resources::FindLoader(engine_, type);
     if (!loader) {
       Log::Warning("Asset bundle " + name_ + ": no loader is registered for " +
                    Demangle(type.name()));
@@ -158,12 +161,12 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, const std::
   return asset;
 }
 
-std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(Engine& engine, std::string_view path,
+std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view path,
                                                               const std::type_info& type,
                                                               bool dataAsset) {
   auto request =
       std::make_shared<AssetLoadRequest>(shared_from_this(), std::string(path), type, dataAsset);
-  StorageSystem::Of(engine).Start(request);
+  StorageSystem::Of(engine_).Start(request);
   return request;
 }
 

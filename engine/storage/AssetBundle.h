@@ -28,7 +28,7 @@ class Engine;
 // (error() says why; a warning names the bundle).
 class BundleLoadRequest final : public AsyncOperation {
  public:
-  BundleLoadRequest(std::vector<uint8_t> archive, std::string name);
+  BundleLoadRequest(Engine& engine, std::vector<uint8_t> archive, std::string name);
   const std::shared_ptr<AssetBundle>& bundle() const { return bundle_; }
 
  protected:
@@ -38,6 +38,7 @@ class BundleLoadRequest final : public AsyncOperation {
   friend class AssetBundle;
   void Reject(const std::string& problem);
 
+  Engine& engine_;
   std::shared_ptr<std::vector<uint8_t>> archive_;
   std::string name_;
   BundleFormat::Header header_;
@@ -75,7 +76,7 @@ class AssetLoadRequest final : public AsyncOperation {
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
   // nullptr, with a warning naming `name`, for an archive that is malformed or hostile.
-  static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> archive,
+  static std::shared_ptr<AssetBundle> LoadFromMemory(Engine& engine, std::vector<uint8_t> archive,
                                                      std::string name = "from memory");
   // Stepped by `engine`'s StorageSystem at the end of each frame.
   static std::shared_ptr<BundleLoadRequest> LoadFromMemoryAsync(Engine& engine,
@@ -89,13 +90,13 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   }
   std::shared_ptr<Asset> LoadAsset(std::string_view path, const std::type_info& type,
                                    bool dataAsset);
-  // Stepped by `engine`'s StorageSystem at the end of each frame.
+  // Stepped by the bundle's engine's StorageSystem at the end of each frame.
   template <class T>
   requires std::is_base_of_v<Asset, T> std::shared_ptr<AssetLoadRequest> LoadAssetAsync(
-      Engine& engine, std::string_view path) {
-    return LoadAssetAsync(engine, path, typeid(T), std::is_base_of_v<DataAsset, T>);
+      std::string_view path) {
+    return LoadAssetAsync(path, typeid(T), std::is_base_of_v<DataAsset, T>);
   }
-  std::shared_ptr<AssetLoadRequest> LoadAssetAsync(Engine& engine, std::string_view path,
+  std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view path,
                                                    const std::type_info& type, bool dataAsset);
 
   // Entry paths in manifest order; empty once unloaded.
@@ -111,7 +112,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 
  private:
   friend class BundleLoadRequest;
-  AssetBundle(std::shared_ptr<std::vector<uint8_t>> archive,
+  AssetBundle(Engine& engine, std::shared_ptr<std::vector<uint8_t>> archive,
               std::vector<BundleFormat::Entry> entries, size_t dataStart, std::string name);
   const BundleFormat::Entry* Find(std::string_view path) const;
 
@@ -120,6 +121,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     std::function<void(Asset&)> release;
   };
 
+  Engine& engine_;  // whose data-asset classes, loaders and resources its assets use
   std::shared_ptr<std::vector<uint8_t>> archive_;
   std::vector<BundleFormat::Entry> entries_;
   size_t dataStart_;

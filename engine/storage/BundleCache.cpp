@@ -109,10 +109,11 @@ void BundleCacheIndex::Trim(const fs::path& keep) {
 
 // ---------------------------------------------------------------- BundleDownload
 
-BundleDownload::BundleDownload(std::string url, int32_t version, fs::path file,
+BundleDownload::BundleDownload(Engine& engine, std::string url, int32_t version, fs::path file,
                                std::shared_ptr<BundleFetcher> fetcher,
                                std::shared_ptr<BundleCacheIndex> index)
-    : url_(std::move(url)),
+    : engine_(engine),
+      url_(std::move(url)),
       version_(version),
       file_(std::move(file)),
       fetcher_(std::move(fetcher)),
@@ -124,7 +125,7 @@ bool BundleDownload::TryCache() {
   if (file_.empty()) return false;
   CachedBundle cached;
   if (!ReadCached(file_, cached) || cached.url != url_ || cached.version != version_) return false;
-  bundle_ = AssetBundle::LoadFromMemory(std::move(cached.archive), url_);
+  bundle_ = AssetBundle::LoadFromMemory(engine_, std::move(cached.archive), url_);
   if (bundle_ && index_) index_->Used(file_);
   return bundle_ != nullptr;
 }
@@ -159,7 +160,7 @@ size_t BundleDownload::Step(size_t) {
     return 0;
   }
   const std::vector<uint8_t>& body = fetch_->body();
-  bundle_ = AssetBundle::LoadFromMemory(body, url_);
+  bundle_ = AssetBundle::LoadFromMemory(engine_, body, url_);
   if (!bundle_) {
     fetch_.reset();
     notABundle_ = true;
@@ -247,7 +248,7 @@ fs::path BundleCache::FileFor(std::string_view url) const {
 std::shared_ptr<BundleDownload> BundleCache::LoadFromCacheOrDownload(const std::string& url,
                                                                      int32_t version) {
   auto download = std::make_shared<BundleDownload>(
-      url, version, ready() ? FileFor(url) : fs::path(), fetcher_, index_);
+      engine_, url, version, ready() ? FileFor(url) : fs::path(), fetcher_, index_);
   StorageSystem::Of(engine_).Start(download);
   return download;
 }

@@ -31,11 +31,11 @@ struct BundleCacheIndex {
   void Trim(const std::filesystem::path& keep);
 };
 
-// A bundle taken from the cache or downloaded (then checked and cached). Stepped by the
-// current engine's StorageSystem; bundle() is nullptr until done and when it failed (error()).
+// A bundle taken from the cache or downloaded (then checked and cached) for `engine`, whose
+// StorageSystem steps it; bundle() is nullptr until done and when it failed (error()).
 class BundleDownload final : public AsyncOperation {
  public:
-  BundleDownload(std::string url, int32_t version, std::filesystem::path file,
+  BundleDownload(Engine& engine, std::string url, int32_t version, std::filesystem::path file,
                  std::shared_ptr<BundleFetcher> fetcher,
                  std::shared_ptr<BundleCacheIndex> index = nullptr);
   ~BundleDownload() override;
@@ -54,6 +54,7 @@ class BundleDownload final : public AsyncOperation {
  private:
   bool TryCache();
 
+  Engine& engine_;
   std::string url_;
   int32_t version_;
   std::filesystem::path file_;

@@ -16,40 +16,41 @@ struct Registry {
   std::map<std::type_index, std::string> byType;
 };
 
-// The running engine's: a class registered in one engine is unknown to another.
-Registry& registry() {
-  return Engine::Current().Local<Registry>();
+// A class registered in one engine is unknown to another.
+Registry& registry(Engine& engine) {
+  return engine.Local<Registry>();
 }
 
 }  // namespace
 
-void DataAssetRegistry::Register(std::string typeName, std::type_index type,
+void DataAssetRegistry::Register(Engine& engine, std::string typeName, std::type_index type,
                                  std::function<std::shared_ptr<DataAsset>()> create) {
-  registry().byType.insert_or_assign(type, typeName);
-  registry().byName.insert_or_assign(std::move(typeName), std::move(create));
+  registry(engine).byType.insert_or_assign(type, typeName);
+  registry(engine).byName.insert_or_assign(std::move(typeName), std::move(create));
 }
 
-void DataAssetRegistry::Unregister(std::string_view typeName) {
-  auto it = registry().byName.find(typeName);
-  if (it == registry().byName.end()) return;
-  std::erase_if(registry().byType, [&](const auto& entry) { return entry.second == typeName; });
-  registry().byName.erase(it);
+void DataAssetRegistry::Unregister(Engine& engine, std::string_view typeName) {
+  auto it = registry(engine).byName.find(typeName);
+  if (it == registry(engine).byName.end()) return;
+  std::erase_if(registry(engine).byType,
+                [&](const auto& entry) { return entry.second == typeName; });
+  registry(engine).byName.erase(it);
 }
 
-std::shared_ptr<DataAsset> DataAssetRegistry::Create(std::string_view typeName) {
-  auto it = registry().byName.find(typeName);
-  if (it == registry().byName.end()) return nullptr;
+std::shared_ptr<DataAsset> DataAssetRegistry::Create(Engine& engine, std::string_view typeName) {
+  auto it = registry(engine).byName.find(typeName);
+  if (it == registry(engine).byName.end()) return nullptr;
   std::shared_ptr<DataAsset> asset = it->second();
   if (asset) asset->typeName_ = it->first;
   return asset;
 }
 
-const std::string* DataAssetRegistry::NameOf(std::type_index type) {
-  auto it = registry().byType.find(type);
-  return it == registry().byType.end() ? nullptr : &it->second;
+const std::string* DataAssetRegistry::NameOf(Engine& engine, std::type_index type) {
+  auto it = registry(engine).byType.find(type);
+  return it == registry(engine).byType.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<DataAsset> DataAssetRegistry::Parse(std::span<const uint8_t> bytes,
+std::shared_ptr<DataAsset> DataAssetRegistry::Parse(Engine& engine, std::span<const uint8_t> bytes,
                                                     const std::string& source,
                                                     const std::string& name,
                                                     const JsonFieldReader::AssetReader& readAsset) {
@@ -71,7 +72,7 @@ std::shared_ptr<DataAsset> DataAssetRegistry::Parse(std::span<const uint8_t> byt
   auto type = root.find("type");
   if (type == root.end() || !type->is_string() || type->get<std::string>().empty())
     return refuse("it has no \"type\" naming its class");
-  std::shared_ptr<DataAsset> asset = Create(type->get<std::string>());
+  std::shared_ptr<DataAsset> asset = Create(engine, type->get<std::string>());
   if (!asset)
     return refuse("no data-asset class is registered as \"" + type->get<std::string>() + "\"");
   asset->name = name;

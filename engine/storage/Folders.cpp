@@ -102,12 +102,7 @@ fs::path Pick(const fs::path& set, const char* variable) {
 }  // namespace
 
 fs::path Folders::Data(const Engine& engine) {
-  return Data(&engine);
-}
-
-fs::path Folders::Data(const Engine* engine) {
-  static const Overrides none;
-  fs::path p = Pick((engine ? Read(*engine) : none).data, "KNUCKLEBOUT_ASSETS_DIR");
+  fs::path p = Pick(Read(engine).data, "KNUCKLEBOUT_ASSETS_DIR");
   return p.empty() ? ProgramData() / "assets" : p;
 }
 

@@ -24,8 +24,6 @@ class Engine;
 class Folders {
  public:
   static std::filesystem::path Data(const Engine& engine);
-  // The same; with no engine, the variable or default.
-  static std::filesystem::path Data(const Engine* engine);
   // The folder of what the program ships besides itself (its assets, the chart script), found
   // from the executable's own place, never from a path fixed at build time: an installed
   // prefix's <prefix>/share/knucklebout (the program in <prefix>/bin), else the nearest

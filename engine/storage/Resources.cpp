@@ -42,9 +42,9 @@ struct State {
   }
 };
 
-// The running engine's: each engine loads, registers and caches on its own.
-State& state() {
-  return Engine::Current().Local<State>();
+// Each engine loads, registers and caches on its own.
+State& state(Engine& engine) {
+  return engine.Local<State>();
 }
 
 const std::type_index kDataFamily = typeid(DataAsset);
@@ -65,34 +65,34 @@ void DestroyMaster(const std::shared_ptr<Asset>& asset) {
 
 }  // namespace
 
-void Resources::SetRoot(fs::path folder) {
-  state().root = std::move(folder);
+void Resources::SetRoot(Engine& engine, fs::path folder) {
+  state(engine).root = std::move(folder);
 }
 
-fs::path Resources::Root() {
-  const Engine* engine = Engine::TryCurrent();
-  const State* s = engine ? engine->FindLocal<State>() : nullptr;
+fs::path Resources::Root(const Engine& engine) {
+  const State* s = engine.FindLocal<State>();
   return !s || s->root.empty() ? Folders::Data(engine) / "Resources" : s->root;
 }
 
-std::shared_ptr<Asset> Resources::Load(std::string_view name, const std::type_info& type) {
-  const bool dataAsset = type == typeid(DataAsset) || DataAssetRegistry::NameOf(type);
-  return Load(name, type, dataAsset);
+std::shared_ptr<Asset> Resources::Load(Engine& engine, std::string_view name,
+                                       const std::type_info& type) {
+  const bool dataAsset = type == typeid(DataAsset) || DataAssetRegistry::NameOf(engine, type);
+  return Load(engine, name, type, dataAsset);
 }
 
-std::shared_ptr<Asset> Resources::Load(std::string_view name, const std::type_info& type,
-                                       bool dataAsset) {
+std::shared_ptr<Asset> Resources::Load(Engine& engine, std::string_view name,
+                                       const std::type_info& type, bool dataAsset) {
   if (!ValidName(name)) return nullptr;
   std::string key(name);
-  if (type == typeid(ObjectTemplate)) return LoadTemplate(name);
-  if (dataAsset) return LoadDataAsset(key);
-  return LoadWithLoader(key, type);
+  if (type == typeid(ObjectTemplate)) return LoadTemplate(engine, name);
+  if (dataAsset) return LoadDataAsset(engine, key);
+  return LoadWithLoader(engine, key, type);
 }
 
-std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& name) {
-  State& s = state();
+std::shared_ptr<Asset> Resources::LoadDataAsset(Engine& engine, const std::string& name) {
+  State& s = state(engine);
   if (auto it = s.cache.find({name, kDataFamily}); it != s.cache.end()) return it->second;
-  const fs::path file = Root() / (name + ".json");
+  const fs::path file = Root(engine) / (name + ".json");
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return nullptr;
   if (s.loading.contains(name)) {
@@ -106,14 +106,15 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& name) {
   }
   s.loading.insert(name);
   std::shared_ptr<DataAsset> asset =
-      DataAssetRegistry::Parse(*bytes, file.string(), name, AssetReader());
+      DataAssetRegistry::Parse(engine, *bytes, file.string(), name, AssetReader(engine));
   s.loading.erase(name);
   if (asset) s.cache[{name, kDataFamily}] = asset;
   return asset;
 }
 
-std::shared_ptr<Asset> Resources::LoadWithLoader(const std::string& name, std::type_index type) {
-  State& s = state();
+std::shared_ptr<Asset> Resources::LoadWithLoader(Engine& engine, const std::string& name,
+                                                 std::type_index type) {
+  State& s = state(engine);
   if (auto it = s.cache.find({name, type}); it != s.cache.end()) return it->second;
   auto loader = s.loaders.find(type);
   if (loader == s.loaders.end()) {
@@ -121,7 +122,7 @@ std::shared_ptr<Asset> Resources::LoadWithLoader(const std::string& name, std::t
     return nullptr;
   }
   for (const std::string& extension : loader->second.extensions) {
-    const fs::path file = Root() / (name + extension);
+    const fs::path file = Root(engine) / (name + extension);
     std::error_code error;
     if (!fs::is_regular_file(file, error)) continue;
     const Result<std::vector<uint8_t>> bytes = AtomicFile::Read(file);
@@ -141,25 +142,26 @@ std::shared_ptr<Asset> Resources::LoadWithLoader(const std::string& name, std::t
   return nullptr;
 }
 
-void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
-  state().loaders.insert_or_assign(type, std::move(loader));
+void Resources::RegisterLoader(Engine& engine, std::type_index type, AssetLoader loader) {
+  state(engine).loaders.insert_or_assign(type, std::move(loader));
 }
 
-void Resources::UnregisterLoader(std::type_index type) {
-  state().loaders.erase(type);
+void Resources::UnregisterLoader(Engine& engine, std::type_index type) {
+  state(engine).loaders.erase(type);
 }
 
-const AssetLoader* Resources::FindLoader(std::type_index type) {
-  auto it = state().loaders.find(type);
-  return it == state().loaders.end() ? nullptr : &it->second;
+const AssetLoader* Resources::FindLoader(Engine& engine, std::type_index type) {
+  auto& loaders = state(engine).loaders;
+  auto it = loaders.find(type);
+  return it == loaders.end() ? nullptr : &it->second;
 }
 
-void Resources::RegisterTemplate(std::string name, TemplateBuilder builder) {
-  state().templates.insert_or_assign(std::move(name), std::move(builder));
+void Resources::RegisterTemplate(Engine& engine, std::string name, TemplateBuilder builder) {
+  state(engine).templates.insert_or_assign(std::move(name), std::move(builder));
 }
 
-void Resources::UnregisterTemplate(std::string_view name) {
-  State& s = state();
+void Resources::UnregisterTemplate(Engine& engine, std::string_view name) {
+  State& s = state(engine);
   if (auto it = s.templates.find(name); it != s.templates.end()) s.templates.erase(it);
   if (auto it = s.cache.find({std::string(name), kTemplateFamily}); it != s.cache.end()) {
     DestroyMaster(it->second);
@@ -167,36 +169,31 @@ void Resources::UnregisterTemplate(std::string_view name) {
   }
 }
 
-std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(std::string_view name) {
-  Engine* engine = Engine::TryCurrent();
-  if (!engine) {
-    Log::Warning("Template '" + std::string(name) + "' needs a running engine to be built");
-    return nullptr;
-  }
-  State& s = engine->Local<State>();
+std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(Engine& engine, std::string_view name) {
+  State& s = state(engine);
   const CacheKey key{std::string(name), kTemplateFamily};
   if (auto it = s.cache.find(key); it != s.cache.end()) {
     auto tmpl = std::static_pointer_cast<ObjectTemplate>(it->second);
     GameObject* master = tmpl->masterIfAlive();
-    if (master && &master->engine() == engine) return tmpl;
+    if (master && &master->engine() == &engine) return tmpl;
     // Its engine ended (or the master was destroyed): build it again below.
     s.cache.erase(it);
   }
   auto builder = s.templates.find(name);
   if (builder == s.templates.end()) return nullptr;
   GameObject* holder = s.holder.Get();
-  if (!holder || &holder->engine() != engine) {
-    holder = &engine->CreateObject("Resource Templates");
-    engine->DontDestroyOnLoad(*holder);
+  if (!holder || &holder->engine() != &engine) {
+    holder = &engine.CreateObject("Resource Templates");
+    engine.DontDestroyOnLoad(*holder);
     holder->SetActive(false);
     s.holder = holder;
   }
-  GameObject& master = engine->CreateObject(key.first, holder->transform());
+  GameObject& master = engine.CreateObject(key.first, holder->transform());
   try {
     builder->second(master);
   } catch (const std::exception& e) {
     Log::Exception("Template '" + key.first + "' could not be built: " + e.what());
-    engine->Destroy(master);
+    engine.Destroy(master);
     return nullptr;
   }
   auto tmpl = std::make_shared<ObjectTemplate>(master);
@@ -205,12 +202,13 @@ std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(std::string_view name) {
   return tmpl;
 }
 
-int Resources::UnloadUnusedAssets() {
+int Resources::UnloadUnusedAssets(Engine& engine) {
   int dropped = 0;
-  for (auto it = state().cache.begin(); it != state().cache.end();) {
+  auto& cache = state(engine).cache;
+  for (auto it = cache.begin(); it != cache.end();) {
     if (it->second.use_count() == 1) {
       DestroyMaster(it->second);
-      it = state().cache.erase(it);
+      it = cache.erase(it);
       ++dropped;
     } else {
       ++it;
@@ -219,29 +217,29 @@ int Resources::UnloadUnusedAssets() {
   return dropped;
 }
 
-void Resources::ClearCache() {
-  State& s = state();
+void Resources::ClearCache(Engine& engine) {
+  State& s = state(engine);
   for (auto& [key, asset] : s.cache) DestroyMaster(asset);
   s.cache.clear();
 }
 
-JsonFieldReader::AssetReader Resources::AssetReader() {
-  return [](const nlohmann::json& value, const std::type_info& type) -> std::shared_ptr<Asset> {
-    if (!value.is_string()) return nullptr;
-    return Load(value.get<std::string>(), type);
-  };
+JsonFieldReader::AssetReader Resources::AssetReader(Engine& engine) {
+  return
+      [&engine](const nlohmann::json& value, const std::type_info& type) -> std::shared_ptr<Asset> {
+        if (!value.is_string()) return nullptr;
+        return Load(engine, value.get<std::string>(), type);
+      };
 }
 
 }  // namespace engine
 
 namespace engine {
 
-GameObject* ObjectTemplate::master() const {
+GameObject* ObjectTemplate::master(Engine& engine) const {
   GameObject* alive = master_.Get();
-  Engine* current = Engine::TryCurrent();
-  if (alive && (!current || &alive->engine() == current)) return alive;
+  if (alive && &alive->engine() == &engine) return alive;
   if (name.empty()) return alive;
-  std::shared_ptr<ObjectTemplate> fresh = Resources::LoadTemplate(name);
+  std::shared_ptr<ObjectTemplate> fresh = Resources::LoadTemplate(engine, name);
   if (fresh && fresh.get() != this) master_ = fresh->master_;
   return master_.Get();
 }

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Engine;
 class GameObject;
 
 // The game's built-in resources by name, from the resources folder (Folders::Data()/"Resources"
@@ -33,53 +34,59 @@ class GameObject;
 // A missing resource yields nullptr silently; a malformed data asset warns, naming the file.
 // Loaded assets are cached per name and type family (every data asset of one name is one
 // entry), so each load of a name returns the same object until UnloadUnusedAssets drops it.
-// Everything here (root, loaders, templates, cache) belongs to the engine running on this thread.
+// Everything here (root, loaders, templates, cache) belongs to the engine given.
 class Resources {
  public:
   // Builds a template's master object: the root is made (named after the template) and handed
   // over; the builder adds components and children.
   using TemplateBuilder = std::function<void(GameObject& root)>;
 
-  // An empty folder goes back to Folders::Data()/"Resources".
-  static void SetRoot(std::filesystem::path folder);
-  static std::filesystem::path Root();
+  // An empty folder goes back to Folders::Data(engine)/"Resources".
+  static void SetRoot(Engine& engine, std::filesystem::path folder);
+  static std::filesystem::path Root(const Engine& engine);
 
   template <class T>
   requires std::is_base_of_v<Asset, T>
-  static std::shared_ptr<T> Load(std::string_view name) {
-    return std::dynamic_pointer_cast<T>(Load(name, typeid(T), std::is_base_of_v<DataAsset, T>));
+  static std::shared_ptr<T> Load(Engine& engine, std::string_view name) {
+    return std::dynamic_pointer_cast<T>(
+        Load(engine, name, typeid(T), std::is_base_of_v<DataAsset, T>));
   }
   // `type` is the asset type asked for; the result may be of a subclass.
-  static std::shared_ptr<Asset> Load(std::string_view name, const std::type_info& type);
+  static std::shared_ptr<Asset> Load(Engine& engine, std::string_view name,
+                                     const std::type_info& type);
 
   template <class T>
   requires std::is_base_of_v<Asset, T>
-  static void RegisterLoader(AssetLoader loader) { RegisterLoader(typeid(T), std::move(loader)); }
-  static void RegisterLoader(std::type_index type, AssetLoader loader);
-  static void UnregisterLoader(std::type_index type);
+  static void RegisterLoader(Engine& engine, AssetLoader loader) {
+    RegisterLoader(engine, typeid(T), std::move(loader));
+  }
+  static void RegisterLoader(Engine& engine, std::type_index type, AssetLoader loader);
+  static void UnregisterLoader(Engine& engine, std::type_index type);
   // The loader for exactly `type`, or nullptr. TextAsset's is built in.
-  static const AssetLoader* FindLoader(std::type_index type);
+  static const AssetLoader* FindLoader(Engine& engine, std::type_index type);
 
-  static void RegisterTemplate(std::string name, TemplateBuilder builder);
-  static void UnregisterTemplate(std::string_view name);
-  // Builds the master on first use in the current engine (nullptr when none is running or
-  // nothing is registered under the name).
-  static std::shared_ptr<ObjectTemplate> LoadTemplate(std::string_view name);
+  static void RegisterTemplate(Engine& engine, std::string name, TemplateBuilder builder);
+  static void UnregisterTemplate(Engine& engine, std::string_view name);
+  // Builds the master on first use in `engine` (nullptr when nothing is registered under the
+  // name).
+  static std::shared_ptr<ObjectTemplate> LoadTemplate(Engine& engine, std::string_view name);
 
   // Drops every cached asset nothing else holds (a template's master object is destroyed with
   // it). Returns how many were dropped.
-  static int UnloadUnusedAssets();
+  static int UnloadUnusedAssets(Engine& engine);
   // Drops every cached asset, held or not (tests, or a full content reload).
-  static void ClearCache();
+  static void ClearCache(Engine& engine);
 
-  // Resolves asset fields of data assets: a JSON string names a resource, loaded by type.
-  static JsonFieldReader::AssetReader AssetReader();
+  // Resolves asset fields of data assets: a JSON string names a resource of `engine`, loaded by
+  // type. The reader holds the engine: use it while the engine lives.
+  static JsonFieldReader::AssetReader AssetReader(Engine& engine);
 
  private:
-  static std::shared_ptr<Asset> Load(std::string_view name, const std::type_info& type,
-                                     bool dataAsset);
-  static std::shared_ptr<Asset> LoadDataAsset(const std::string& name);
-  static std::shared_ptr<Asset> LoadWithLoader(const std::string& name, std::type_index type);
+  static std::shared_ptr<Asset> Load(Engine& engine, std::string_view name,
+                                     const std::type_info& type, bool dataAsset);
+  static std::shared_ptr<Asset> LoadDataAsset(Engine& engine, const std::string& name);
+  static std::shared_ptr<Asset> LoadWithLoader(Engine& engine, const std::string& name,
+                                               std::type_index type);
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ class SimulatorTest : public ::testing::Test {
     options_.dataFolder = userData_.path();
     engine::Folders::SetData(engine_, options_.assetsFolder);
     engine::Folders::SetPersistentData(engine_, options_.dataFolder);
-    RegisterGameTypes();
+    RegisterGameTypes(engine_);
   }
   engine::LogCapture log_;
   testsupport::TempFolder userData_;

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataAssetRegistry.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Prefs.h"
 #include "match/GameConstants.h"
@@ -12,6 +13,7 @@
 #include "match/PrefsData.h"
 #include "scenes/GameSetup.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -56,6 +58,25 @@ TEST_F(SettingsTest, TuningLoadsByNameAndKeepsWrittenValuesForTheProcess) {
     EXPECT_EQ(GameConstants::Instance()->gameTime, 60);
   }
   EXPECT_EQ(GameConstants::Instance()->gameTime, 7);
+}
+
+// Setting up an engine that is not the thread's newest puts its folders, types and tuning in
+// that engine, and nothing in the newer one.
+TEST_F(SettingsTest, GameServicesGoIntoTheEngineGivenWhileANewerOneRuns) {
+  testsupport::TempFolder olderData;
+  Engine older;
+  Engine newer;
+  GameSetupOptions setup;
+  setup.assetsFolder = ShippedAssetsFolder();
+  setup.dataFolder = olderData.path();
+  InstallGameServices(older, setup);
+  EXPECT_EQ(engine::Folders::PersistentData(older), olderData.path());
+  EXPECT_NE(engine::Folders::PersistentData(newer), olderData.path());
+  EXPECT_NE(engine::DataAssetRegistry::NameOf(older, typeid(GameConstants)), nullptr);
+  EXPECT_EQ(engine::DataAssetRegistry::NameOf(newer, typeid(GameConstants)), nullptr);
+  ASSERT_NE(GameConstants::Of(older), nullptr);
+  EXPECT_EQ(GameConstants::Of(older)->gameTime, 60);
+  EXPECT_EQ(GameConstants::Of(newer), nullptr) << "the newer engine knows no game types";
 }
 
 TEST_F(SettingsTest, TuningValuesOutsideTheirRangeTakeTheirDefaultWithAWarning) {

@@ -20,7 +20,7 @@ using engine::Scene;
 class SwapStateTest : public gametest::AnimatedSceneFixture {
  protected:
   void SetUp() override {
-    engine::StateBehaviourRegistry::Register<SwapState>("SwapState");
+    engine::StateBehaviourRegistry::Register<SwapState>(engine(), "SwapState");
     // "Rate" starts at 5, a value the behaviour never writes: entry must leave it alone.
     AddController("Swapper", R"({
       "parameters": [ { "name": "Rate", "type": "float", "default": 5 } ],

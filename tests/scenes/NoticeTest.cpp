@@ -183,7 +183,7 @@ TEST_F(SoundDeviceNoticeTest, WithoutADeviceTheSwitchReadsOffAndCannotBeTurnedOn
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto& audio = engine().AddSystem<engine::Audio>(std::make_unique<engine::SdlAudioBackend>());
   audio.SetAssetsFolder(ShippedAssetsFolder() / "sounds");
-  RegisterGameTypes();
+  RegisterGameTypes(engine());
   RegisterScenes(engine());
   engine().LoadSceneNow(GameMode::kMainMenuScene);
   RunFrames(2);

@@ -53,7 +53,7 @@ TEST_F(BundlePackerTest, EveryFileBecomesAnEntryNamedByItsPathWithoutItsEnding) 
   };
   EXPECT_EQ(packed.entries, expected);
 
-  auto bundle = engine::AssetBundle::LoadFromMemory(packed.archive, "packed");
+  auto bundle = engine::AssetBundle::LoadFromMemory(engine, packed.archive, "packed");
   ASSERT_NE(bundle, nullptr);
   auto intro = bundle->LoadAsset<engine::TextAsset>("texts/intro");
   ASSERT_NE(intro, nullptr);

@@ -28,7 +28,7 @@ TEST(MatchSoakTest, DrawnTuningIsInsideEveryRangeAndAcceptedAsASetting) {
   engine::LogCapture log;
   engine::Engine engine;
   engine::Folders::SetData(engine, ShippedAssetsFolder());
-  RegisterGameTypes();
+  RegisterGameTypes(engine);
   std::set<std::string> seen;  // NAME=VALUE
   for (int index = 0; index < 200; ++index) {
     const MatchSoak::Settings settings = MatchSoak::DrawSettings(7, index);

@@ -177,8 +177,13 @@ std::string C::StripNamespaces(const std::string& name) {
   return cut == std::string::npos ? name : name.substr(cut + 2);
 }
 
-std::shared_ptr<engine::DataAsset> C::FindDataAsset(std::string_view typeName) {
-  return engine::Resources::Load<engine::DataAsset>(typeName);
+engine::Engine& C::ScriptEngine() {
+  return engine::Engine::Current();
+}
+
+std::shared_ptr<engine::DataAsset> C::FindDataAsset(engine::Engine& engine,
+                                                    std::string_view typeName) {
+  return engine::Resources::Load<engine::DataAsset>(engine, typeName);
 }
 
 // Straight to the platform log: CDebug reads its channels through this loader.
@@ -377,7 +382,7 @@ engine::GameObject& C::CreatePimitive(engine::Vec3 position, PrimitiveType type,
                                            "Cube",   "Plane",   "Quad"};
   const auto index = static_cast<size_t>(type);
   engine::GameObject& marker =
-      engine::Engine::Current().CreateObject(index < std::size(kNames) ? kNames[index] : "Marker");
+      ScriptEngine().CreateObject(index < std::size(kNames) ? kNames[index] : "Marker");
   // A one-unit white square: the marker is seen from the view axis. Made once and never changed,
   // so markers of every engine share it.
   static const std::shared_ptr<engine::Sprite> picture = engine::Sprite::Create(

@@ -21,6 +21,7 @@
 
 namespace engine {
 class Button;
+class Engine;
 class GameObject;
 class Texture;
 class Transform;
@@ -71,9 +72,10 @@ class C {
   static std::shared_ptr<T> LoadDataAsset(std::string_view typeName,
                                           const std::function<std::string(const T&)>& getPath) {
     static_assert(std::is_base_of_v<engine::DataAsset, T>);
-    if (!engine::DataAssetRegistry::NameOf(typeid(T)))
-      engine::DataAssetRegistry::Register<T>(DataAssetName<T>());
-    std::shared_ptr<engine::DataAsset> found = FindDataAsset(typeName);
+    engine::Engine& engine = ScriptEngine();
+    if (!engine::DataAssetRegistry::NameOf(engine, typeid(T)))
+      engine::DataAssetRegistry::Register<T>(engine, DataAssetName<T>());
+    std::shared_ptr<engine::DataAsset> found = FindDataAsset(engine, typeName);
     if (auto typed = std::dynamic_pointer_cast<T>(found)) return typed;
     auto fresh = std::make_shared<T>();
     if (found) {
@@ -164,8 +166,11 @@ class C {
   static bool LoadAssetDataInPrefs(std::string_view path, std::string_view key, bool checkPrefs);
 
  private:
+  // The engine behind these static calls, which take none: the one running on this thread.
+  static engine::Engine& ScriptEngine();
   static std::string StripNamespaces(const std::string& name);
-  static std::shared_ptr<engine::DataAsset> FindDataAsset(std::string_view typeName);
+  static std::shared_ptr<engine::DataAsset> FindDataAsset(engine::Engine& engine,
+                                                          std::string_view typeName);
   static void ReportMistypedAsset(std::string_view name, const std::string& folder,
                                   const std::string& foundType, const std::string& wantedType);
 };

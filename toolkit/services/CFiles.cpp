@@ -46,8 +46,7 @@ bool C::IsWindowsSystem() {
 }
 
 std::string C::OS_APP_DATA_PATH() {
-  // A static call: the engine running on this thread.
-  const engine::Engine& running = engine::Engine::Current();
+  const engine::Engine& running = ScriptEngine();
   if (IsWindowsSystem()) return engine::Folders::ApplicationData(running).string();
   return (engine::Folders::Documents(running) / "Library").string();
 }
@@ -74,7 +73,7 @@ int C::DeleteProductFile() {
     CDebug::Warn("Product files not deleted: '", extension, "' is not a file extension");
     return 0;
   }
-  const engine::Engine& running = engine::Engine::Current();  // a static call
+  const engine::Engine& running = ScriptEngine();
   const fs::path folder = engine::Folders::PersistentData(running);
   // Case-blind: the data folder itself is named in lower case ("knucklebout").
   const std::string product = Lower(engine::Folders::ProductName(running));
@@ -98,9 +97,10 @@ int C::DeleteProductFile() {
 }
 
 bool C::LoadAssetDataInPrefs(std::string_view path, std::string_view key, bool checkPrefs) {
-  engine::Engine& running = engine::Engine::Current();  // a static call
+  engine::Engine& running = ScriptEngine();
   if (checkPrefs && !engine::Prefs::GetString(running, key).empty()) return false;
-  std::shared_ptr<engine::TextAsset> asset = engine::Resources::Load<engine::TextAsset>(path);
+  std::shared_ptr<engine::TextAsset> asset =
+      engine::Resources::Load<engine::TextAsset>(running, path);
   if (!asset) return false;
   engine::Prefs::SetString(running, key, asset->text());
   asset.reset();

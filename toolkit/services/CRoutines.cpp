@@ -11,13 +11,13 @@ namespace DIvade {
 
 namespace {
 
-double Now() {
-  return engine::Engine::Current().time().time;
+double Now(const engine::Engine& engine) {
+  return engine.time().time;
 }
 
-// The running engine's web client, plugged in on first use.
-engine::WebClient& Web() {
-  return engine::WebClient::Of(engine::Engine::Current());
+// The engine's web client, plugged in on first use.
+engine::WebClient& Web(engine::Engine& engine) {
+  return engine::WebClient::Of(engine);
 }
 
 std::shared_ptr<engine::Texture> Picture(const engine::WebRequest& request) {
@@ -35,7 +35,8 @@ engine::Routine C::LerpObj(engine::Ref<engine::GameObject> targetObj, engine::Ve
                            float speed) {
   engine::GameObject* object = targetObj.Get();
   if (!object) co_return;
-  const double startTime = Now();
+  const engine::Engine& engine = object->engine();
+  const double startTime = Now(engine);
   const engine::Vec3 start = object->transform().position();
   const float journey = engine::Vec3::Distance(start, target);
   while ((object = targetObj.Get()) != nullptr) {
@@ -44,7 +45,7 @@ engine::Routine C::LerpObj(engine::Ref<engine::GameObject> targetObj, engine::Ve
       transform.SetPosition(target);
       co_return;
     }
-    const float factor = static_cast<float>(Now() - startTime) * speed / journey;
+    const float factor = static_cast<float>(Now(engine) - startTime) * speed / journey;
     transform.SetPosition(engine::Vec3::Lerp(start, target, factor));
     co_await engine::WaitForFixedUpdate{};
   }
@@ -52,9 +53,10 @@ engine::Routine C::LerpObj(engine::Ref<engine::GameObject> targetObj, engine::Ve
 
 engine::Routine C::LerpVal(std::function<void(float)> valModifier, float val, float targetVal,
                            float duration, std::function<void()> onLerpEnd) {
-  const double startTime = Now();
+  const engine::Engine& engine = ScriptEngine();
+  const double startTime = Now(engine);
   while (true) {
-    const double elapsed = Now() - startTime;
+    const double elapsed = Now(engine) - startTime;
     if (elapsed >= duration) {
       if (onLerpEnd) onLerpEnd();
       co_return;
@@ -69,14 +71,14 @@ engine::Routine C::LerpVal(std::function<void(float)> valModifier, float val, fl
 engine::Routine C::fetchPicFromURL(std::string url,
                                    std::function<void(std::shared_ptr<engine::Texture>)> onFetch) {
   if (IsSkippedUrl(url)) co_return;
-  engine::WebRequest request = Web().GetPicture(url);
+  engine::WebRequest request = Web(ScriptEngine()).GetPicture(url);
   co_await request;
   if (onFetch) onFetch(Picture(request));
 }
 
 engine::Routine C::LoadImageFromURL(std::string url, std::shared_ptr<engine::Texture> tex) {
   if (IsSkippedUrl(url)) co_return;
-  engine::WebRequest request = Web().GetPicture(url);
+  engine::WebRequest request = Web(ScriptEngine()).GetPicture(url);
   co_await request;
   std::shared_ptr<engine::Texture> picture = Picture(request);
   if (!picture || !tex) co_return;
@@ -89,7 +91,7 @@ engine::Routine C::LoadImageFromURL(std::string url, std::shared_ptr<engine::Tex
 }
 
 engine::Routine C::GetJsonData(std::string jsonUrl, std::function<void(std::string)> onFetched) {
-  engine::WebRequest request = Web().GetText(std::move(jsonUrl));
+  engine::WebRequest request = Web(ScriptEngine()).GetText(std::move(jsonUrl));
   co_await request;
   if (onFetched) onFetched(request.text());
 }

@@ -23,17 +23,12 @@ bool IsRemote(std::string_view url) {
   return url.find(LoadAssetBundle::SERVER_URL_FLAG) != std::string_view::npos;
 }
 
-engine::StorageSystem& Storage() {
-  return engine::StorageSystem::Of(engine::Engine::Current());
-}
-
 // Remote bundles download through the storage service's fetcher; when the program set none,
 // one over web requests with the engine web client's bounds is plugged in.
-void EnsureBundleFetcher() {
-  engine::StorageSystem& storage = Storage();
+void EnsureBundleFetcher(engine::Engine& engine) {
+  engine::StorageSystem& storage = engine::StorageSystem::Of(engine);
   if (storage.bundleFetcher()) return;
-  const engine::WebRequestOptions bounds =
-      engine::WebClient::Of(engine::Engine::Current()).defaults();
+  const engine::WebRequestOptions bounds = engine::WebClient::Of(engine).defaults();
   storage.SetBundleFetcher(std::make_shared<engine::CurlBundleFetcher>(bounds));
 }
 
@@ -131,6 +126,7 @@ engine::Routine LoadAssetBundle::JoinFetch(std::string key, std::shared_ptr<Fetc
 
 engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
   engine::Ref<LoadAssetBundle> self(this);
+  engine::StorageSystem& storage = engine::StorageSystem::Of(engine());
   const bool remote = IsRemote(url);
   const int version = remote ? getVersion(url) : 0;
   const std::string key = KeyOf(url, version);
@@ -146,7 +142,7 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
   if (remote) {
     // The cache needs its folder; without one after a short wait the bundle is still
     // downloaded, only not kept.
-    for (int frames = 0; !Storage().bundleCache().ready(); ++frames) {
+    for (int frames = 0; !storage.bundleCache().ready(); ++frames) {
       if (frames == kCacheWaitFrames) {
         CDebug::Warn("AssetBundle cache is not usable, downloading without it : ", url);
         break;
@@ -159,9 +155,9 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
       co_await JoinFetch(key, it->second);
       co_return;
     }
-    EnsureBundleFetcher();
+    EnsureBundleFetcher(engine());
     std::shared_ptr<engine::BundleDownload> download =
-        Storage().bundleCache().LoadFromCacheOrDownload(url, version);
+        storage.bundleCache().LoadFromCacheOrDownload(url, version);
     fetch->operation = download;
     fetch->bundle = [download] { return download->bundle(); };
     fetching_[key] = fetch;
@@ -186,7 +182,8 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
   const std::string path =
       (std::filesystem::path(com::varnel::data::RData::Instance().bundleOptions.currentOS()) / url)
           .generic_string();
-  std::shared_ptr<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(path);
+  std::shared_ptr<engine::TextAsset> text =
+      engine::Resources::Load<engine::TextAsset>(engine(), path);
   if (!text) {
     CDebug::Warn("Loading Asset Bundle Text through Resources is null & path is : ", path);
     co_return;

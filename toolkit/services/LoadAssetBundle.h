@@ -84,19 +84,18 @@ class LoadAssetBundle final : public Singleton<LoadAssetBundle> {
   }
 
   // A routine that loads the asset over frames into `rHandler->bundleObj` (null when the bundle
-  // lacks it). Runs on any component of the loader's engine; the loader itself may go meanwhile.
+  // lacks it). Runs on any component.
   template <class T>
-  requires std::is_base_of_v<engine::Asset, T> engine::Routine loadAsset(
-      std::string assetPath, BundlePtr bundle, std::shared_ptr<BundleRequestHandler> rHandler)
-  const {
-    engine::Engine& steppedBy = engine();  // taken before the first wait: `this` may go
+  requires std::is_base_of_v<engine::Asset, T>
+  static engine::Routine loadAsset(std::string assetPath, BundlePtr bundle,
+                                   std::shared_ptr<BundleRequestHandler> rHandler) {
     if (!bundle) {
       CDebug::Warn("AssetBundle Is Null");
       co_return;
     }
     std::shared_ptr<engine::AssetLoadRequest> request;
     try {
-      request = bundle->LoadAssetAsync<T>(steppedBy, assetPath);
+      request = bundle->LoadAssetAsync<T>(assetPath);
     } catch (const std::exception& error) {
       CDebug::Warn("Loading Asset error : ", error.what());
       co_return;
@@ -114,7 +113,7 @@ class LoadAssetBundle final : public Singleton<LoadAssetBundle> {
   const {
     const std::string name = ResourcePathOf(assetPath);
     if (name.empty()) return nullptr;
-    return engine::Resources::Load<T>(name);
+    return engine::Resources::Load<T>(engine(), name);
   }
   // "Assets/Models/Box.fbx" → "Models/Box"; empty, with a warning, when the path is shorter
   // than "Assets/" or has no extension after it.

@@ -13,8 +13,8 @@ void ToggleResources::OnEnable() {
 
 engine::Routine ToggleResources::loadResources() {
   for (const std::string& path : resourcePaths) {
-    auto found = engine::Resources::LoadTemplate(path);
-    engine::GameObject* master = found ? found->master() : nullptr;
+    auto found = engine::Resources::LoadTemplate(engine(), path);
+    engine::GameObject* master = found ? found->master(engine()) : nullptr;
     if (master) {
       loadedObjs.emplace_back(&engine().Instantiate(*master));
     } else {
@@ -28,7 +28,7 @@ void ToggleResources::OnDisable() {
   for (engine::Ref<engine::GameObject>& link : loadedObjs)
     if (engine::GameObject* object = link.Get()) engine().Destroy(*object);
   loadedObjs.clear();
-  engine::Resources::UnloadUnusedAssets();
+  engine::Resources::UnloadUnusedAssets(engine());
 }
 
 void ToggleResources::Fields(engine::FieldVisitor& v) {

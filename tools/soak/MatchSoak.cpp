@@ -262,8 +262,8 @@ engine::Result<> CheckEssentialDataOnce(const MatchSoak::Options& options) {
   engine::Engine check;
   engine::Folders::SetData(
       check, options.assetsFolder.empty() ? ShippedAssetsFolder() : options.assetsFolder);
-  RegisterGameTypes();
-  return CheckEssentialData();
+  RegisterGameTypes(check);
+  return CheckEssentialData(check);
 }
 
 // The closing lines: totals, memory, the digest and the verdict.

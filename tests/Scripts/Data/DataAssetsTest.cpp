@@ -44,7 +44,7 @@ class CountedData : public BData<CountedData> {
 // A fresh engine reading its resources from a temporary folder.
 class DataAssetsTest : public ::testing::Test {
  protected:
-  DataAssetsTest() { engine::Resources::SetRoot(folder_); }
+  DataAssetsTest() { engine::Resources::SetRoot(engine_, folder_); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(folder_ / (name + ".json")) << json;
   }
@@ -78,7 +78,7 @@ TEST_F(DataAssetsTest, AMissingAssetLogsNothingAndGivesAUsableRecord) {
 }
 
 TEST_F(DataAssetsTest, AssetOfAnotherTypeIsIgnoredWithAWarning) {
-  engine::DataAssetRegistry::Register<NetworkData>("NetworkData");
+  engine::DataAssetRegistry::Register<NetworkData>(engine_, "NetworkData");
   Write("RData", R"({"type": "NetworkData", "requestTimeOut": 3})");
   EXPECT_EQ(RData::Instance().fileExtension, ".dat");
   EXPECT_EQ(log_.Count(LogLevel::Warning, "Data asset 'RData'"), 1);
@@ -117,7 +117,7 @@ TEST_F(DataAssetsTest, InstanceIsSharedAndTheHookRunsOncePerInstance) {
   fs::remove(folder_ / "CountedData.json");
   {
     engine::Engine other;
-    engine::Resources::SetRoot(folder_);
+    engine::Resources::SetRoot(engine_, folder_);
     EXPECT_NE(&CountedData::Instance(), &first);
     EXPECT_EQ(CountedData::Instance().value, 1);
     EXPECT_EQ(CountedData::created, 2);
@@ -130,7 +130,7 @@ TEST_F(DataAssetsTest, LoaderFormsFindTheAssetByNameAlone) {
   EXPECT_EQ(C::LoadDataAsset<CountedData>("Other", "Any/Folder")->value, 5);
   EXPECT_EQ(C::LoadDataAsset<CountedData>("Any/Folder")->value, 1);
   // The folder only shows in the report of an asset of the wrong type.
-  engine::DataAssetRegistry::Register<RData>("RData");
+  engine::DataAssetRegistry::Register<RData>(engine_, "RData");
   Write("Wrong", R"({"type": "RData"})");
   auto viaFunction = C::LoadDataAsset<CountedData>(
       "Wrong", std::function<std::string(const CountedData&)>(
@@ -142,7 +142,7 @@ TEST_F(DataAssetsTest, LoaderFormsFindTheAssetByNameAlone) {
 }
 
 TEST_F(DataAssetsTest, ShippedAssetsLoadWithTheirValues) {
-  engine::Resources::SetRoot(toolkittest::ShippedAssetsFolder() / "Resources");
+  engine::Resources::SetRoot(engine_, toolkittest::ShippedAssetsFolder() / "Resources");
   const RData& data = RData::Instance();
   EXPECT_EQ(data.fileExtension, ".dat");
   EXPECT_EQ(data.supportUrl.rfind("https://", 0), 0u) << data.supportUrl;

@@ -413,7 +413,7 @@ TEST_F(AnimatorTest, AnEventWithoutAReceiverIsWarnedAboutOnce) {
 }
 
 TEST_F(AnimatorTest, StateBehavioursHearEntryEachUpdateAndExitWithTheNormalisedTime) {
-  engine::StateBehaviourRegistry::Register<RecordingBehaviour>("RecordingBehaviour");
+  engine::StateBehaviourRegistry::Register<RecordingBehaviour>(engine(), "RecordingBehaviour");
   HeardLog().clear();
   AddController("Behave", R"({
     "parameters": [ { "name": "Next", "type": "trigger" } ],
@@ -453,11 +453,11 @@ TEST_F(AnimatorTest, StateBehavioursHearEntryEachUpdateAndExitWithTheNormalisedT
     EXPECT_EQ(h.layer, 0) << i;
     EXPECT_EQ(h.label, expected[i].label) << i;
   }
-  engine::StateBehaviourRegistry::Remove("RecordingBehaviour");
+  engine::StateBehaviourRegistry::Remove(engine(), "RecordingBehaviour");
 }
 
 TEST_F(AnimatorTest, EachAnimatorHasItsOwnBehavioursDrivenByNormalisedTime) {
-  engine::StateBehaviourRegistry::Register<ToggleFloat>("ToggleFloat");
+  engine::StateBehaviourRegistry::Register<ToggleFloat>(engine(), "ToggleFloat");
   AddController("Swap", R"({
     "parameters": [ { "name": "Rate", "type": "float" } ],
     "layers": [ { "states": [ { "name": "S", "clip": "Idle", "behaviours": [
@@ -482,7 +482,7 @@ TEST_F(AnimatorTest, EachAnimatorHasItsOwnBehavioursDrivenByNormalisedTime) {
   }
   // Past 0.26 (at 16 / 60 s), 0.52 (32 / 60 s) and 0.78 (47 / 60 s).
   EXPECT_EQ(changes, (std::vector<std::pair<int, float>>{{17, 2.0f}, {33, 1.0f}, {48, 2.0f}}));
-  engine::StateBehaviourRegistry::Remove("ToggleFloat");
+  engine::StateBehaviourRegistry::Remove(engine(), "ToggleFloat");
 }
 
 TEST_F(AnimatorTest, ALayerBlendsOverTheLayersBelowByItsWeight) {

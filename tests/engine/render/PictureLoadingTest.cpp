@@ -58,9 +58,9 @@ class PictureLoadingTest : public rendertest::RenderFixture {
 };
 
 TEST_F(PictureLoadingTest, LoadsFromTheSpritesFolderOnceAtOneHundredPixelsAUnit) {
-  EXPECT_EQ(SpriteLibrary::Folder(), sprites());
+  EXPECT_EQ(SpriteLibrary::Of(engine()).Folder(), sprites());
   WritePng(sprites() / "fighters" / "toe.png", 40, 20);
-  auto sprite = SpriteLibrary::Load("fighters/toe");
+  auto sprite = SpriteLibrary::Of(engine()).Load("fighters/toe");
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->name, "fighters/toe");
   EXPECT_EQ(sprite->rect(), Rect(0, 0, 40, 20));
@@ -71,8 +71,8 @@ TEST_F(PictureLoadingTest, LoadsFromTheSpritesFolderOnceAtOneHundredPixelsAUnit)
   EXPECT_EQ(sprite->texture()->GetPixel(0, 0), kGreen);
   EXPECT_EQ(sprite->texture()->GetPixel(0, 19), kBlue);
   EXPECT_EQ(sprite->texture()->GetPixel(39, 19), kRed);
-  EXPECT_EQ(SpriteLibrary::Load("fighters/toe"), sprite);
-  EXPECT_EQ(SpriteLibrary::LoadTexture("fighters/toe"), sprite->texture());
+  EXPECT_EQ(SpriteLibrary::Of(engine()).Load("fighters/toe"), sprite);
+  EXPECT_EQ(SpriteLibrary::Of(engine()).LoadTexture("fighters/toe"), sprite->texture());
 }
 
 TEST_F(PictureLoadingTest, MissingOrBrokenPicturesWarnOnceNamingTheFile) {
@@ -86,12 +86,12 @@ TEST_F(PictureLoadingTest, MissingOrBrokenPicturesWarnOnceNamingTheFile) {
 
   for (const char* name : {"nothing/here", "garbage", "empty", "cut"}) {
     const std::string file = (sprites() / (std::string(name) + ".png")).string();
-    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
-    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
+    EXPECT_FALSE(SpriteLibrary::Of(engine()).Load(name)) << name;
+    EXPECT_FALSE(SpriteLibrary::Of(engine()).Load(name)) << name;
     EXPECT_EQ(log().Count(LogLevel::Warning, file), 1) << name;
   }
   for (const char* name : {"../outside", "/etc/passwd", ""}) {
-    EXPECT_FALSE(SpriteLibrary::Load(name)) << name;
+    EXPECT_FALSE(SpriteLibrary::Of(engine()).Load(name)) << name;
     EXPECT_EQ(log().Count(LogLevel::Warning, std::string("'") + name + "' refused"), 1) << name;
   }
 }
@@ -117,7 +117,7 @@ TEST_F(PictureLoadingTest, AMissingPictureDrawsNothingAndTheFrameGoesOn) {
 
 TEST_F(PictureLoadingTest, APictureIsDecodedWhenDrawnAndLetGoOnceTheRendererHoldsIt) {
   WritePng(sprites() / "late.png", 40, 20);
-  auto sprite = SpriteLibrary::Load("late");
+  auto sprite = SpriteLibrary::Of(engine()).Load("late");
   ASSERT_TRUE(sprite);
   const std::shared_ptr<Texture> texture = sprite->texture();
   EXPECT_EQ(texture->width(), 40);
@@ -158,8 +158,9 @@ TEST_F(PictureLoadingTest, ARendererLetsGoOfPicturesNoLongerDrawnAndTakesThemBac
   engine::GameObject* leaving = nullptr;
   BuildScene([&](engine::Engine& e, engine::Scene&) {
     AddCamera(e);
-    AddPicture(e, "Stays", SpriteLibrary::Load("stays"), {-2, 0, 0});
-    leaving = &AddPicture(e, "Leaves", SpriteLibrary::Load("leaves"), {2, 0, 0}).gameObject();
+    AddPicture(e, "Stays", SpriteLibrary::Of(engine()).Load("stays"), {-2, 0, 0});
+    leaving = &AddPicture(e, "Leaves", SpriteLibrary::Of(engine()).Load("leaves"), {2, 0, 0})
+                   .gameObject();
   });
   EXPECT_TRUE(Near(At(Frame(), 2, 0), kRed));
   EXPECT_EQ(render().uploadedTextures(), 2u);
@@ -175,21 +176,21 @@ TEST_F(PictureLoadingTest, ARendererLetsGoOfPicturesNoLongerDrawnAndTakesThemBac
 
 TEST_F(PictureLoadingTest, ResourcesLoadPicturesOnceTheLoadersAreRegistered) {
   WritePng(resources() / "cards" / "ace.png", 50, 100);
-  SpriteLibrary::RegisterResourceLoaders();
-  auto sprite = engine::Resources::Load<Sprite>("cards/ace");
+  SpriteLibrary::RegisterResourceLoaders(engine());
+  auto sprite = engine::Resources::Load<Sprite>(engine(), "cards/ace");
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->name, "cards/ace");
   EXPECT_FLOAT_EQ(sprite->size().y, 1.0f);
-  auto texture = engine::Resources::Load<Texture>("cards/ace");
+  auto texture = engine::Resources::Load<Texture>(engine(), "cards/ace");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 50);
   // Not in the sprites folder: the library finds it among the resources.
-  auto fromLibrary = SpriteLibrary::Load("cards/ace");
+  auto fromLibrary = SpriteLibrary::Of(engine()).Load("cards/ace");
   ASSERT_TRUE(fromLibrary);
   EXPECT_EQ(fromLibrary->texture(), texture);
 
   WriteBytes(resources() / "broken.png", "nope");
-  EXPECT_FALSE(engine::Resources::Load<Sprite>("broken"));
+  EXPECT_FALSE(engine::Resources::Load<Sprite>(engine(), "broken"));
   EXPECT_GE(log().Count(LogLevel::Warning, "broken"), 1);
 }
 

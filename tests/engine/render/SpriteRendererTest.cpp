@@ -126,7 +126,7 @@ TEST_F(SpriteRendererTest, TemplateCopiesCarryEveryFieldAndShareMaterialsUntilEd
 
 TEST_F(SpriteRendererTest, AnimationDrivesColourVisibilityAndPicture) {
   testsupport::TempFolder temp;
-  engine::SpriteLibrary::SetFolder(temp.path());
+  engine::SpriteLibrary::Of(engine()).SetFolder(temp.path());
   ASSERT_TRUE(Texture::Solid({1, 2, 3}, 30, 30)->SavePng(temp.path() / "two.png"));
 
   auto& library = engine().AddSystem<engine::AnimationLibrary>(temp.path());

@@ -43,9 +43,9 @@ std::vector<uint8_t> Bytes(std::string_view text) {
 class AssetBundleTest : public storagetest::StorageFixture {
  protected:
   AssetBundleTest() {
-    engine::DataAssetRegistry::Register<Settings>("Settings");
-    engine::DataAssetRegistry::Register<Other>("Other");
-    engine::Resources::RegisterLoader<Picture>(storagetest::PictureLoader());
+    engine::DataAssetRegistry::Register<Settings>(engine(), "Settings");
+    engine::DataAssetRegistry::Register<Other>(engine(), "Other");
+    engine::Resources::RegisterLoader<Picture>(engine(), storagetest::PictureLoader());
   }
 
   static std::vector<uint8_t> SampleBundle() {
@@ -60,7 +60,7 @@ class AssetBundleTest : public storagetest::StorageFixture {
 };
 
 TEST_F(AssetBundleTest, AssetsComeOutByPathAndType) {
-  auto bundle = AssetBundle::LoadFromMemory(SampleBundle(), "sample");
+  auto bundle = AssetBundle::LoadFromMemory(engine(), SampleBundle(), "sample");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"texts/hello", "data/settings",
                                                                   "pictures/ball", "texts/empty"}));
@@ -162,10 +162,10 @@ TEST_F(AssetBundleTest, ALargeBundleLoadsOverSeveralFramesWithinTheBudget) {
 }
 
 TEST_F(AssetBundleTest, AnAssetLoadsAsynchronouslyWithinAFrame) {
-  auto bundle = AssetBundle::LoadFromMemory(SampleBundle());
+  auto bundle = AssetBundle::LoadFromMemory(engine(), SampleBundle());
   ASSERT_TRUE(bundle);
-  auto request = bundle->LoadAssetAsync<Settings>(engine(), "data/settings");
-  auto missing = bundle->LoadAssetAsync<Settings>(engine(), "data/none");
+  auto request = bundle->LoadAssetAsync<Settings>("data/settings");
+  auto missing = bundle->LoadAssetAsync<Settings>("data/none");
   EXPECT_FALSE(request->isDone());
   RunFrames(1);
   ASSERT_TRUE(request->isDone());
@@ -177,7 +177,7 @@ TEST_F(AssetBundleTest, AnAssetLoadsAsynchronouslyWithinAFrame) {
 
 TEST_F(AssetBundleTest, UnloadingKeepsOrEmptiesWhatWasTakenOut) {
   {
-    auto bundle = AssetBundle::LoadFromMemory(SampleBundle());
+    auto bundle = AssetBundle::LoadFromMemory(engine(), SampleBundle());
     auto hello = bundle->LoadAsset<TextAsset>("texts/hello");
     bundle->Unload(false);
     EXPECT_TRUE(bundle->isUnloaded());
@@ -187,7 +187,7 @@ TEST_F(AssetBundleTest, UnloadingKeepsOrEmptiesWhatWasTakenOut) {
     EXPECT_EQ(bundle->LoadAsset<TextAsset>("texts/hello"), nullptr);
     EXPECT_EQ(log().Count(LogLevel::Warning, "unloaded"), 1);
   }
-  auto bundle = AssetBundle::LoadFromMemory(SampleBundle());
+  auto bundle = AssetBundle::LoadFromMemory(engine(), SampleBundle());
   auto hello = bundle->LoadAsset<TextAsset>("texts/hello");
   auto settings = bundle->LoadAsset<Settings>("data/settings");
   auto ball = bundle->LoadAsset<Picture>("pictures/ball");
@@ -252,8 +252,9 @@ TEST_F(AssetBundleTest, HostileManifestsAreRejectedAndNothingIsLoaded) {
       manifest["count"] = c.count;
     const std::vector<uint8_t> data(c.dataSize, 'x');
     log_.Clear();
-    EXPECT_EQ(AssetBundle::LoadFromMemory(BundleWriter::Assemble(manifest, data), "hostile"),
-              nullptr);
+    EXPECT_EQ(
+        AssetBundle::LoadFromMemory(engine(), BundleWriter::Assemble(manifest, data), "hostile"),
+        nullptr);
     ASSERT_EQ(log().Count(LogLevel::Warning, "Asset bundle hostile rejected"), 1);
     EXPECT_NE(log().Lines(LogLevel::Warning)[0].message.find(c.problem), std::string::npos)
         << log().Lines(LogLevel::Warning)[0].message;
@@ -264,10 +265,11 @@ TEST_F(AssetBundleTest, AManifestThatIsNotAListOfEntriesIsRejected) {
   const std::vector<uint8_t> data(4, 'x');
   for (const json& manifest : {json::array(), json{{"count", 0}}, json{{"entries", "a"}}}) {
     SCOPED_TRACE(manifest.dump());
-    EXPECT_EQ(AssetBundle::LoadFromMemory(BundleWriter::Assemble(manifest, data)), nullptr);
+    EXPECT_EQ(AssetBundle::LoadFromMemory(engine(), BundleWriter::Assemble(manifest, data)),
+              nullptr);
   }
   // An empty bundle is fine.
-  auto empty = AssetBundle::LoadFromMemory(BundleWriter().Finish());
+  auto empty = AssetBundle::LoadFromMemory(engine(), BundleWriter().Finish());
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->GetAllAssetNames().empty());
 }
@@ -290,12 +292,13 @@ TEST_F(AssetBundleTest, ATruncatedOrCorruptedArchiveIsRejected) {
   const std::vector<uint8_t> archive = SampleBundle();
   for (size_t length = 0; length < archive.size(); ++length) {
     std::vector<uint8_t> cut(archive.begin(), archive.begin() + static_cast<long>(length));
-    EXPECT_EQ(AssetBundle::LoadFromMemory(std::move(cut)), nullptr) << "cut to " << length;
+    EXPECT_EQ(AssetBundle::LoadFromMemory(engine(), std::move(cut)), nullptr)
+        << "cut to " << length;
   }
   for (size_t at = 0; at < archive.size(); ++at) {
     std::vector<uint8_t> bad = archive;
     bad[at] ^= 0x20;
-    EXPECT_EQ(AssetBundle::LoadFromMemory(std::move(bad)), nullptr) << "byte " << at;
+    EXPECT_EQ(AssetBundle::LoadFromMemory(engine(), std::move(bad)), nullptr) << "byte " << at;
   }
   EXPECT_EQ(log().Count(LogLevel::Warning, "rejected"), static_cast<int>(2 * archive.size()));
 }

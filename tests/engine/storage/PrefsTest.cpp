@@ -56,7 +56,7 @@ TEST_F(PrefsTest, EachEnginesStateIsReachedThroughItWhicheverRuns) {
   engine::FontLibrary::Of(first).SetFolder(temp() / "fonts");
   EXPECT_EQ(engine::SpriteLibrary::Of(first).Folder(), temp() / "pictures");
   EXPECT_EQ(engine::FontLibrary::Of(first).folder(), temp() / "fonts");
-  EXPECT_NE(engine::SpriteLibrary::Folder(), temp() / "pictures");
+  EXPECT_NE(engine::SpriteLibrary::Of(second).Folder(), temp() / "pictures");
   EXPECT_NE(engine::FontLibrary::Of(second).folder(), temp() / "fonts");
   EXPECT_NE(&engine::TextLayout::Of(first), &engine::TextLayout::Shared());
   EXPECT_EQ(&engine::TextLayout::Of(second), &engine::TextLayout::Shared());

@@ -62,15 +62,15 @@ class Spark : public engine::Component {
 class ResourcesTest : public storagetest::StorageFixture {
  protected:
   ResourcesTest() {
-    DataAssetRegistry::Register<Tuning>("Tuning");
-    DataAssetRegistry::Register<Catalog>("Catalog");
-    Resources::RegisterLoader<Picture>(storagetest::PictureLoader());
+    DataAssetRegistry::Register<Tuning>(engine(), "Tuning");
+    DataAssetRegistry::Register<Catalog>(engine(), "Catalog");
+    Resources::RegisterLoader<Picture>(engine(), storagetest::PictureLoader());
     RegisterHitEffect();
     Spark::awakened = 0;
   }
   // In the engine running now: each engine has its own templates.
   void RegisterHitEffect() {
-    Resources::RegisterTemplate("HitEffect", [this](GameObject& root) {
+    Resources::RegisterTemplate(engine(), "HitEffect", [this](GameObject& root) {
       ++builds;
       root.AddComponent<Spark>().strength = 9;
       root.engine().CreateObject("Glow", root.transform());
@@ -87,7 +87,7 @@ class ResourcesTest : public storagetest::StorageFixture {
 TEST_F(ResourcesTest, ADataAssetLoadsItsFieldsOnceAndIsShared) {
   Put("GameConstants.json",
       R"({"type": "Tuning", "gameTime": 90, "bulletDamage": 0.25, "title": "Arena ü"})");
-  auto tuning = Resources::Load<Tuning>("GameConstants");
+  auto tuning = Resources::Load<Tuning>(engine(), "GameConstants");
   ASSERT_TRUE(tuning);
   EXPECT_EQ(tuning->gameTime, 90);
   EXPECT_FLOAT_EQ(tuning->bulletDamage, 0.25f);
@@ -97,18 +97,18 @@ TEST_F(ResourcesTest, ADataAssetLoadsItsFieldsOnceAndIsShared) {
 
   // One shared instance: what the tuning panel writes is what the next load sees.
   tuning->gameTime = 30;
-  EXPECT_EQ(Resources::Load<Tuning>("GameConstants"), tuning);
-  EXPECT_EQ(Resources::Load<DataAsset>("GameConstants"), tuning);
-  EXPECT_EQ(Resources::Load<Tuning>("GameConstants")->gameTime, 30);
+  EXPECT_EQ(Resources::Load<Tuning>(engine(), "GameConstants"), tuning);
+  EXPECT_EQ(Resources::Load<DataAsset>(engine(), "GameConstants"), tuning);
+  EXPECT_EQ(Resources::Load<Tuning>(engine(), "GameConstants")->gameTime, 30);
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
 TEST_F(ResourcesTest, ADataAssetOfAnotherTypeYieldsNothingAndSaysNothing) {
   Put("RData.json", R"({"type": "Catalog", "arenas": ["Beach"]})");
-  EXPECT_EQ(Resources::Load<Tuning>("RData"), nullptr);
-  EXPECT_EQ(Resources::Load<Tuning>("Missing"), nullptr);
+  EXPECT_EQ(Resources::Load<Tuning>(engine(), "RData"), nullptr);
+  EXPECT_EQ(Resources::Load<Tuning>(engine(), "Missing"), nullptr);
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
-  auto catalog = Resources::Load<Catalog>("RData");
+  auto catalog = Resources::Load<Catalog>(engine(), "RData");
   ASSERT_TRUE(catalog);
   EXPECT_EQ(catalog->arenas, std::vector<std::string>{"Beach"});
 }
@@ -131,7 +131,7 @@ TEST_F(ResourcesTest, AMalformedDataAssetWarnsNamingTheFileAndYieldsNothing) {
     SCOPED_TRACE(c.contents);
     log_.Clear();
     Put("Broken.json", c.contents);
-    EXPECT_EQ(Resources::Load<Tuning>("Broken"), nullptr);
+    EXPECT_EQ(Resources::Load<Tuning>(engine(), "Broken"), nullptr);
     ASSERT_EQ(log().Count(LogLevel::Warning), 1);
     const std::string line = log().Lines(LogLevel::Warning)[0].message;
     EXPECT_NE(line.find((resources() / "Broken.json").string()), std::string::npos) << line;
@@ -139,13 +139,13 @@ TEST_F(ResourcesTest, AMalformedDataAssetWarnsNamingTheFileAndYieldsNothing) {
   }
   // Nothing is remembered about a failure: the repaired file loads.
   Put("Broken.json", R"({"type": "Tuning", "gameTime": 5})");
-  ASSERT_TRUE(Resources::Load<Tuning>("Broken"));
-  EXPECT_EQ(Resources::Load<Tuning>("Broken")->gameTime, 5);
+  ASSERT_TRUE(Resources::Load<Tuning>(engine(), "Broken"));
+  EXPECT_EQ(Resources::Load<Tuning>(engine(), "Broken")->gameTime, 5);
 }
 
 TEST_F(ResourcesTest, FieldsOfTheWrongJsonTypeWarnAndKeepTheirDefaults) {
   Put("GameConstants.json", R"({"type": "Tuning", "gameTime": "sixty", "title": "ok"})");
-  auto tuning = Resources::Load<Tuning>("GameConstants");
+  auto tuning = Resources::Load<Tuning>(engine(), "GameConstants");
   ASSERT_TRUE(tuning);
   EXPECT_EQ(tuning->gameTime, 60);
   EXPECT_EQ(tuning->title, "ok");
@@ -180,7 +180,7 @@ TEST_F(ResourcesTest, NumbersThatDoNotFitTheirFieldWarnAndKeepTheirDefaults) {
     // A name per case: a loaded asset is kept.
     const std::string name = "Numbers" + std::to_string(file++);
     Put(name + ".json", std::string(R"({"type": "Tuning", )") + c.fields + "}");
-    auto tuning = Resources::Load<Tuning>(name);
+    auto tuning = Resources::Load<Tuning>(engine(), name);
     ASSERT_TRUE(tuning);
     EXPECT_EQ(tuning->gameTime, c.gameTime);
     EXPECT_EQ(tuning->bulletDamage, c.bulletDamage);
@@ -197,19 +197,19 @@ TEST_F(ResourcesTest, AssetFieldsNameResourcesLoadedByType) {
   Put("Pictures/Ball.pic", "PICround");
   Put("GameConstants.json",
       R"({"type": "Tuning", "icon": "Pictures/Ball", "hitEffect": "HitEffect"})");
-  auto tuning = Resources::Load<Tuning>("GameConstants");
+  auto tuning = Resources::Load<Tuning>(engine(), "GameConstants");
   ASSERT_TRUE(tuning);
   ASSERT_TRUE(tuning->icon);
   EXPECT_EQ(tuning->icon->pixels, "round");
-  EXPECT_EQ(tuning->icon, Resources::Load<Picture>("Pictures/Ball"));
+  EXPECT_EQ(tuning->icon, Resources::Load<Picture>(engine(), "Pictures/Ball"));
   ASSERT_TRUE(tuning->hitEffect);
-  EXPECT_EQ(tuning->hitEffect, Resources::LoadTemplate("HitEffect"));
+  EXPECT_EQ(tuning->hitEffect, Resources::LoadTemplate(engine(), "HitEffect"));
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
 TEST_F(ResourcesTest, AnAssetFieldNamingNothingWarnsAndStaysEmpty) {
   Put("GameConstants.json", R"({"type": "Tuning", "icon": "Pictures/Gone", "gameTime": 7})");
-  auto tuning = Resources::Load<Tuning>("GameConstants");
+  auto tuning = Resources::Load<Tuning>(engine(), "GameConstants");
   ASSERT_TRUE(tuning);
   EXPECT_EQ(tuning->icon, nullptr);
   EXPECT_EQ(tuning->gameTime, 7);
@@ -218,7 +218,7 @@ TEST_F(ResourcesTest, AnAssetFieldNamingNothingWarnsAndStaysEmpty) {
 
 TEST_F(ResourcesTest, ADataAssetThatNamesItselfDoesNotLoop) {
   Put("Loop.json", R"({"type": "Tuning", "fallback": "Loop"})");
-  auto tuning = Resources::Load<Tuning>("Loop");
+  auto tuning = Resources::Load<Tuning>(engine(), "Loop");
   ASSERT_TRUE(tuning);
   EXPECT_EQ(tuning->fallback, nullptr);
   EXPECT_EQ(log().Count(LogLevel::Warning, "refers to itself"), 1);
@@ -231,20 +231,20 @@ TEST_F(ResourcesTest, TextAssetsComeFromTextJsonAndBytesFiles) {
   Put("Both.txt", "text wins");
   Put("Both.json", "{}");
 
-  auto credits = Resources::Load<TextAsset>("Texts/Credits");
+  auto credits = Resources::Load<TextAsset>(engine(), "Texts/Credits");
   ASSERT_TRUE(credits);
   EXPECT_EQ(credits->text(), "made by us");
-  ASSERT_TRUE(Resources::Load<TextAsset>("GameConstants"));
-  EXPECT_EQ(Resources::Load<TextAsset>("GameConstants")->text(), R"({"type": "Tuning"})");
-  auto blob = Resources::Load<TextAsset>("Blob");
+  ASSERT_TRUE(Resources::Load<TextAsset>(engine(), "GameConstants"));
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "GameConstants")->text(), R"({"type": "Tuning"})");
+  auto blob = Resources::Load<TextAsset>(engine(), "Blob");
   ASSERT_TRUE(blob);
   EXPECT_EQ(std::vector<uint8_t>(blob->bytes().begin(), blob->bytes().end()),
             (std::vector<uint8_t>{0, 1, 255}));
-  EXPECT_EQ(Resources::Load<TextAsset>("Both")->text(), "text wins");
-  EXPECT_EQ(Resources::Load<TextAsset>("Texts/Missing"), nullptr);
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "Both")->text(), "text wins");
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "Texts/Missing"), nullptr);
 
   // A text asset and a data asset of one file are separate entries.
-  EXPECT_TRUE(Resources::Load<Tuning>("GameConstants"));
+  EXPECT_TRUE(Resources::Load<Tuning>(engine(), "GameConstants"));
 }
 
 TEST_F(ResourcesTest, NamesThatLeaveTheResourcesFolderAreRefused) {
@@ -252,19 +252,19 @@ TEST_F(ResourcesTest, NamesThatLeaveTheResourcesFolderAreRefused) {
   for (const char* name : {"../secret", "/etc/hostname", "Texts\\Credits", "", "a//b"}) {
     SCOPED_TRACE(name);
     log_.Clear();
-    EXPECT_EQ(Resources::Load<TextAsset>(name), nullptr);
+    EXPECT_EQ(Resources::Load<TextAsset>(engine(), name), nullptr);
     EXPECT_EQ(log().Count(LogLevel::Warning, "refused"), 1);
   }
 }
 
 TEST_F(ResourcesTest, ATemplateIsBuiltOnceHiddenAndInstantiatedActive) {
   BuildScene([](engine::Engine&, engine::Scene&) {});
-  auto effect = Resources::LoadTemplate("HitEffect");
+  auto effect = Resources::LoadTemplate(engine(), "HitEffect");
   ASSERT_TRUE(effect);
-  EXPECT_EQ(Resources::Load<ObjectTemplate>("HitEffect"), effect);
+  EXPECT_EQ(Resources::Load<ObjectTemplate>(engine(), "HitEffect"), effect);
   EXPECT_EQ(builds, 1);
 
-  GameObject* master = effect->master();
+  GameObject* master = effect->master(engine());
   ASSERT_NE(master, nullptr);
   EXPECT_EQ(master->name, "HitEffect");
   EXPECT_FALSE(master->activeInHierarchy());
@@ -283,61 +283,61 @@ TEST_F(ResourcesTest, ATemplateIsBuiltOnceHiddenAndInstantiatedActive) {
   // The master survives scene loads and is not built again.
   BuildScene([](engine::Engine&, engine::Scene&) {}, "Other");
   RunFrames(1);
-  EXPECT_EQ(Resources::LoadTemplate("HitEffect"), effect);
-  EXPECT_EQ(effect->master(), master);
+  EXPECT_EQ(Resources::LoadTemplate(engine(), "HitEffect"), effect);
+  EXPECT_EQ(effect->master(engine()), master);
   EXPECT_EQ(builds, 1);
-  EXPECT_EQ(Resources::LoadTemplate("NotRegistered"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate(engine(), "NotRegistered"), nullptr);
 }
 
 TEST_F(ResourcesTest, ATemplateIsBuiltAgainInANewEngine) {
-  auto first = Resources::LoadTemplate("HitEffect");
-  ASSERT_TRUE(first && first->master());
+  auto first = Resources::LoadTemplate(engine(), "HitEffect");
+  ASSERT_TRUE(first && first->master(engine()));
   engine_.reset();
-  EXPECT_EQ(first->master(), nullptr);
+  EXPECT_EQ(first->masterIfAlive(), nullptr);
   engine_ = std::make_unique<engine::Engine>();
   // The new engine knows no template until one is registered in it.
-  EXPECT_EQ(Resources::LoadTemplate("HitEffect"), nullptr);
-  EXPECT_EQ(first->master(), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate(engine(), "HitEffect"), nullptr);
+  EXPECT_EQ(first->master(engine()), nullptr);
   RegisterHitEffect();
-  auto second = Resources::LoadTemplate("HitEffect");
-  ASSERT_TRUE(second && second->master());
-  EXPECT_EQ(&second->master()->engine(), engine_.get());
+  auto second = Resources::LoadTemplate(engine(), "HitEffect");
+  ASSERT_TRUE(second && second->master(engine()));
+  EXPECT_EQ(&second->master(engine())->engine(), engine_.get());
   // The template cached from the first engine is built again, in this one, when asked.
-  ASSERT_TRUE(first->master());
-  EXPECT_EQ(&first->master()->engine(), engine_.get());
+  ASSERT_TRUE(first->master(engine()));
+  EXPECT_EQ(&first->master(engine())->engine(), engine_.get());
   EXPECT_EQ(builds, 2);
 }
 
 TEST_F(ResourcesTest, UnloadUnusedAssetsDropsOnlyWhatNothingHolds) {
   Put("Held.txt", "held");
   Put("Loose.txt", "loose");
-  auto held = Resources::Load<TextAsset>("Held");
-  std::weak_ptr<TextAsset> loose = Resources::Load<TextAsset>("Loose");
-  std::weak_ptr<ObjectTemplate> effect = Resources::LoadTemplate("HitEffect");
-  GameObject* master = effect.lock()->master();
+  auto held = Resources::Load<TextAsset>(engine(), "Held");
+  std::weak_ptr<TextAsset> loose = Resources::Load<TextAsset>(engine(), "Loose");
+  std::weak_ptr<ObjectTemplate> effect = Resources::LoadTemplate(engine(), "HitEffect");
+  GameObject* master = effect.lock()->master(engine());
   ASSERT_TRUE(master);
   engine::Ref<GameObject> masterRef(master);
 
-  EXPECT_EQ(Resources::UnloadUnusedAssets(), 2);
+  EXPECT_EQ(Resources::UnloadUnusedAssets(engine()), 2);
   EXPECT_TRUE(loose.expired());
   EXPECT_TRUE(effect.expired());
-  EXPECT_EQ(Resources::Load<TextAsset>("Held"), held);
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "Held"), held);
   RunFrames(1);
   EXPECT_EQ(masterRef, nullptr) << "an unloaded template's master is destroyed";
 
   // Dropped entries load afresh.
-  EXPECT_EQ(Resources::Load<TextAsset>("Loose")->text(), "loose");
-  EXPECT_TRUE(Resources::LoadTemplate("HitEffect"));
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "Loose")->text(), "loose");
+  EXPECT_TRUE(Resources::LoadTemplate(engine(), "HitEffect"));
   EXPECT_EQ(builds, 2);
 }
 
 TEST_F(ResourcesTest, TheRootFollowsTheDataFolderUnlessSet) {
-  EXPECT_EQ(Resources::Root(), temp() / "assets" / "Resources");
+  EXPECT_EQ(Resources::Root(engine()), temp() / "assets" / "Resources");
   WriteFile(temp() / "other" / "Note.txt", "elsewhere");
-  Resources::SetRoot(temp() / "other");
-  EXPECT_EQ(Resources::Load<TextAsset>("Note")->text(), "elsewhere");
-  Resources::SetRoot({});
-  EXPECT_EQ(Resources::Root(), temp() / "assets" / "Resources");
+  Resources::SetRoot(engine(), temp() / "other");
+  EXPECT_EQ(Resources::Load<TextAsset>(engine(), "Note")->text(), "elsewhere");
+  Resources::SetRoot(engine(), {});
+  EXPECT_EQ(Resources::Root(engine()), temp() / "assets" / "Resources");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class CFilesTest : public testsupport::HeadlessFixture {
     fs::create_directories(root_ / "Resources");
     engine::Folders::SetPersistentData(engine(), data_);
     engine::Folders::SetDocuments(engine(), root_ / "docs");
-    engine::Resources::SetRoot(root_ / "Resources");
+    engine::Resources::SetRoot(engine(), root_ / "Resources");
     log_.Clear();
   }
   ~CFilesTest() override {

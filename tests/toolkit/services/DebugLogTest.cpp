@@ -219,10 +219,10 @@ TEST_F(DebugChannelTest, AChannelFollowsARecordObtainedAnew) {
   old.core.title_header = "Old";
   CDebug::Core().Log("bound");
   // Kept alive here, so the new record cannot take its place in memory.
-  const auto kept = engine::Resources::Load<engine::DataAsset>("DebugData");
+  const auto kept = engine::Resources::Load<engine::DataAsset>(engine(), "DebugData");
   ASSERT_EQ(kept.get(), &old) << "the record should come from the resources";
   DebugData::ForgetInstance();
-  engine::Resources::ClearCache();
+  engine::Resources::ClearCache(engine());
   DebugData& fresh = DebugData::Instance();
   ASSERT_NE(&fresh, &old);
   fresh.core.debug = true;

@@ -53,8 +53,8 @@ class LoadAssetBundleTest : public storagetest::StorageFixture {
     bounds.maxRedirects = 3;
     engine().AddSystem<engine::WebClient>(bounds);
     engine::StorageSystem::Of(engine());
-    if (!engine::DataAssetRegistry::NameOf(typeid(NetworkData)))
-      engine::DataAssetRegistry::Register<NetworkData>("NetworkData");
+    if (!engine::DataAssetRegistry::NameOf(engine(), typeid(NetworkData)))
+      engine::DataAssetRegistry::Register<NetworkData>(engine(), "NetworkData");
     loader = &LoadAssetBundle::Instance();
   }
 
@@ -196,7 +196,7 @@ TEST_F(LoadAssetBundleTest, AssetsComeOutAtOnceOrOverFrames) {
   auto& runner = engine().CreateObject("Runner").AddComponent<Runner>();
   auto handler = std::make_shared<BundleRequestHandler>();
   const engine::RoutineHandle routine =
-      runner.StartRoutine(loader->loadAsset<TextAsset>("levels/one", bundle, handler));
+      runner.StartRoutine(LoadAssetBundle::loadAsset<TextAsset>("levels/one", bundle, handler));
   EXPECT_EQ(handler->bundleObj, nullptr) << "the load ends in a later frame";
   ASSERT_TRUE(DriveUntil([&] { return !engine().scheduler().IsRunning(routine); }));
   ASSERT_NE(handler->as<TextAsset>(), nullptr);
@@ -206,14 +206,14 @@ TEST_F(LoadAssetBundleTest, AssetsComeOutAtOnceOrOverFrames) {
 
   // An asset the bundle lacks: none, quietly; no bundle: the warning, in both forms.
   const engine::RoutineHandle missing =
-      runner.StartRoutine(loader->loadAsset<TextAsset>("no/such", bundle, handler));
+      runner.StartRoutine(LoadAssetBundle::loadAsset<TextAsset>("no/such", bundle, handler));
   ASSERT_TRUE(DriveUntil([&] { return !engine().scheduler().IsRunning(missing); }));
   EXPECT_EQ(handler->bundleObj, nullptr);
   EXPECT_EQ(loader->loadAsset<TextAsset>("no/such", bundle), nullptr);
   EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
 
   EXPECT_EQ(loader->loadAsset<TextAsset>("texts/greeting", nullptr), nullptr);
-  runner.StartRoutine(loader->loadAsset<TextAsset>("texts/greeting", nullptr, handler));
+  runner.StartRoutine(LoadAssetBundle::loadAsset<TextAsset>("texts/greeting", nullptr, handler));
   EXPECT_EQ(log_.Count(LogLevel::Warning, "AssetBundle Is Null"), 2);
   EXPECT_EQ(handler->bundleObj, nullptr);
 }

@@ -207,7 +207,8 @@ TEST_F(PoolsAndLevelsTest, LoadLevelByIndexByAssetAndByItsObjectsName) {
 }
 
 TEST_F(PoolsAndLevelsTest, ToggleResourcesCopiesTemplatesWhileEnabledAndDestroysThemAfter) {
-  engine::Resources::RegisterTemplate("HeavyPanel", [](GameObject& root) { root.tag = "Heavy"; });
+  engine::Resources::RegisterTemplate(engine(), "HeavyPanel",
+                                      [](GameObject& root) { root.tag = "Heavy"; });
   auto& toggler = engine().CreateObject("Toggler").AddComponent<DIvade::ToggleResources>();
   toggler.SetEnabled(false);
   toggler.resourcePaths = {"HeavyPanel", "Missing/Panel"};
@@ -234,7 +235,7 @@ TEST_F(PoolsAndLevelsTest, ToggleResourcesCopiesTemplatesWhileEnabledAndDestroys
   toggler.SetEnabled(false);
   RunFrames(1);
   EXPECT_EQ(engine().FindGameObjectsWithTag("Heavy").size(), 0u);
-  engine::Resources::UnregisterTemplate("HeavyPanel");
+  engine::Resources::UnregisterTemplate(engine(), "HeavyPanel");
 }
 
 }  // namespace
