@@ -135,17 +135,16 @@ Simulator::Options PointOptions(const BalanceLab::Options& options,
 
 // Creates DIR and, inside it, the run's own folder, where the files are written until they are
 // all done; so an unwritable folder is told before any match is played, and a run that fails or
-// is killed leaves the previous run's files as they were. The folder, or empty with `error`.
-std::filesystem::path PrepareOut(const std::filesystem::path& out, std::string& error) {
+// is killed leaves the previous run's files as they were. Gives the run's folder.
+engine::Result<std::filesystem::path> PrepareOut(const std::filesystem::path& out) {
   std::error_code made;
   std::filesystem::create_directories(out, made);
-  if (made) {
-    error = "cannot make the folder " + out.string() + ": " + made.message();
-    return {};
-  }
+  if (made)
+    return engine::Failure("cannot make the folder " + out.string() + ": " + made.message());
   std::filesystem::path run = ProcessFolder::Make(out, kRunFolderPrefix);
   if (run.empty())
-    error = "cannot write into the folder " + out.string() + ": " + std::strerror(errno);
+    return engine::Failure("cannot write into the folder " + out.string() + ": " +
+                           std::strerror(errno));
   return run;
 }
 
@@ -665,9 +664,9 @@ int BalanceLab::RunSweep(const Options& options) {
   std::vector<std::vector<double>> axes;
   if (int refused = RefuseSweep(options, axes)) return refused;
   if (const auto checked = CheckSettings(options); !checked) return Refuse(checked.error());
-  std::string outProblem;
-  const std::filesystem::path run = PrepareOut(options.out, outProblem);
-  if (run.empty()) return Usage(outProblem);
+  const engine::Result<std::filesystem::path> prepared = PrepareOut(options.out);
+  if (!prepared) return Usage(prepared.error());
+  const std::filesystem::path& run = *prepared;
 
   const std::vector<Point> points = GridPoints(options.sweeps, axes);
   std::vector<Simulator::Options> pointOptions;
