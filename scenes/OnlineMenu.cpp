@@ -26,8 +26,8 @@ namespace {
 
 constexpr const char* kNoSymbols = "Codes have no 0, 1, I, L or O.";
 constexpr int kKeypadColumns = 6;
-// Keys of the keypad, in canvas units: about 55 points wide on a phone 390 points across.
-constexpr Vec2 kKey{152, 126};
+// Keys of the keypad, in canvas units: about 55 × 49 points on a phone 390 points across.
+constexpr Vec2 kKey{152, 136};
 constexpr float kKeyGap = 16;
 
 engine::GameObject& Page(engine::Transform& parent, std::string name) {
@@ -115,8 +115,8 @@ void OnlineMenu::Host(const std::string& which) {
   OnlineLobby* online = lobby();
   if (!online) return;
   if (roomSide)
-    roomSide->text = which == "either" ? "The game picks your side as the match starts."
-                                       : "You play the " + which + ".";
+    roomSide->text =
+        which == "either" ? "The game picks your side." : "You play the " + which + ".";
   online->Host(which);
   Show(room.Get());
   ShowState();
@@ -126,9 +126,8 @@ void OnlineMenu::CopyCode() {
   OnlineLobby* online = lobby();
   if (!online || online->code().empty()) return;
   const std::string code = RoomCode::Display(online->code());
-  NoticeBanner::Show(engine(), online->CopyText(code)
-                                   ? "Copied " + code + ": paste it to the other player."
-                                   : "The code could not be copied.");
+  NoticeBanner::Show(engine(), online->CopyText(code) ? "Copied: paste it to the other player."
+                                                      : "The code could not be copied.");
 }
 
 void OnlineMenu::Type(const std::string& symbol) {
@@ -260,7 +259,10 @@ void OnlineMenu::Keys() {
     if (input->GetKeyDown(Key::T)) HostToe();
     if (input->GetKeyDown(Key::E)) HostEither();
   } else if (join && join->activeSelf()) {
-    const bool control = input->GetKey(Key::LeftControl) || input->GetKey(Key::RightControl);
+    // Held, or let go in the frame V went down: in a quick Ctrl+V the V and Ctrl's release
+    // can come in the same frame.
+    const auto controlKey = [input](Key key) { return input->GetKey(key) || input->GetKeyUp(key); };
+    const bool control = controlKey(Key::LeftControl) || controlKey(Key::RightControl);
     if (control && input->GetKeyDown(Key::V)) {
       Paste();
       return;
@@ -383,7 +385,7 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
   code.fontStyle = engine::FontStyle::Bold;
   code.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   menu.roomCode = &code;
-  Call(uikit::Button(room.transform(), "Copy", "COPY", {0, 150}, {360, 110}, ButtonKind::Secondary),
+  Call(uikit::Button(room.transform(), "Copy", "COPY", {0, 125}, {360, 110}, ButtonKind::Secondary),
        menu, "CopyCode");
   uikit::Label(room.transform(), "Tell",
                "Tell it to the other player: on their device they tap ONLINE, then JOIN, and "

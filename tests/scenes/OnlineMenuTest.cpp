@@ -86,6 +86,7 @@ TEST_F(OnlineMenuTest, TheCodeIsTypedTappedPastedAndCorrected) {
     const char* keys;       // typed (see Type); "" for none
     const char* taps;       // keypad keys tapped, '<' for DELETE, '^' for PASTE
     const char* clipboard;  // pasted with Ctrl+V when set
+    bool quick = false;     // V down and up again in the frame Ctrl is let go
   };
   const struct {
     const char* what;
@@ -107,6 +108,7 @@ TEST_F(OnlineMenuTest, TheCodeIsTypedTappedPastedAndCorrected) {
       {"pasted with a dash, spaces and lower case", {{"", "", " k7qm - 2xrp\n"}}, "K7QM2XRP", ""},
       {"pasted inside a message", {{"", "", "Room: K7QM-2XRP!"}}, "K7QM2XRP", ""},
       {"pasted in two words", {{"", "", "join k7qm 2xrp please"}}, "K7QM2XRP", ""},
+      {"a quick Ctrl+V, Ctrl let go with the V", {{"", "", "K7QM-2XRP", true}}, "K7QM2XRP", ""},
       {"a paste over what was typed replaces it", {{"zz", "", "K7QM-2XRP"}}, "K7QM2XRP", ""},
       {"a paste too long is refused, the typed code stays",
        {{"zz", "", "K7QM-2XRPZ"}},
@@ -134,7 +136,16 @@ TEST_F(OnlineMenuTest, TheCodeIsTypedTappedPastedAndCorrected) {
       }
       if (step.clipboard) {
         lobby->clipboard = step.clipboard;
-        Key(Key::V, true);
+        if (step.quick) {
+          input().KeyDown(Key::LeftControl);
+          RunFrames(1);
+          input().KeyDown(Key::V);
+          input().KeyUp(Key::V);
+          input().KeyUp(Key::LeftControl);
+          RunFrames(2);
+        } else {
+          Key(Key::V, true);
+        }
       }
     }
     EXPECT_EQ(Slots(), c.shown);
