@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationLibrary.h"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +25,44 @@ std::string Quoted(std::string_view text) {
 
 constexpr const char* kClipSuffix = ".clip.json";
 constexpr const char* kControllerSuffix = ".controller.json";
+
+// Clips and controllers read from files, parsed once for the whole process and shared read-only
+// by every engine that reads the same text under the same name: parsing them was a good part of
+// building a fresh engine's scenes (the simulator builds them for every match). Failures are not
+// kept here, so each engine reports its own. Safe from any thread.
+template <class Parsed>
+class SharedParses {
+ public:
+  static constexpr size_t kMaxEntries = 1024;
+
+  std::shared_ptr<Parsed> Find(std::string_view name, const std::string& text) {
+    std::lock_guard lock(lock_);
+    auto it = byText_.find(std::pair{std::string(name), text});
+    return it == byText_.end() ? nullptr : it->second;
+  }
+  void Keep(std::string_view name, const std::string& text, std::shared_ptr<Parsed> parsed) {
+    if (!parsed) return;
+    std::lock_guard lock(lock_);
+    std::pair key{std::string(name), text};
+    // A controller parsed again over other clips takes the place of the one kept.
+    if (byText_.size() < kMaxEntries || byText_.contains(key))
+      byText_.insert_or_assign(std::move(key), std::move(parsed));
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<Parsed>> byText_;
+};
+
+SharedParses<AnimationClip>& SharedClips() {
+  static SharedParses<AnimationClip> clips;  // process-wide: see SharedParses
+  return clips;
+}
+
+SharedParses<AnimatorController>& SharedControllers() {
+  static SharedParses<AnimatorController> controllers;  // process-wide: see SharedParses
+  return controllers;
+}
 
 }  // namespace
 
@@ -116,12 +156,26 @@ std::shared_ptr<AnimatorController> AnimationLibrary::ParseController(std::strin
   return nullptr;
 }
 
+bool AnimationLibrary::SameClips(const AnimatorController& controller) {
+  for (const AnimatorLayer& layer : controller.layers)
+    for (const AnimatorState& state : layer.states)
+      if (!state.clipName.empty() && (!state.clip || LoadClip(state.clipName) != state.clip))
+        return false;
+  return true;
+}
+
 std::shared_ptr<AnimationClip> AnimationLibrary::LoadClip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::shared_ptr<AnimationClip> clip;
   std::string text;
   std::string source;
-  if (ReadFile("clip", name, kClipSuffix, text, source)) clip = ParseClip(name, text, source);
+  if (ReadFile("clip", name, kClipSuffix, text, source)) {
+    clip = SharedClips().Find(name, text);
+    if (!clip) {
+      clip = ParseClip(name, text, source);
+      SharedClips().Keep(name, text, clip);
+    }
+  }
   // A failure is kept too, so it is reported once.
   clips_.emplace(std::string(name), clip);
   return clip;
@@ -132,8 +186,15 @@ std::shared_ptr<AnimatorController> AnimationLibrary::LoadController(std::string
   std::shared_ptr<AnimatorController> controller;
   std::string text;
   std::string source;
-  if (ReadFile("controller", name, kControllerSuffix, text, source))
-    controller = ParseController(name, text, source);
+  if (ReadFile("controller", name, kControllerSuffix, text, source)) {
+    controller = SharedControllers().Find(name, text);
+    // Its clips were found by name: only kept if this library finds the very same ones.
+    if (controller && !SameClips(*controller)) controller = nullptr;
+    if (!controller) {
+      controller = ParseController(name, text, source);
+      SharedControllers().Keep(name, text, controller);
+    }
+  }
   controllers_.emplace(std::string(name), controller);
   return controller;
 }

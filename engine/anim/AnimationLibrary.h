@@ -57,6 +57,8 @@ class AnimationLibrary final : public EngineSystem {
                                            const std::string& source);
   std::shared_ptr<AnimatorController> ParseController(std::string_view name, std::string_view text,
                                                       const std::string& source);
+  // Whether each of the controller's states has the clip this library loads under its name.
+  bool SameClips(const AnimatorController& controller);
   // The file's text; false (with a warning) when it cannot be read.
   bool ReadFile(std::string_view kind, std::string_view name, const char* suffix, std::string& text,
                 std::string& source);

@@ -254,4 +254,34 @@ TEST_F(AnimationLibraryTest, SetRootForgetsWhatWasLoaded) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "'B' is not valid JSON"), 1);
 }
 
+TEST_F(AnimationLibraryTest, LibrariesReadingTheSameTextShareItsParseAndReadChangesAfresh) {
+  folder.Write("Idle.clip.json", R"({ "length": 1, "loop": true })");
+  folder.Write("Fighter.controller.json",
+               R"({ "layers": [ { "states": [ { "name": "Idle", "clip": "Idle" } ] } ] })");
+  auto controller = library.LoadController("Fighter");
+  ASSERT_NE(controller, nullptr);
+  auto clipOf = [](const std::shared_ptr<engine::AnimatorController>& c) {
+    return c->layers.at(0).states.at(0).clip;
+  };
+
+  AnimationLibrary second{folder.path()};  // another engine's
+  EXPECT_EQ(second.LoadController("Fighter"), controller);
+  EXPECT_EQ(second.LoadClip("Idle"), clipOf(controller));
+
+  // The clip's file changed: the same controller text is parsed again over the new clip.
+  folder.Write("Idle.clip.json", R"({ "length": 2, "loop": true })");
+  AnimationLibrary third{folder.path()};
+  auto changed = third.LoadController("Fighter");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed, controller);
+  EXPECT_FLOAT_EQ(clipOf(changed)->length, 2);
+  EXPECT_FLOAT_EQ(clipOf(controller)->length, 1);
+
+  // A clip given in code takes the place of the file's in that library's controllers too.
+  AnimationLibrary fourth{folder.path()};
+  ASSERT_NE(fourth.AddClip("Idle", R"({ "length": 5 })"), nullptr);
+  EXPECT_FLOAT_EQ(clipOf(fourth.LoadController("Fighter"))->length, 5);
+  EXPECT_EQ(log.Lines().size(), 0u);
+}
+
 }  // namespace
