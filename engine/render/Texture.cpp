@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -110,9 +112,26 @@ namespace {
 // file is read again) and by their bytes (resources, bundles; found by a hash and compared): the
 // bytes are kept, the pixels only while a texture holds them. Process-wide, as the engines of a
 // process share what they read; safe from any thread.
-struct ReadFile {
+// A file's size and when it was last written, from one look at it.
+struct FileStamp {
   std::uintmax_t size = 0;
-  std::filesystem::file_time_type modified;
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// False when there is no regular file there (or it cannot be looked at).
+bool LookAt(const std::filesystem::path& file, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp.size = static_cast<std::uintmax_t>(info.st_size);
+  stamp.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  stamp.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
+struct ReadFile {
+  FileStamp stamp;
   std::shared_ptr<Texture::Encoded> encoded;
 };
 
@@ -275,37 +294,32 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes,
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  FileStamp stamp;
+  if (!LookAt(file, stamp)) {
     Log::Warning("cannot load the picture " + file.string() + ": no such file");
     return nullptr;
   }
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  const std::filesystem::file_time_type modified =
-      error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
-  const bool known = !error;
+  const std::uintmax_t size = stamp.size;
   ReadPngs& read = Read();
-  if (known) {
+  {
     std::lock_guard lock(read.lock);
     auto it = read.byPath.find(file.string());
-    if (it != read.byPath.end() && it->second.size == size && it->second.modified == modified)
+    if (it != read.byPath.end() && it->second.stamp == stamp)
       return std::shared_ptr<Texture>(
           new Texture(it->second.encoded->width, it->second.encoded->height, it->second.encoded));
   }
   // At most the largest accepted file: a picture's compressed data is far smaller than its
   // pixels, and a file past it is no picture of ours.
-  if (known && size > kMaxPixels * 4) {
+  if (size > kMaxPixels * 4) {
     Log::Warning("cannot load the picture " + file.string() + ": the file is too large");
     return nullptr;
   }
   std::vector<uint8_t> bytes;
   {
     std::ifstream in(file, std::ios::binary);
-    if (known) {
-      bytes.resize(static_cast<size_t>(size));
-      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<size_t>(in.gcount()));
-    }
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (!in && !in.eof()) {
       Log::Warning("cannot load the picture " + file.string() + ": it cannot be read");
       return nullptr;
@@ -314,13 +328,12 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file) {
   auto encoded = Check(std::move(bytes), file.string());
   if (!encoded) return nullptr;
   auto texture = std::shared_ptr<Texture>(new Texture(encoded->width, encoded->height, encoded));
-  if (!known) return texture;
   std::lock_guard lock(read.lock);
   if (read.kept + encoded->bytes.size() <= kMaxKeptBytes) {
     read.kept += encoded->bytes.size();
     auto [it, added] = read.byPath.try_emplace(file.string());
     if (!added) read.kept -= it->second.encoded->bytes.size();
-    it->second = ReadFile{size, modified, std::move(encoded)};
+    it->second = ReadFile{stamp, std::move(encoded)};
   }
   return texture;
 }
