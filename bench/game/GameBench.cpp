@@ -98,9 +98,11 @@ void BM_LivePlayBulletsInFlight(benchmark::State& state) {
   auto launch = [&](int i) {
     Bullet& bullet = *bullets[static_cast<size_t>(i)];
     const int k = i % kPerField;
+    // A row across the field's middle, clear of the covers (a bullet started on one would end
+    // and start again every frame).
     const float x =
-        -4.2f + 0.93f * static_cast<float>(k) + kPenSpacing * static_cast<float>(i / kPerField);
-    const float y = 0.8f + 1.2f * static_cast<float>(k % 5);
+        -4.5f + 1.0f * static_cast<float>(k) + kPenSpacing * static_cast<float>(i / kPerField);
+    const float y = 0.4f;
     bullet.transform().SetPosition({x, y, 0});
     bullet.gameObject().SetActive(true);
     if (auto* collider = bullet.GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
