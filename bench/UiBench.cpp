@@ -8,7 +8,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
@@ -178,11 +178,12 @@ class ToastDrawer final : public engine::Component {
 
  protected:
   void OnGUI() override {
-    engine::Gui::SetDepth(-1);
-    const Vec2 size = engine::Gui::CalcSize("Copied to the clipboard", style);
+    engine::GuiSystem& gui = engine::GuiSystem::Of(engine());
+    gui.SetDepth(-1);
+    const Vec2 size = gui.CalcSize("Copied to the clipboard", style);
     const engine::Rect r{(1080 - size.x) * 0.5f, (1920 - size.y) * 0.9f, size.x, size.y};
-    engine::Gui::DrawTexture({r.x - 5, r.y - 5, r.width + 10, r.height + 10}, box);
-    engine::Gui::Label(r, "Copied to the clipboard", style);
+    gui.DrawTexture({r.x - 5, r.y - 5, r.width + 10, r.height + 10}, box);
+    gui.Label(r, "Copied to the clipboard", style);
   }
 };
 

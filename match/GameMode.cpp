@@ -22,11 +22,11 @@ void GameMode::Awake() {
   instance.Set(this);
   engine().DontDestroyOnLoad(gameObject());
   if (Audio) {
-    engine::AudioListener::SetVolume(1);
+    engine::AudioListener::SetVolume(engine(), 1);
     if (audioOn) audioOn->SetActive(false);
     if (audioOff) audioOff->SetActive(true);
   } else {
-    engine::AudioListener::SetVolume(0);
+    engine::AudioListener::SetVolume(engine(), 0);
     if (audioOn) audioOn->SetActive(true);
     if (audioOff) audioOff->SetActive(false);
   }
@@ -53,7 +53,7 @@ void GameMode::LoadMainMenu() {
 
 void GameMode::AudioOn() {
   Audio = true;
-  engine::AudioListener::SetVolume(1);
+  engine::AudioListener::SetVolume(engine(), 1);
   // Saved at once: a phone's browser may close the page without a scene load or an exit.
   engine::Prefs::SetInt(engine(), kSoundPref, 1);
   engine::Prefs::Save(engine());
@@ -61,7 +61,7 @@ void GameMode::AudioOn() {
 
 void GameMode::AudioOff() {
   Audio = false;
-  engine::AudioListener::SetVolume(0);
+  engine::AudioListener::SetVolume(engine(), 0);
   engine::Prefs::SetInt(engine(), kSoundPref, 0);
   engine::Prefs::Save(engine());
 }

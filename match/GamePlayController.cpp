@@ -27,7 +27,7 @@ void GamePlayController::Start() {
   auto mode = GameMode::Instance();
   SetArena(mode->arenaIndex);
   CreateHitEffectPool();
-  engine::AudioListener::SetVolume(mode->Audio ? 1.0f : 0.0f);
+  engine::AudioListener::SetVolume(engine(), mode->Audio ? 1.0f : 0.0f);
   fingerPlayerController->onPlayerDied.Add(this, &GamePlayController::OnFootPlayerScored);
   footPlayerController->onPlayerDied.Add(this, &GamePlayController::OnFingerPlayerScored);
   subscribed_ = true;

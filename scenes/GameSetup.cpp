@@ -103,7 +103,7 @@ void InstallGameServices(engine::Engine& engine, const GameSetupOptions& options
   engine.AddSystem<engine::PlatformServices>(options.window ? engine::PlatformConfig::Load()
                                                             : engine::PlatformConfig{});
 
-  auto& video = engine.AddSystem<engine::Video>();
+  auto& video = engine.AddSystem<engine::Video>(engine);
   video.SetAssetsFolder(assets / "videos");
   video.SetDecodingEnabled(options.decodeVideo);
 

@@ -80,7 +80,7 @@ void OnlineMenu::Open() {
 void OnlineMenu::Show(engine::GameObject* page) {
   for (engine::GameObject* p : {choice.Get(), side.Get(), room.Get(), join.Get()})
     if (p) p->SetActive(p == page);
-  if (auto* events = engine::EventSystem::current()) events->SetSelected(nullptr);
+  if (auto* events = engine::EventSystem::current(engine())) events->SetSelected(nullptr);
 }
 
 void OnlineMenu::Back() {
@@ -276,7 +276,7 @@ void OnlineMenu::Keys() {
         Type(std::string(1, static_cast<char>('0' + k - static_cast<int>(Key::Alpha0))));
     if (input->GetKeyDown(Key::Backspace)) Delete();
     // Enter joins, unless a control is selected: then the event system clicks that one.
-    const auto* events = engine::EventSystem::current();
+    const auto* events = engine::EventSystem::current(engine());
     if (input->GetKeyDown(Key::Return) && !(events && events->selected())) JoinRoom();
   }
 }

@@ -4,31 +4,23 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
-namespace {
 
-Audio* CurrentAudio() {
-  Engine* engine = Engine::TryCurrent();
-  return engine ? engine->GetSystem<Audio>() : nullptr;
-}
-
-}  // namespace
-
-float AudioListener::volume() {
-  const Audio* audio = CurrentAudio();
+float AudioListener::volume(const Engine& engine) {
+  const Audio* audio = engine.GetSystem<Audio>();
   return audio ? audio->listenerVolume() : 1.0f;
 }
 
-void AudioListener::SetVolume(float volume) {
-  if (Audio* audio = CurrentAudio()) audio->SetListenerVolume(volume);
+void AudioListener::SetVolume(Engine& engine, float volume) {
+  if (Audio* audio = engine.GetSystem<Audio>()) audio->SetListenerVolume(volume);
 }
 
-bool AudioListener::pause() {
-  const Audio* audio = CurrentAudio();
+bool AudioListener::pause(const Engine& engine) {
+  const Audio* audio = engine.GetSystem<Audio>();
   return audio && audio->paused();
 }
 
-void AudioListener::SetPause(bool paused) {
-  if (Audio* audio = CurrentAudio()) audio->SetPaused(paused);
+void AudioListener::SetPause(Engine& engine, bool paused) {
+  if (Audio* audio = engine.GetSystem<Audio>()) audio->SetPaused(paused);
 }
 
 }  // namespace engine

@@ -2,16 +2,17 @@
 
 namespace engine {
 
-// The ear of the game: one volume and one pause for every sound, reachable from anywhere. Acts
-// on the Audio system of the current engine; without one, reads give 1 and false and writes are
-// ignored.
+class Engine;
+
+// The ear of the game: one volume and one pause for every sound of an engine. Acts on the
+// engine's Audio system; without one, reads give 1 and false and writes are ignored.
 class AudioListener {
  public:
-  static float volume();
+  static float volume(const Engine& engine);
   // 0 silences everything, 1 is full.
-  static void SetVolume(float volume);
-  static bool pause();
-  static void SetPause(bool paused);
+  static void SetVolume(Engine& engine, float volume);
+  static bool pause(const Engine& engine);
+  static void SetPause(Engine& engine, bool paused);
 };
 
 }  // namespace engine

@@ -65,6 +65,9 @@ class Component : public Object {
   T* GetComponent() const;
 
  protected:
+  // Called once, when the component is put on its object and before Awake: from here on its
+  // object and engine are reachable (not yet in its constructor).
+  virtual void Attached() {}
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

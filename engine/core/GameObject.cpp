@@ -30,6 +30,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
   c.owner_ = this;
   c.type_ = &type;
   components_.push_back(std::move(component));
+  c.Attached();
   engine_->ComponentAttached(c);
 }
 

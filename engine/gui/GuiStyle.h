@@ -19,19 +19,16 @@ struct GuiStyle {
 
   std::string font;  // a FontLibrary name; empty: the default font
   int fontSize = 0;  // 0: kDefaultFontSize
-  // Above 0: the height CalcSize gives, whatever the text.
+  // Above 0: the height GuiSystem::CalcSize gives, whatever the text.
   float fixedHeight = 0;
   FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
   bool wordWrap = false;
   GuiStyleState normal;
-
-  // The size a label of `text` takes (fixedHeight replacing the height when set).
-  Vec2 CalcSize(std::string_view text) const;
 };
 
-// The GUI's default styles (Gui::skin()).
+// The GUI's default styles (GuiSystem::skin()).
 struct GuiSkin {
   GuiStyle label;
 };

@@ -18,7 +18,19 @@ namespace engine {
 
 class Texture;
 
-// The immediate-mode GUI's state for one engine (see Gui, which is how components use it).
+// The immediate-mode GUI of one engine, for a component's OnGUI (the engine calls it twice a
+// frame: engine().guiPass() 0 is the layout pass, 1 the repaint pass; drawing calls only draw in
+// the repaint pass, measuring works in both):
+//
+//   void OnGUI() override {
+//     GuiSystem& gui = GuiSystem::Of(engine());
+//     gui.SetDepth(-1);                       // lower depths draw on top
+//     gui.SetColor({1, 1, 1, 0.5f});          // tints what follows in this pass
+//     const Vec2 size = gui.CalcSize(message, style);
+//     const Rect box{20, 20, size.x, size.y};
+//     gui.DrawTexture(box, background);       // stretched over the box
+//     gui.Label(box, message, style);
+//   }
 //
 // Components draw in their OnGUI during the repaint pass; the calls are recorded with the depth
 // in force and drawn at the end of the frame (after both GUI passes, before the frame is shown),

@@ -24,11 +24,16 @@ struct Camera::Registry {
   uint64_t made = 0;
 };
 
-Camera::Camera() : registry_(&Engine::Current().Local<Registry>()), serial_(++registry_->made) {
+Camera::Camera() = default;
+
+void Camera::Attached() {
+  registry_ = &engine().Local<Registry>();
+  serial_ = ++registry_->made;
   registry_->cameras.push_back(this);
 }
 
 Camera::~Camera() {
+  if (!registry_) return;  // never put on an object
   auto& cameras = registry_->cameras;
   cameras.erase(std::find(cameras.begin(), cameras.end(), this));
 }
@@ -36,11 +41,6 @@ Camera::~Camera() {
 const std::vector<Camera*>& Camera::registry(const Engine& engine) {
   const Registry* registry = engine.FindLocal<Registry>();
   return registry ? registry->cameras : kNoCameras;
-}
-
-Camera* Camera::main() {
-  Engine* engine = Engine::TryCurrent();
-  return engine ? main(*engine) : nullptr;
 }
 
 Camera* Camera::main(const Engine& engine) {

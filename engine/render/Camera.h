@@ -46,8 +46,7 @@ class Camera final : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
 
-  // The first enabled camera tagged "MainCamera" of the current engine (or `engine`), or null.
-  static Camera* main();
+  // The first enabled camera tagged "MainCamera" of `engine`, or null.
   static Camera* main(const Engine& engine);
   // Every enabled camera of `engine` on a shown object, in the order they were made.
   static std::vector<Camera*> allCameras(const Engine& engine);
@@ -81,10 +80,14 @@ class Camera final : public Component {
 
   void Fields(FieldVisitor& v) override;
 
+ protected:
+  // Joins its engine's cameras.
+  void Attached() override;
+
  private:
   struct Registry;
-  Registry* registry_;  // the engine's, which outlives its cameras
-  uint64_t serial_;
+  Registry* registry_ = nullptr;  // the engine's, which outlives its cameras
+  uint64_t serial_ = 0;
 };
 
 }  // namespace engine

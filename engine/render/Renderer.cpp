@@ -16,12 +16,17 @@ struct Renderer::Registry {
   uint64_t made = 0;
 };
 
-Renderer::Renderer() : registry_(&Engine::Current().Local<Registry>()), serial_(++registry_->made) {
+Renderer::Renderer() = default;
+
+void Renderer::Attached() {
+  registry_ = &engine().Local<Registry>();
+  serial_ = ++registry_->made;
   registryIndex_ = registry_->renderers.size();
   registry_->renderers.push_back(this);
 }
 
 Renderer::~Renderer() {
+  if (!registry_) return;  // never put on an object
   // Swap-remove: the drawing order comes from the serials, not from the registry's order.
   auto& renderers = registry_->renderers;
   Renderer* last = renderers.back();

@@ -42,6 +42,8 @@ class Renderer : public Component {
 
  protected:
   Renderer();
+  // Joins its engine's renderers.
+  void Attached() override;
 
  private:
   friend class RenderSystem;
@@ -49,9 +51,9 @@ class Renderer : public Component {
   virtual void Submit(DrawContext& context) const = 0;
 
   struct Registry;
-  Registry* registry_;  // the engine's, which outlives its renderers
-  uint64_t serial_;
-  size_t registryIndex_;
+  Registry* registry_ = nullptr;  // the engine's, which outlives its renderers
+  uint64_t serial_ = 0;
+  size_t registryIndex_ = 0;
 };
 
 }  // namespace engine

@@ -16,13 +16,13 @@ struct CanvasCount {
   uint64_t made = 0;
 };
 
-uint64_t NextCanvasSerial() {
-  return ++Engine::Current().Local<CanvasCount>().made;
-}
-
 }  // namespace
 
-Canvas::Canvas() : serial_(NextCanvasSerial()) {}
+Canvas::Canvas() = default;
+
+void Canvas::Attached() {
+  serial_ = ++engine().Local<CanvasCount>().made;
+}
 
 float Canvas::scaleFactor() const {
   if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())

@@ -60,13 +60,14 @@ class Canvas final : public Component {
   void Fields(FieldVisitor& v) override;
 
  protected:
+  void Attached() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   float scaleFactor_ = 1;
-  uint64_t serial_;
+  uint64_t serial_ = 0;
 };
 
 }  // namespace engine

@@ -77,9 +77,8 @@ EventSystem::EventSystem(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui
   presses_.reserve(8);
 }
 
-EventSystem* EventSystem::current() {
-  Engine* engine = Engine::TryCurrent();
-  return engine ? engine->GetSystem<EventSystem>() : nullptr;
+EventSystem* EventSystem::current(const Engine& engine) {
+  return engine.GetSystem<EventSystem>();
 }
 
 bool EventSystem::IsOverUi(Vec2 screenPos, int) const {

@@ -49,8 +49,8 @@ class EventSystem final : public EngineSystem, public PointerOverUi {
  public:
   EventSystem(Engine& engine, UiSystem& ui);
 
-  // The current engine's event system, or null when it has no UI.
-  static EventSystem* current();
+  // The engine's event system, or null when it has no UI.
+  static EventSystem* current(const Engine& engine);
 
   // Off: presses and keys are not routed (the over-UI answers still are).
   bool sendEvents = true;

@@ -85,10 +85,6 @@ TextLayout& TextLayout::Of(Engine& engine) {
   return engine.Local<TextLayout>();
 }
 
-TextLayout& TextLayout::Shared() {
-  return Of(Engine::Current());
-}
-
 size_t TextLayout::TryTag(std::string_view text, size_t at, const TextSettings&) {
   const size_t close = text.find('>', at + 1);
   if (close == std::string_view::npos) return 0;

@@ -44,9 +44,8 @@ struct TextSettings {
 // allocate (new glyphs aside, which the font rasterises once).
 class TextLayout {
  public:
-  // The engine's layout, shared by its UI and GUI; Shared() is the running engine's.
+  // The engine's layout, shared by its UI and GUI.
   static TextLayout& Of(Engine& engine);
-  static TextLayout& Shared();
 
   // Appends one quad per visible glyph to `mesh`, placed in `rect` (y up, layout units), with
   // texture coordinates in the font's atlas. Returns the number of quads added.

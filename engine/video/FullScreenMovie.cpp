@@ -40,8 +40,7 @@ void FullScreenMovie::Play(std::string_view name, Options options, Completion on
   ++movie_;
   playing_ = true;
   // The frame it starts in shows time 0; outside a frame (start-up, tests) that is frame 0.
-  const Engine* engine = Engine::TryCurrent();
-  startFrame_ = engine ? engine->time().frameCount : 0;
+  startFrame_ = video_.engine().time().frameCount;
   // A stale image of the last movie must not show before this one's first picture.
   screen_.width = 0;
   screen_.height = 0;

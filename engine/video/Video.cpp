@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Video::Video() : movie_(std::make_unique<FullScreenMovie>(*this)) {}
+Video::Video(Engine& engine) : engine_(engine), movie_(std::make_unique<FullScreenMovie>(*this)) {}
 
 Video::~Video() = default;
 

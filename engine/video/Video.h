@@ -14,16 +14,18 @@ namespace engine {
 // The video service: clips by name from the video folder, the switch that stops all decoding
 // (headless runs with no drawing turn it off), and the full-screen movie player.
 //
-//   auto& video = engine.AddSystem<Video>();   // before the drawing service, so the overlay
+//   auto& video = engine.AddSystem<Video>(engine);   // before the drawing service, so the overlay
 //   player.clip = video.LoadClip("Toe Win");   // is current when it is drawn
 //
 // Without a Video system players still work, on files given by path, decoding on.
 class Video final : public EngineSystem {
  public:
-  Video();
+  explicit Video(Engine& engine);
   ~Video() override;
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
+
+  Engine& engine() const { return engine_; }
 
   // "assets/videos" (relative to the working folder) unless set.
   void SetAssetsFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
@@ -51,6 +53,7 @@ class Video final : public EngineSystem {
   void Draw(Engine& engine) override;
 
  private:
+  Engine& engine_;
   std::filesystem::path folder_ = "assets/videos";
   bool decodingEnabled_ = true;
   std::unique_ptr<FullScreenMovie> movie_;

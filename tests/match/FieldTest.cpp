@@ -61,7 +61,7 @@ class FieldTest : public gametest::MatchFixture {
     if (!piece) return 0;
     // Corners from the bottom left; screen y grows upwards.
     const auto corners = piece->GetComponent<engine::RectTransform>()->GetScreenCorners();
-    return engine::Camera::main()->ScreenToWorldPoint({0, corners[top ? 2 : 0].y, 0}).y;
+    return engine::Camera::main(engine())->ScreenToWorldPoint({0, corners[top ? 2 : 0].y, 0}).y;
   }
 
   // The field's top and bottom as the HUD leaves them: below the score strip and the toe's

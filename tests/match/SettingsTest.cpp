@@ -113,7 +113,7 @@ TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {
   });
   EXPECT_EQ(GameMode::Instance(), first);
   first->AudioOff();
-  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  EXPECT_EQ(engine::AudioListener::volume(engine()), 0.0f);
 
   GameMode* second = nullptr;
   GameObject* on = nullptr;
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, SecondModeObjectWinsAndInheritsOnlyTheSound) {
   EXPECT_TRUE(second->vsAI);
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());
-  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  EXPECT_EQ(engine::AudioListener::volume(engine()), 0.0f);
   EXPECT_EQ(engine().FindObjectsOfType<GameMode>().size(), 1u);
 }
 
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, TheSoundChoiceIsSavedAtOnceAndANewRunStartsWithIt) {
   EXPECT_FALSE(next->Audio);
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());
-  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  EXPECT_EQ(engine::AudioListener::volume(engine()), 0.0f);
   next->AudioOn();
   EXPECT_EQ(engine::Prefs::GetInt(engine(), "Audio"), 1);
 }

@@ -66,7 +66,7 @@ TEST_F(DifficultyFlowTest, ClickedChoiceIsLitStoredAndAppliedAgainInTheNextMatch
 TEST_F(DifficultyFlowTest, KeyboardReachesTheChoiceWithTabAndEnter) {
   ToCharacterSelect();
   auto* input = engine().GetSystem<engine::Input>();
-  auto* events = engine::EventSystem::current();
+  auto* events = engine::EventSystem::current(engine());
   ASSERT_NE(events, nullptr);
   engine::GameObject* easy = UiObject(engine(), "Canvas", "CharacterSelect/DifficultyEASY");
   ASSERT_NE(easy, nullptr);

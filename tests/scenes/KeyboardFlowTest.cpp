@@ -27,7 +27,7 @@ using gametest::UiObject;
 // The screens driven from the keyboard alone, as a player without a mouse would.
 class KeyboardFlowTest : public gametest::MatchFixture {
  protected:
-  engine::EventSystem& events() { return *engine::EventSystem::current(); }
+  engine::EventSystem& events() { return *engine::EventSystem::current(engine()); }
   engine::Input& input() { return *engine().GetSystem<engine::Input>(); }
   void Tap(Key key) {
     input().KeyDown(key);

@@ -50,7 +50,7 @@ class NoticeTest : public gametest::MatchFixture {
   // No control of the screen as it is now lies under the notice's pill.
   void ExpectNoControlUnder(const char* screen) {
     const ScreenBox pill = BoxOf(*Banner().pill);
-    const auto controls = engine::EventSystem::current()->NavigableControls();
+    const auto controls = engine::EventSystem::current(engine())->NavigableControls();
     EXPECT_FALSE(controls.empty()) << screen;
     const auto screenArea =
         static_cast<float>(engine().screen().width) * static_cast<float>(engine().screen().height);
@@ -106,7 +106,7 @@ TEST_F(NoticeTest, DuringPlayANoticeChangesNoPixelOfTheFieldOrTheHud) {
   ASSERT_EQ(before.rgba.size(), after.rgba.size());
   const ScreenBox pill = BoxOf(*Banner().pill);
   // Screen boxes (pixels from the bottom left) of what must stay as it was.
-  auto* camera = engine::Camera::main();
+  auto* camera = engine::Camera::main(engine());
   const auto world = [&](float x0, float y0, float x1, float y1) {
     const engine::Vec3 a = camera->WorldToScreenPoint({x0, y0, 0});
     const engine::Vec3 b = camera->WorldToScreenPoint({x1, y1, 0});

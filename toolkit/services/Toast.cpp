@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSystem.h"
 
 namespace DIvade {
 
@@ -18,7 +18,7 @@ void Toast::OnDestroy() {
 }
 
 engine::GuiStyle Toast::MakeStyle() const {
-  engine::GuiStyle style = engine::Gui::skin().label;
+  engine::GuiStyle style = engine::GuiSystem::Of(engine()).skin().label;
   style.fontSize = 21;
   style.fixedHeight = 30;
   style.fontStyle = engine::FontStyle::Bold;

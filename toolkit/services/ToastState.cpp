@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/render/Texture.h"
 
 namespace DIvade {
@@ -17,25 +17,24 @@ std::shared_ptr<engine::Texture> MakeToastBackground() {
   return engine::Texture::Solid(engine::Color32(engine::Color{0, 0, 0, 0.75f}));
 }
 
-void DrawToast(ToastState& state, const engine::GuiStyle& style,
+void DrawToast(engine::Engine& engine, ToastState& state, const engine::GuiStyle& style,
                const std::shared_ptr<engine::Texture>& background, ToastPlacement placement) {
-  using engine::Gui;
   if (state.m_time <= 0) return;
+  engine::GuiSystem& gui = engine::GuiSystem::Of(engine);
   // One below the depth in force, so the toast lies above what was drawn there.
-  if (state.m_depth == 0) state.m_depth = Gui::depth() - 1;
-  Gui::SetDepth(state.m_depth);
+  if (state.m_depth == 0) state.m_depth = gui.depth() - 1;
+  gui.SetDepth(state.m_depth);
 
-  engine::Engine& engine = engine::Engine::Current();
   const float dt = engine.time().deltaTime;
   if (state.transitionIn <= 1) {
-    Gui::SetColor(engine::Color::Lerp(engine::Color::Clear(), Gui::color(), state.transitionIn));
+    gui.SetColor(engine::Color::Lerp(engine::Color::Clear(), gui.color(), state.transitionIn));
     state.transitionIn += dt;
   } else {
     state.m_time -= dt;
-    Gui::SetColor(engine::Color::Lerp(engine::Color::Clear(), Gui::color(), state.m_time));
+    gui.SetColor(engine::Color::Lerp(engine::Color::Clear(), gui.color(), state.m_time));
   }
 
-  engine::Vec2 size = Gui::CalcSize(state.guiContent, style);
+  engine::Vec2 size = gui.CalcSize(state.guiContent, style);
   const auto screenWidth = static_cast<float>(engine.screen().width);
   const auto screenHeight = static_cast<float>(engine.screen().height);
   // A message wider than the screen (less the box's margins) wraps onto more lines rather than
@@ -46,7 +45,7 @@ void DrawToast(ToastState& state, const engine::GuiStyle& style,
   if (size.x > widest) {
     wrapped = style;
     wrapped.wordWrap = true;
-    size = {widest, Gui::CalcHeight(state.guiContent, style, widest)};
+    size = {widest, gui.CalcHeight(state.guiContent, style, widest)};
     shown = &wrapped;
   }
   engine::Rect text{(screenWidth - size.x) * 0.5f, (screenHeight - size.y) * 0.9f, size.x, size.y};
@@ -54,14 +53,14 @@ void DrawToast(ToastState& state, const engine::GuiStyle& style,
     text.x = 0;
     text.width = screenWidth;
   }
-  Gui::DrawTexture({text.x - 5, text.y - 5, text.width + placement.boxExtraWidth, text.height + 10},
-                   background);
+  gui.DrawTexture({text.x - 5, text.y - 5, text.width + placement.boxExtraWidth, text.height + 10},
+                  background);
   if (placement.fullWidth && shown == &wrapped) {
     // Centred on the screen, wrapped at the same width as above.
     text.x = (screenWidth - widest) * 0.5f;
     text.width = widest;
   }
-  Gui::Label(text, state.guiContent, *shown);
+  gui.Label(text, state.guiContent, *shown);
 }
 
 }  // namespace DIvade

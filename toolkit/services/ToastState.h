@@ -7,8 +7,9 @@
 #include "engine/gui/GuiStyle.h"
 
 namespace engine {
+class Engine;
 class Texture;
-}
+}  // namespace engine
 
 namespace DIvade {
 
@@ -42,7 +43,7 @@ std::shared_ptr<engine::Texture> MakeToastBackground();
 
 // One GUI pass of a toast: depth, fade (both clocks advance by the frame's delta time on every
 // pass), the box and the label near the bottom of the screen. Does nothing while idle.
-void DrawToast(ToastState& state, const engine::GuiStyle& style,
+void DrawToast(engine::Engine& engine, ToastState& state, const engine::GuiStyle& style,
                const std::shared_ptr<engine::Texture>& background, ToastPlacement placement);
 
 }  // namespace DIvade

@@ -32,7 +32,7 @@ class ToastView : public engine::Component {
 
   void ShowText(std::string_view text) { ShowText(text, LENGTH_SHORT); }
   // Replaces whatever shows and fades in again from transparent; 0 shows nothing.
-  void ShowText(std::string_view text, float time) { State().Show(text, time); }
+  void ShowText(std::string_view text, float time) { State(engine()).Show(text, time); }
 
   static float TransitionIn() { return State().transitionIn; }
   static void SetTransitionIn(float seconds) { State().transitionIn = seconds; }
@@ -49,13 +49,17 @@ class ToastView : public engine::Component {
 
  protected:
   void Awake() override { background_ = MakeToastBackground(); }
-  void OnGUI() override { DrawToast(State(), StyledText(), background_, Self::kPlacement); }
+  void OnGUI() override {
+    DrawToast(engine(), State(engine()), StyledText(), background_, Self::kPlacement);
+  }
 
  private:
   struct Shared {
     ToastState state;
   };
-  static ToastState& State() { return engine::Engine::Current().Local<Shared>().state; }
+  static ToastState& State(engine::Engine& engine) { return engine.Local<Shared>().state; }
+  // The static properties take no engine: the one running on this thread.
+  static ToastState& State() { return State(engine::Engine::Current()); }
 
   std::shared_ptr<engine::Texture> background_;
   std::optional<engine::GuiStyle> textStyle_;

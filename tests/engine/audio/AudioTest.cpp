@@ -135,8 +135,8 @@ TEST_F(AudioTest, ListenerVolumeZeroSilencesEverything) {
   source.Play();
   const engine::VoiceId loopVoice = record_->plays().back().voice;
 
-  AudioListener::SetVolume(0);
-  EXPECT_EQ(AudioListener::volume(), 0);
+  AudioListener::SetVolume(engine(), 0);
+  EXPECT_EQ(AudioListener::volume(engine()), 0);
   ASSERT_NE(record_->FindVoice(loopVoice), nullptr);
   EXPECT_EQ(record_->FindVoice(loopVoice)->gain, 0) << "voices already sounding go quiet at once";
 
@@ -145,11 +145,11 @@ TEST_F(AudioTest, ListenerVolumeZeroSilencesEverything) {
   EXPECT_EQ(record_->plays().back().volume, 0.6f) << "the source still asks for its volume";
   EXPECT_TRUE(source.isPlaying()) << "silence does not stop the clock";
 
-  AudioListener::SetVolume(1);
+  AudioListener::SetVolume(engine(), 1);
   EXPECT_FLOAT_EQ(record_->FindVoice(loopVoice)->gain, 0.6f);
-  AudioListener::SetVolume(7);
+  AudioListener::SetVolume(engine(), 7);
   EXPECT_EQ(audio_->listenerVolume(), 1);
-  AudioListener::SetVolume(-2);
+  AudioListener::SetVolume(engine(), -2);
   EXPECT_EQ(audio_->listenerVolume(), 0);
 }
 
@@ -358,9 +358,9 @@ TEST_F(AudioTest, AClipFileIsReadWholeAndAFolderOrMissingFileIsRefused) {
 
 TEST(AudioListenerTest, WithoutAnAudioSystemReadsFullVolume) {
   Engine engine;
-  AudioListener::SetVolume(0);
-  EXPECT_EQ(AudioListener::volume(), 1);
-  EXPECT_FALSE(AudioListener::pause());
+  AudioListener::SetVolume(engine, 0);
+  EXPECT_EQ(AudioListener::volume(engine), 1);
+  EXPECT_FALSE(AudioListener::pause(engine));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/gui/Gui.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
@@ -13,7 +12,6 @@ namespace {
 
 using engine::Color;
 using engine::Color32;
-using engine::Gui;
 using engine::GuiStyle;
 using engine::Rect;
 using engine::Texture;
@@ -51,7 +49,7 @@ class GuiTest : public uitest::UiFixture {
 };
 
 TEST_F(GuiTest, RectanglesCountFromTheTopLeftOfTheScreen) {
-  Drawer([this] { Gui::DrawTexture({0, 0, 108, 192}, red_); });
+  Drawer([this] { gui().DrawTexture({0, 0, 108, 192}, red_); });
   const auto pixels = Frame();
   EXPECT_TRUE(Near(pixels.At(2, 2), {255, 0, 0}));  // top left of the picture
   EXPECT_TRUE(Near(pixels.At(2, 470), {0, 0, 0}));  // bottom left: untouched
@@ -62,12 +60,12 @@ TEST_F(GuiTest, RectanglesCountFromTheTopLeftOfTheScreen) {
 TEST_F(GuiTest, LowerDepthDrawsOnTopWhateverTheCallOrder) {
   int redDepth = 10, greenDepth = -5;
   Drawer([&] {
-    Gui::SetDepth(redDepth);
-    Gui::DrawTexture({0, 0, 400, 400}, red_);
+    gui().SetDepth(redDepth);
+    gui().DrawTexture({0, 0, 400, 400}, red_);
   });
   Drawer([&] {
-    Gui::SetDepth(greenDepth);
-    Gui::DrawTexture({200, 200, 400, 400}, green_);
+    gui().SetDepth(greenDepth);
+    gui().DrawTexture({200, 200, 400, 400}, green_);
   });
   auto pixels = Frame();
   EXPECT_TRUE(Near(AtGui(pixels, 300, 300), {0, 255, 0}));  // the overlap: green (-5) on top
@@ -85,11 +83,11 @@ TEST_F(GuiTest, LowerDepthDrawsOnTopWhateverTheCallOrder) {
 TEST_F(GuiTest, TheTintStaysSetForTheRestOfThePassAndEachPassStartsWhite) {
   Color seenAtStart = Color::Clear();
   Drawer([&] {
-    seenAtStart = Gui::color();
-    Gui::SetColor({1, 1, 1, 0.5f});
-    Gui::DrawTexture({0, 0, 400, 400}, white_);
+    seenAtStart = gui().color();
+    gui().SetColor({1, 1, 1, 0.5f});
+    gui().DrawTexture({0, 0, 400, 400}, white_);
   });
-  Drawer([&] { Gui::DrawTexture({600, 0, 400, 400}, white_); });  // inherits the tint
+  Drawer([&] { gui().DrawTexture({600, 0, 400, 400}, white_); });  // inherits the tint
   auto pixels = Frame();
   EXPECT_TRUE(Near(AtGui(pixels, 200, 200), {128, 128, 128}));
   EXPECT_TRUE(Near(AtGui(pixels, 800, 200), {128, 128, 128}));
@@ -99,8 +97,8 @@ TEST_F(GuiTest, TheTintStaysSetForTheRestOfThePassAndEachPassStartsWhite) {
   style.fontSize = 80;
   style.normal.textColor = Color::White();
   Drawer([&] {
-    Gui::SetColor({1, 0, 0, 1});
-    Gui::Label({0, 800, 1080, 200}, "HHHH", style);
+    gui().SetColor({1, 0, 0, 1});
+    gui().Label({0, 800, 1080, 200}, "HHHH", style);
   });
   pixels = Frame();
   bool red = false, other = false;
@@ -115,30 +113,30 @@ TEST_F(GuiTest, TheTintStaysSetForTheRestOfThePassAndEachPassStartsWhite) {
 }
 
 TEST_F(GuiTest, OnlyTheRepaintPassDraws) {
-  auto& drawer = Drawer([this] { Gui::DrawTexture({0, 0, 100, 100}, red_); });
+  auto& drawer = Drawer([this] { gui().DrawTexture({0, 0, 100, 100}, red_); });
   RunFrames(2);
   EXPECT_EQ(drawer.passes[0], 2);
   EXPECT_EQ(drawer.passes[1], 2);
   EXPECT_EQ(gui().lastFlushCommands(), 1);
   EXPECT_EQ(gui().pendingCommands(), 0);
   // Outside the GUI passes nothing is recorded.
-  Gui::DrawTexture({0, 0, 100, 100}, red_);
+  gui().DrawTexture({0, 0, 100, 100}, red_);
   EXPECT_EQ(gui().pendingCommands(), 0);
 }
 
 TEST_F(GuiTest, CalcSizeMeasuresTheShownTextAndHonoursAFixedHeight) {
   GuiStyle style;
   style.fontSize = 30;
-  const engine::Vec2 hi = Gui::CalcSize("Hi", style);
+  const engine::Vec2 hi = gui().CalcSize("Hi", style);
   EXPECT_GT(hi.x, 10);
   EXPECT_GT(hi.y, 25);
-  EXPECT_GT(Gui::CalcSize("Hi there", style).x, hi.x * 2);
-  EXPECT_FLOAT_EQ(Gui::CalcSize("<color=#FF0000>Hi</color>", style).x, hi.x);
+  EXPECT_GT(gui().CalcSize("Hi there", style).x, hi.x * 2);
+  EXPECT_FLOAT_EQ(gui().CalcSize("<color=#FF0000>Hi</color>", style).x, hi.x);
   style.richText = false;
-  EXPECT_GT(Gui::CalcSize("<color=#FF0000>Hi</color>", style).x, hi.x * 5);
+  EXPECT_GT(gui().CalcSize("<color=#FF0000>Hi</color>", style).x, hi.x * 5);
   style.fixedHeight = 75;
-  EXPECT_FLOAT_EQ(style.CalcSize("Hi").y, 75);
-  EXPECT_FLOAT_EQ(Gui::CalcSize("", style).x, 0);
+  EXPECT_FLOAT_EQ(gui().CalcSize("Hi", style).y, 75);
+  EXPECT_FLOAT_EQ(gui().CalcSize("", style).x, 0);
 }
 
 TEST_F(GuiTest, AToastBoxAndLabelLieOverTheCanvases) {
@@ -151,10 +149,10 @@ TEST_F(GuiTest, AToastBoxAndLabelLieOverTheCanvases) {
   style.alignment = engine::TextAnchor::MiddleCenter;
   style.normal.textColor = {0.8f, 0.8f, 0.8f, 1};
   Drawer([&] {
-    const engine::Vec2 size = Gui::CalcSize("Saved <b>!</b>", style);
+    const engine::Vec2 size = gui().CalcSize("Saved <b>!</b>", style);
     const Rect box{(1080 - size.x) * 0.5f, (1920 - size.y) * 0.9f, size.x, size.y};
-    Gui::DrawTexture({box.x - 5, box.y - 5, box.width + 10, box.height + 10}, shade);
-    Gui::Label(box, "Saved <b>!</b>", style);
+    gui().DrawTexture({box.x - 5, box.y - 5, box.width + 10, box.height + 10}, shade);
+    gui().Label(box, "Saved <b>!</b>", style);
   });
   const auto pixels = Frame();
   EXPECT_TRUE(Near(AtGui(pixels, 540, 200), {255, 255, 255}));  // the canvas

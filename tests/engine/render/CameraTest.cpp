@@ -151,21 +151,21 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
       *slot = &object.AddComponent<Camera>();
     }
   });
-  EXPECT_EQ(Camera::main(), first);
+  EXPECT_EQ(Camera::main(engine()), first);
   EXPECT_EQ(Camera::allCamerasCount(engine()), 3);
 
   first->SetEnabled(false);
-  EXPECT_EQ(Camera::main(), second);
+  EXPECT_EQ(Camera::main(engine()), second);
   EXPECT_EQ(Camera::allCameras(engine()), (std::vector<Camera*>{untagged, second}));
 
   second->gameObject().SetActive(false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(engine()), nullptr);
   first->SetEnabled(true);
-  EXPECT_EQ(Camera::main(), first);
+  EXPECT_EQ(Camera::main(engine()), first);
 
   engine().Destroy(first->gameObject());
   RunFrames(1);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(engine()), nullptr);
   EXPECT_EQ(Camera::allCamerasCount(engine()), 1);
 }
 

@@ -58,8 +58,7 @@ TEST_F(PrefsTest, EachEnginesStateIsReachedThroughItWhicheverRuns) {
   EXPECT_EQ(engine::FontLibrary::Of(first).folder(), temp() / "fonts");
   EXPECT_NE(engine::SpriteLibrary::Of(second).Folder(), temp() / "pictures");
   EXPECT_NE(engine::FontLibrary::Of(second).folder(), temp() / "fonts");
-  EXPECT_NE(&engine::TextLayout::Of(first), &engine::TextLayout::Shared());
-  EXPECT_EQ(&engine::TextLayout::Of(second), &engine::TextLayout::Shared());
+  EXPECT_NE(&engine::TextLayout::Of(first), &engine::TextLayout::Of(second));
 }
 
 // The storage service of an engine that is not the thread's newest saves that engine's

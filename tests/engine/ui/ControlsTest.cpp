@@ -248,7 +248,7 @@ TEST_F(ControlsTest, TheOverUiAnswerFollowsEdgesHiddenPanelsAndRaycastTargets) {
   auto& panel = UiBuilder::CreateImage(root(), "Panel", {0, 0}, {200, 100});
   auto& label = UiBuilder::CreateText(root(), "Label", "Hello", {0, 400}, {300, 100});
   label.raycastTarget = false;
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(engine());
   ASSERT_NE(events, nullptr);
   struct Case {
     Vec2 point;

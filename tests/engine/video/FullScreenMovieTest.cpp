@@ -91,7 +91,7 @@ class FullScreenMovieTest : public testsupport::HeadlessFixture {
  protected:
   FullScreenMovieTest() {
     input_ = &engine().AddSystem<Input>();
-    video_ = &engine().AddSystem<Video>();
+    video_ = &engine().AddSystem<Video>(engine());
     video_->SetAssetsFolder(folder_.path());
     movie_ = &video_->fullScreenMovie();
     movie_->SetOutput(&overlay_);

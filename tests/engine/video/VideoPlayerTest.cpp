@@ -27,7 +27,7 @@ using videotest::RecordingSurface;
 class VideoPlayerTest : public testsupport::HeadlessFixture {
  protected:
   VideoPlayerTest() {
-    video_ = &engine().AddSystem<Video>();
+    video_ = &engine().AddSystem<Video>(engine());
     video_->SetAssetsFolder(folder_.path());
     videotest::WriteVideo(folder_ / "colours.avi", videotest::FourColours());
     colours_ = video_->LoadClip("colours");

@@ -37,7 +37,7 @@ class VideoLauncherTest : public testsupport::HeadlessFixture {
  protected:
   VideoLauncherTest() {
     input_ = &engine().AddSystem<engine::Input>();
-    video_ = &engine().AddSystem<engine::Video>();
+    video_ = &engine().AddSystem<engine::Video>(engine());
     // The game's own result videos.
     video_->SetAssetsFolder(engine::Folders::ProgramData() / "assets" / "Resources" / "Videos");
     engine().screen().width = 90;

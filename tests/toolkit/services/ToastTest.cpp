@@ -9,7 +9,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gui/Gui.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/FontLibrary.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using engine::Color32;
-using engine::Gui;
 
 // Runs `onGui` in every GUI pass.
 class GuiProbe final : public engine::Component {
@@ -100,7 +98,7 @@ TEST_F(ToastTest, FadesInHoldsAndFadesOutOnTheGuiPassClock) {
     bool drawing = false;
     auto& before = Probe([&] { drawing = DIvade::Toast::timeLeft() > 0; });
     DIvade::Toast& toast = DIvade::Toast::Instance();
-    auto& after = Probe([&] { passes.push_back({drawing, Gui::color().a}); });
+    auto& after = Probe([&] { passes.push_back({drawing, gui().color().a}); });
     toast.ShowText("Hello", seconds);
     RunFrames(120);
     ASSERT_FALSE(passes.back().drew) << "still showing after 2 s";
@@ -135,11 +133,11 @@ TEST_F(ToastTest, ZeroSecondsShowsNothing) {
 TEST_F(ToastTest, ASecondMessageReplacesTheFirstAndFadesInAgain) {
   float tint = -1;
   int depthSeen = 0;
-  Probe([&] { Gui::SetDepth(7); });  // what the toast must lie above
+  Probe([&] { gui().SetDepth(7); });  // what the toast must lie above
   DIvade::Toast& toast = DIvade::Toast::Instance();
   Probe([&] {
-    tint = Gui::color().a;
-    depthSeen = Gui::depth();
+    tint = gui().color().a;
+    depthSeen = gui().depth();
   });
   toast.ShowText("First", DIvade::Toast::LENGTH_LONG);
   RunFrames(40);  // faded in
@@ -162,7 +160,7 @@ TEST_F(ToastTest, AToastMessageShowsCentredNearTheBottomWithItsRichTextRendered)
   DIvade::CDebug::ToastMsg("Saved <color=#FF0000>red</color>");
   RunFrames(40);  // past the fade-in
   const auto pixels = Screenshot("toast.png");
-  const float width = Gui::CalcSize("Saved red", DIvade::Toast::Instance().StyledText()).x;
+  const float width = gui().CalcSize("Saved red", DIvade::Toast::Instance().StyledText()).x;
   const int left = static_cast<int>((1080 - width) * 0.5f) - 5;
   const int top = static_cast<int>((1920 - 30) * 0.9f) - 5;  // 30: the style's fixed height
 
@@ -204,7 +202,7 @@ TEST_F(ToastTest, AMessageWiderThanTheScreenWrapsInsideIt) {
   const std::string message =
       "Could not save the recording replay-12.kbr into the data folder: no space is left on the "
       "device, so the match goes on without it and nothing else is lost";
-  ASSERT_GT(Gui::CalcSize(message, DIvade::Toast::Instance().StyledText()).x, 1080);
+  ASSERT_GT(gui().CalcSize(message, DIvade::Toast::Instance().StyledText()).x, 1080);
   DIvade::CDebug::ToastMsg(message);
   RunFrames(40);
   const auto pixels = Screenshot("toast_wrapped.png");
