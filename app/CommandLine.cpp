@@ -37,7 +37,13 @@ CLI::Validator WholeNumber() {
 
 // "HOST:PORT" (an IPv6 address in brackets), the port a whole number up to 65535.
 CLI::Validator HostAndPort() {
-  return CLI::Validator(CommandLine::AddressProblem, "ADDRESS:PORT");
+  // A validator's form: the problem, or "" when the text passes.
+  return CLI::Validator(
+      [](const std::string& text) {
+        const engine::Result<> address = CommandLine::CheckAddress(text);
+        return address ? std::string() : address.error();
+      },
+      "ADDRESS:PORT");
 }
 
 // Digits a side of a screenshot may have. How large a picture can be is the renderer's to say,
@@ -272,12 +278,13 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   return result;
 }
 
-std::string CommandLine::AddressProblem(const std::string& text) {
+engine::Result<> CommandLine::CheckAddress(const std::string& text) {
   const size_t colon = text.rfind(':');
   const std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
   const bool digits =
       !port.empty() && port.size() <= 5 &&
       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (colon == 0 || !digits || std::stoi(port) > 65535) return text + " is not an ADDRESS:PORT";
-  return "";
+  if (colon == 0 || !digits || std::stoi(port) > 65535)
+    return engine::Failure(text + " is not an ADDRESS:PORT");
+  return {};
 }

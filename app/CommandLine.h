@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 // The program's settings, parsed from its arguments.
 struct CommandLine {
   bool headless = false;
@@ -50,6 +52,6 @@ struct CommandLine {
   std::string message;
 
   static CommandLine Parse(int argc, const char* const* argv);
-  // Why `text` is not an ADDRESS:PORT, or "".
-  static std::string AddressProblem(const std::string& text);
+  // Refuses a `text` that is not an ADDRESS:PORT, saying so.
+  [[nodiscard]] static engine::Result<> CheckAddress(const std::string& text);
 };

@@ -79,8 +79,8 @@ void OnlineWindow::InstallLobby(engine::Engine& menu, engine::SdlWindow& window,
   lobby.relay = impl.options.connect.empty()
                     ? engine::Prefs::GetString(menu, "relay", kDefaultRelay)
                     : impl.options.connect;
-  if (const std::string problem = CommandLine::AddressProblem(lobby.relay); !problem.empty())
-    lobby.relayProblem = "The relay setting " + problem + " (see the README).";
+  if (const engine::Result<> address = CommandLine::CheckAddress(lobby.relay); !address)
+    lobby.relayProblem = "The relay setting " + address.error() + " (see the README).";
   lobby.session.connect = [&io = impl.io, address = lobby.relay] {
     return std::make_unique<WebSocketTransport>(io, address);
   };

@@ -22,6 +22,7 @@
 #include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/render/RenderSystem.h"
@@ -120,8 +121,8 @@ class BrowserOnline {
   BrowserOnline(const CommandLine& options, GameSetupOptions setup)
       : options_(options), setup_(std::move(setup)) {}
 
-  // "" or the usage fault.
-  std::string Start() {
+  // Fails with the usage fault.
+  engine::Result<> Start() {
     OnlineSession::Options online;
     online.connect = [address = options_.connect] {
       return std::make_unique<BrowserWebSocketTransport>(address);
@@ -138,13 +139,13 @@ class BrowserOnline {
                                      HostStart(options_, setup_));
     } else {
       const auto code = RoomCode::Normalize(options_.join);
-      if (!code) return options_.join + " is not a room code";
+      if (!code) return engine::Failure(options_.join + " is not a room code");
       session_ = OnlineSession::Join(std::move(online), *code);
     }
     session_->HoldBegin(true);
     OpenMenu();
     Publish("connecting");
-    return "";
+    return {};
   }
 
   void Step() {
@@ -339,8 +340,8 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
   // Process-wide: one page, one main loop, and it outlives this call.
   static std::unique_ptr<BrowserOnline> flow;
   flow = std::make_unique<BrowserOnline>(options, std::move(setup));
-  if (const std::string fault = flow->Start(); !fault.empty()) {
-    std::fprintf(stderr, "knucklebout: %s\n", fault.c_str());
+  if (const engine::Result<> started = flow->Start(); !started) {
+    std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
     flow.reset();
     return 2;
   }
