@@ -17,8 +17,8 @@ struct InspectorLink {
   engine::Ref<NetworkInspector> inspector;
 };
 
-engine::WebRequest Request(const std::string& url) {
-  return engine::WebClient::Of(engine::Engine::Current()).GetText(url);
+engine::WebRequest Request(engine::WebClient& web, const std::string& url) {
+  return web.GetText(url);
 }
 
 }  // namespace
@@ -53,9 +53,10 @@ void NetworkInspector::downloadTextFile(std::string url, TextCallback onComplete
 // component is safe after the inspector is gone.
 engine::Routine NetworkInspector::isInternetConnected(CheckCallback onComplete) {
   const std::string host = reachabilityHost;
+  engine::WebClient& web = engine::WebClient::Of(engine());  // the engine's: outlives the routine
   bool reached = false;
   {
-    engine::WebRequest request = Request(host);
+    engine::WebRequest request = Request(web, host);
     co_await request;
     reached = request.succeeded();
   }  // released before the callback, which may start another check
@@ -64,8 +65,9 @@ engine::Routine NetworkInspector::isInternetConnected(CheckCallback onComplete) 
 
 engine::Routine NetworkInspector::onInternetConnected(ConnectedCallback onComplete) {
   const std::string host = reachabilityHost;
+  engine::WebClient& web = engine::WebClient::Of(engine());  // the engine's: outlives the routine
   for (;;) {
-    engine::WebRequest request = Request(host);
+    engine::WebRequest request = Request(web, host);
     co_await request;
     if (request.succeeded()) break;
     co_await engine::NextFrame{};
@@ -76,10 +78,11 @@ engine::Routine NetworkInspector::onInternetConnected(ConnectedCallback onComple
 engine::Routine NetworkInspector::loadTextFile(std::string url, TextCallback onComplete,
                                                int numTry) {
   const std::string host = reachabilityHost;
+  engine::WebClient& web = engine::WebClient::Of(engine());  // the engine's: outlives the routine
   for (;;) {
     std::optional<std::string> text;
     {
-      engine::WebRequest request = Request(url);
+      engine::WebRequest request = Request(web, url);
       co_await request;
       if (request.succeeded()) text = request.TakeBody();
     }
@@ -93,7 +96,7 @@ engine::Routine NetworkInspector::loadTextFile(std::string url, TextCallback onC
     }
     {
       // A check between attempts; its answer is not used.
-      engine::WebRequest check = Request(host);
+      engine::WebRequest check = Request(web, host);
       co_await check;
     }
     if (numTry > 0) --numTry;
