@@ -225,11 +225,24 @@ void Input::CancelAll() {
 // ---------------------------------------------------------------- the frame
 
 void Input::BeginFrame(Engine& engine) {
+  StartFrame(engine.time().unscaledDeltaTime);
+  ApplyQueue();
+  ListTouches();
+  // Subscribers may queue input or claim fingers, but the finger list stays as it is until the
+  // next frame, so indexes hold.
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i].down) Raise(engine, onFingerDown, "Input.onFingerDown", fingers_[i]);
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (!fingers_[i].up) Raise(engine, onFingerSet, "Input.onFingerSet", fingers_[i]);
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i].up) Raise(engine, onFingerUp, "Input.onFingerUp", fingers_[i]);
+}
+
+void Input::StartFrame(float delta) {
   // Fingers lifted last frame leave; the others age.
   for (const Finger& f : fingers_)
     if (f.up) std::erase_if(claims_, [&f](const auto& c) { return c.first == f.id; });
   std::erase_if(fingers_, [](const Finger& f) { return f.up; });
-  const float delta = engine.time().unscaledDeltaTime;
   for (Finger& f : fingers_) {
     f.down = false;
     f.deltaPosition = {};
@@ -242,7 +255,9 @@ void Input::BeginFrame(Engine& engine) {
   primaryDown_ = false;
   primaryUp_ = false;
   for (Pad& pad : pads_) pad.pressed = {};
+}
 
+void Input::ApplyQueue() {
   // An event that must wait holds back the later events of the same key or pointer, so each
   // one's events keep their order; the others go ahead.
   blocked_.clear();
@@ -264,7 +279,9 @@ void Input::BeginFrame(Engine& engine) {
     ++kept;
   }
   queue_.resize(kept);
+}
 
+void Input::ListTouches() {
   touches_.clear();
   for (Finger& f : fingers_) {
     f.overUi = !f.canceled && OverUi(f.screenPosition, f.id);
@@ -278,15 +295,6 @@ void Input::BeginFrame(Engine& engine) {
       phase = TouchPhase::Moved;
     touches_.push_back({f.id, f.screenPosition, f.deltaPosition, phase});
   }
-
-  // Subscribers may queue input or claim fingers, but the finger list stays as it is until the
-  // next frame, so indexes hold.
-  for (size_t i = 0; i < fingers_.size(); ++i)
-    if (fingers_[i].down) Raise(engine, onFingerDown, "Input.onFingerDown", fingers_[i]);
-  for (size_t i = 0; i < fingers_.size(); ++i)
-    if (!fingers_[i].up) Raise(engine, onFingerSet, "Input.onFingerSet", fingers_[i]);
-  for (size_t i = 0; i < fingers_.size(); ++i)
-    if (fingers_[i].up) Raise(engine, onFingerUp, "Input.onFingerUp", fingers_[i]);
 }
 
 void Input::Raise(Engine& engine, Event<const Finger&>& notice, const char* where,
@@ -321,45 +329,15 @@ bool Input::Apply(const Queued& e) {
     case Kind::Release:
       return ApplyRelease(e.id, false);
     case Kind::MouseDown:
-    case Kind::MouseUp: {
-      if (e.id <= 0 || e.id >= kMouseButtons) return true;
-      const auto b = static_cast<size_t>(e.id);
-      const bool press = e.kind == Kind::MouseDown;
-      if (press ? mouseUp_[b] : mouseDown_[b]) return false;
-      if (mouseHeld_[b] == press) return true;
-      mouseHeld_[b] = press;
-      (press ? mouseDown_ : mouseUp_)[b] = true;
-      if (press) PlacePointer(e.position);
-      return true;
-    }
+    case Kind::MouseUp:
+      return ApplyMouseButton(e);
     case Kind::KeyDown:
-    case Kind::KeyUp: {
-      const auto k = static_cast<size_t>(e.code);
-      if (k == 0 || k >= static_cast<size_t>(kKeyCount)) return true;
-      const bool press = e.kind == Kind::KeyDown;
-      if (press ? released_.test(k) : pressed_.test(k)) return false;
-      if (held_.test(k) == press) return true;
-      held_.set(k, press);
-      (press ? pressed_ : released_).set(k);
+    case Kind::KeyUp:
+      return ApplyKey(e);
+    case Kind::PadAxis:
+    case Kind::PadButton:
+      ApplyPad(e);
       return true;
-    }
-    case Kind::PadAxis: {
-      Pad* pad = PadFor(e.id);
-      if (!pad) return true;
-      (static_cast<GamepadAxis>(e.code) == GamepadAxis::LeftX ? pad->x : pad->y) =
-          ClampAxis(e.value);
-      return true;
-    }
-    case Kind::PadButton: {
-      if (e.code < 0 || e.code >= kGamepadButtonCount) return true;
-      Pad* pad = PadFor(e.id);
-      if (!pad) return true;
-      const auto b = static_cast<size_t>(e.code);
-      const bool down = e.value != 0;
-      if (down && !pad->buttons[b]) pad->pressed[b] = true;
-      pad->buttons[b] = down;
-      return true;
-    }
     case Kind::PadRemove:
       std::erase_if(pads_, [&e](const Pad& p) { return p.id == e.id; });
       return true;
@@ -373,6 +351,43 @@ bool Input::Apply(const Queued& e) {
       return ApplyCancelAll();
   }
   return true;
+}
+
+bool Input::ApplyMouseButton(const Queued& e) {
+  if (e.id <= 0 || e.id >= kMouseButtons) return true;
+  const auto b = static_cast<size_t>(e.id);
+  const bool press = e.kind == Kind::MouseDown;
+  if (press ? mouseUp_[b] : mouseDown_[b]) return false;
+  if (mouseHeld_[b] == press) return true;
+  mouseHeld_[b] = press;
+  (press ? mouseDown_ : mouseUp_)[b] = true;
+  if (press) PlacePointer(e.position);
+  return true;
+}
+
+bool Input::ApplyKey(const Queued& e) {
+  const auto k = static_cast<size_t>(e.code);
+  if (k == 0 || k >= static_cast<size_t>(kKeyCount)) return true;
+  const bool press = e.kind == Kind::KeyDown;
+  if (press ? released_.test(k) : pressed_.test(k)) return false;
+  if (held_.test(k) == press) return true;
+  held_.set(k, press);
+  (press ? pressed_ : released_).set(k);
+  return true;
+}
+
+void Input::ApplyPad(const Queued& e) {
+  if (e.kind == Kind::PadButton && (e.code < 0 || e.code >= kGamepadButtonCount)) return;
+  Pad* pad = PadFor(e.id);
+  if (!pad) return;
+  if (e.kind == Kind::PadAxis) {
+    (static_cast<GamepadAxis>(e.code) == GamepadAxis::LeftX ? pad->x : pad->y) = ClampAxis(e.value);
+    return;
+  }
+  const auto b = static_cast<size_t>(e.code);
+  const bool down = e.value != 0;
+  if (down && !pad->buttons[b]) pad->pressed[b] = true;
+  pad->buttons[b] = down;
 }
 
 bool Input::ApplyPress(Vec2 position, int id) {

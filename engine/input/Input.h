@@ -177,8 +177,18 @@ class Input final : public EngineSystem {
   static size_t Index(Key key) { return static_cast<size_t>(key); }
   void Queue(Queued event);
   static Subject SubjectOf(const Queued& event);
+  // The frame's start: lifted fingers leave, the others age by `delta` (s), this frame's
+  // presses and releases clear.
+  void StartFrame(float delta);
+  // Applies the queued events in order; those that must wait for the next frame stay queued.
+  void ApplyQueue();
+  // The touches of this frame from the fingers (the mouse's is not one).
+  void ListTouches();
   // False when the event must wait for the next frame.
   bool Apply(const Queued& event);
+  bool ApplyMouseButton(const Queued& event);
+  bool ApplyKey(const Queued& event);
+  void ApplyPad(const Queued& event);
   bool ApplyPress(Vec2 position, int id);
   void ApplyMove(Vec2 position, int id);
   bool ApplyRelease(int id, bool canceled);
