@@ -171,6 +171,54 @@ std::shared_ptr<Texture::Encoded> Check(std::vector<uint8_t> bytes, const std::s
   return encoded;
 }
 
+// A write-only SDL stream appending to `out`, which must outlive it; closing frees it.
+SDL_RWops* MemorySink(std::vector<uint8_t>& out) {
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!sink) return nullptr;
+  sink->hidden.unknown.data1 = &out;
+  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const uint8_t*>(data);
+    bytes->insert(bytes->end(), from, from + size * count);
+    return count;
+  };
+  // Only "where am I" is answered: the encoder writes straight through.
+  sink->size = [](SDL_RWops* rw) -> Sint64 {
+    return static_cast<Sint64>(
+        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    if (offset != 0 || whence == RW_SEEK_SET) return -1;
+    return static_cast<Sint64>(
+        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  return sink;
+}
+
+// RGBA pixels of a checked size as a PNG file's bytes, encoded in memory (IMG_SavePNG checks
+// neither its writes nor its close).
+Result<std::vector<uint8_t>> EncodePng(int width, int height, std::span<const uint8_t> rgba) {
+  // SDL only reads through the pointer, whatever its constness.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return Failure(SDL_GetError());
+  std::vector<uint8_t> png;
+  SDL_RWops* sink = MemorySink(png);
+  if (!sink) {
+    SDL_FreeSurface(surface);
+    return Failure(SDL_GetError());
+  }
+  const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
+  SDL_FreeSurface(surface);
+  if (!encoded) return Failure(IMG_GetError());
+  return png;
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::shared_ptr<Encoded> encoded)
@@ -351,51 +399,12 @@ bool Texture::SavePng(const std::filesystem::path& file, int width, int height,
                file.parent_path().string());
     return false;
   }
-  // SDL only reads through the pointer, whatever its constness.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
+  const Result<std::vector<uint8_t>> png = EncodePng(width, height, rgba);
+  if (!png) {
+    Log::Error("cannot write the picture " + file.string() + ": " + png.error());
     return false;
   }
-  // Encoded in memory, then written atomically: a full disk or a kill leaves no truncated
-  // picture, and every write and the close are checked (IMG_SavePNG checks neither).
-  std::vector<uint8_t> png;
-  SDL_RWops* sink = SDL_AllocRW();
-  if (!sink) {
-    SDL_FreeSurface(surface);
-    Log::Error("cannot write the picture " + file.string() + ": " + SDL_GetError());
-    return false;
-  }
-  sink->hidden.unknown.data1 = &png;
-  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size * count);
-    return count;
-  };
-  // Only "where am I" is answered: the encoder writes straight through.
-  sink->size = [](SDL_RWops* rw) -> Sint64 {
-    return static_cast<Sint64>(
-        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
-  };
-  sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
-    if (offset != 0 || whence == RW_SEEK_SET) return -1;
-    return static_cast<Sint64>(
-        static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
-  };
-  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  sink->close = [](SDL_RWops* rw) -> int {
-    SDL_FreeRW(rw);
-    return 0;
-  };
-  const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
-  SDL_FreeSurface(surface);
-  if (!encoded) {
-    Log::Error("cannot write the picture " + file.string() + ": " + IMG_GetError());
-    return false;
-  }
-  if (const Result<> written = AtomicFile::Write(file, png); !written) {
+  if (const Result<> written = AtomicFile::Write(file, *png); !written) {
     Log::Error("cannot write the picture " + file.string() + ": " + written.error());
     return false;
   }
