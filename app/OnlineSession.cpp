@@ -146,20 +146,7 @@ std::vector<engine::InputEvent> OnlineSession::OwnSide(std::vector<engine::Input
   return kept;
 }
 
-void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
-  if (stage_ == Stage::Ended) return;
-  client_->Poll(now);
-  switch (client_->phase()) {
-    case OnlineClient::Phase::Refused:
-    case OnlineClient::Phase::Unreachable:
-      return Finish(client_->problem(), std::nullopt, now);
-    default:
-      break;
-  }
-  if (stage_ == Stage::Connecting && client_->phase() == OnlineClient::Phase::InRoom)
-    stage_ = Stage::WaitingForPeer;
-  const bool arrived = client_->TakeArrived();
-  const bool reconnected = client_->TakeReconnected();
+void OnlineSession::TakeStartAndMessages(int64_t now, bool arrived, bool reconnected) {
   // The host sends its start when the guest arrives, and again when one of them came back
   // before the guest was seen to have it.
   if (hostStart_ && client_->seat() == 0 && (arrived || (reconnected && !guestStarted_))) {
@@ -184,6 +171,42 @@ void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
     if (lockstep_)
       for (auto& body : std::exchange(early_, {})) lockstep_->Receive(body, now);
   }
+}
+
+void OnlineSession::FinishOnLockstepEnd(int64_t now) {
+  switch (lockstep_->end()) {
+    case Lockstep::End::None:
+      break;
+    case Lockstep::End::Desync: {
+      std::string reason = "The two games no longer agree";
+      if (const auto& d = lockstep_->desync())
+        reason += " (at second " + std::to_string(d->frame / Lockstep::kHashEvery) + ", " +
+                  ReplayFile::PartName(d->part) + ")";
+      return Finish(reason + ": the match stopped.", NetMessage::ByeReason::Desync, now);
+    }
+    case Lockstep::End::PeerSilent:
+      return Finish("The other player stopped answering: the match ended.",
+                    NetMessage::ByeReason::TimedOut, now);
+    case Lockstep::End::PeerLeft:
+      return Finish("The other player left the match.", std::nullopt, now);
+  }
+}
+
+void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
+  if (stage_ == Stage::Ended) return;
+  client_->Poll(now);
+  switch (client_->phase()) {
+    case OnlineClient::Phase::Refused:
+    case OnlineClient::Phase::Unreachable:
+      return Finish(client_->problem(), std::nullopt, now);
+    default:
+      break;
+  }
+  if (stage_ == Stage::Connecting && client_->phase() == OnlineClient::Phase::InRoom)
+    stage_ = Stage::WaitingForPeer;
+  const bool arrived = client_->TakeArrived();
+  const bool reconnected = client_->TakeReconnected();
+  TakeStartAndMessages(now, arrived, reconnected);
   if (stage_ != Stage::Playing) {
     if (client_->peerGone() && stage_ == Stage::WaitingForPeer && client_->seat() == 1)
       Finish("The other player left the room.", std::nullopt, now);
@@ -201,22 +224,7 @@ void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
   if (wentHome_)
     return Finish("Back to the menu: the room is closed.", NetMessage::ByeReason::Left, now);
   lockstep_->CheckSilence(now);
-  switch (lockstep_->end()) {
-    case Lockstep::End::None:
-      break;
-    case Lockstep::End::Desync: {
-      std::string reason = "The two games no longer agree";
-      if (const auto& d = lockstep_->desync())
-        reason += " (at second " + std::to_string(d->frame / Lockstep::kHashEvery) + ", " +
-                  ReplayFile::PartName(d->part) + ")";
-      return Finish(reason + ": the match stopped.", NetMessage::ByeReason::Desync, now);
-    }
-    case Lockstep::End::PeerSilent:
-      return Finish("The other player stopped answering: the match ended.",
-                    NetMessage::ByeReason::TimedOut, now);
-    case Lockstep::End::PeerLeft:
-      return Finish("The other player left the match.", std::nullopt, now);
-  }
+  FinishOnLockstepEnd(now);
 }
 
 void OnlineSession::PlayDueFrames(int64_t now) {

@@ -87,6 +87,11 @@ class OnlineSession {
   [[nodiscard]] engine::Result<> WriteReplay(const std::filesystem::path& file);
 
  private:
+  // The host's start sent when the guest arrives (or came back before it had it), the peer's
+  // messages taken, and the match begun once its start is in.
+  void TakeStartAndMessages(int64_t now, bool arrived, bool reconnected);
+  // Ends the session when the lockstep has ended the match, saying why.
+  void FinishOnLockstepEnd(int64_t now);
   explicit OnlineSession(Options options) : options_(std::move(options)) {}
   void Begin(const NetMessage::Start& start, int64_t now);
   void PlayDueFrames(int64_t now);
