@@ -45,6 +45,41 @@ std::optional<std::string> ClipboardText() {
   return copy;
 }
 
+// While the match is held up: the window's title and a notice say why. The notice takes no
+// presses and changes nothing the match reads, so this side alone may show it; the field is drawn
+// again as it stands, with no frame of the match run.
+void ShowWaiting(engine::SdlWindow& window, engine::Engine& match, const std::string& waiting) {
+  window.SetTitle("Knucklebout \u2014 " + waiting);
+  NoticeBanner::Show(match, waiting, 1.0f);
+  window.Draw(match);
+  if (auto* render = match.GetSystem<engine::RenderSystem>()) render->Draw(match);
+  if (auto* ui = match.GetSystem<engine::UiSystem>()) ui->Draw(match);
+  window.EndFrame(match);
+}
+
+// The side this player plays, in the window's title (which it gives), the log and a notice.
+std::string AnnounceSide(engine::SdlWindow& window, engine::Engine& match,
+                         const std::string& side) {
+  std::string title = "Knucklebout \u2014 online, you play the " + side;
+  engine::Log::Info("online: playing the " + side);
+  window.SetTitle(title);
+  NoticeBanner::Show(match, "Online: you play the " + side + ".", 4.0f);
+  return title;
+}
+
+// Leaves the room if the match did not end it, says why it ended and where its replay is, and
+// gives the window back its own title and no handler of the match's; gives the reason.
+std::string EndSession(OnlineSession& session, engine::SdlWindow& window) {
+  if (session.stage() != OnlineSession::Stage::Ended) session.Leave();
+  std::string reason = session.endReason();
+  std::fprintf(stderr, "knucklebout: %s\n", reason.c_str());
+  if (session.replay())
+    std::fprintf(stderr, "knucklebout: replay kept in %s\n", session.replay()->string().c_str());
+  window.SetEventHandler({});
+  window.SetTitle("Knucklebout");
+  return reason;
+}
+
 }  // namespace
 
 struct OnlineWindow::Impl {
@@ -143,10 +178,7 @@ OnlineWindow::Played OnlineWindow::Play() {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) leave = true;
     sdlInput.Feed(event);
   });
-  const std::string title = "Knucklebout \u2014 online, you play the " + session.side();
-  engine::Log::Info("online: playing the " + session.side());
-  window.SetTitle(title);
-  NoticeBanner::Show(match, "Online: you play the " + session.side() + ".", 4.0f);
+  const std::string title = AnnounceSide(window, match, session.side());
 
   std::string shownWaiting;  // the waiting line on screen, "" when none
   while (!match.quitRequested() && !leave && session.stage() == OnlineSession::Stage::Playing) {
@@ -158,14 +190,7 @@ OnlineWindow::Played OnlineWindow::Play() {
       // Held up: no frame runs, but the window still answers and says why.
       window.BeginFrame(match);
       if (!waiting.empty() && waiting != shownWaiting) {
-        window.SetTitle("Knucklebout \u2014 " + waiting);
-        // The notice takes no presses and changes nothing the match reads, so this side alone
-        // may show it; the field is drawn again as it stands, with no frame of the match run.
-        NoticeBanner::Show(match, waiting, 1.0f);
-        window.Draw(match);
-        if (auto* render = match.GetSystem<engine::RenderSystem>()) render->Draw(match);
-        if (auto* ui = match.GetSystem<engine::UiSystem>()) ui->Draw(match);
-        window.EndFrame(match);
+        ShowWaiting(window, match, waiting);
         shownWaiting = waiting;
       }
       SDL_Delay(2);
@@ -175,13 +200,7 @@ OnlineWindow::Played OnlineWindow::Play() {
     }
   }
   played.quit = match.quitRequested();
-  if (session.stage() != OnlineSession::Stage::Ended) session.Leave();
-  played.reason = session.endReason();
-  std::fprintf(stderr, "knucklebout: %s\n", played.reason.c_str());
-  if (session.replay())
-    std::fprintf(stderr, "knucklebout: replay kept in %s\n", session.replay()->string().c_str());
-  window.SetEventHandler({});
-  window.SetTitle("Knucklebout");
+  played.reason = EndSession(session, window);
   // The window outlives the match's engine, for the menu that comes next.
   impl.kept = window.HandOver();
   impl.matchWindow = nullptr;
