@@ -124,6 +124,55 @@ engine::Routine LoadAssetBundle::JoinFetch(std::string key, std::shared_ptr<Fetc
   if (self) Store(key, fetch->url, fetch->version, fetch->bundle());
 }
 
+std::shared_ptr<engine::BundleDownload> LoadAssetBundle::StartDownload(
+    const std::string& key, const std::shared_ptr<Fetch>& fetch) {
+  EnsureBundleFetcher(engine());
+  std::shared_ptr<engine::BundleDownload> download =
+      engine::StorageSystem::Of(engine()).bundleCache().LoadFromCacheOrDownload(fetch->url,
+                                                                                fetch->version);
+  fetch->operation = download;
+  fetch->bundle = [download] { return download->bundle(); };
+  fetching_[key] = fetch;
+  return download;
+}
+
+void LoadAssetBundle::KeepDownload(const std::string& key, const engine::BundleDownload& download,
+                                   const std::string& url, int version) {
+  // A body that arrived but is not a bundle has its own text, apart from a failed download.
+  if (!download.error().empty() && !download.notABundle()) {
+    CDebug::Warn("AssetBundle WWW error : ", download.error(), " Path : ", url);
+    return;
+  }
+  if (!download.bundle()) {
+    CDebug::Warn("WWW Asset Bundle  is null & url is : ", url);
+    return;
+  }
+  Store(key, url, version, download.bundle());
+}
+
+std::string LoadAssetBundle::ShippedPath(const std::string& url) {
+  return (std::filesystem::path(com::varnel::data::RData::Instance().bundleOptions.currentOS()) /
+          url)
+      .generic_string();
+}
+
+std::shared_ptr<engine::BundleLoadRequest> LoadAssetBundle::StartShippedLoad(
+    const std::string& path, const std::string& key, const std::shared_ptr<Fetch>& fetch) {
+  std::shared_ptr<engine::TextAsset> text =
+      engine::Resources::Load<engine::TextAsset>(engine(), path);
+  if (!text) {
+    CDebug::Warn("Loading Asset Bundle Text through Resources is null & path is : ", path);
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(text->bytes().begin(), text->bytes().end());
+  std::shared_ptr<engine::BundleLoadRequest> load =
+      engine::AssetBundle::LoadFromMemoryAsync(engine(), std::move(bytes), path);
+  fetch->operation = load;
+  fetch->bundle = [load] { return load->bundle(); };
+  fetching_[key] = fetch;
+  return load;
+}
+
 engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
   engine::Ref<LoadAssetBundle> self(this);
   engine::StorageSystem& storage = engine::StorageSystem::Of(engine());
@@ -155,45 +204,17 @@ engine::Routine LoadAssetBundle::downloadAssetBundle(std::string url) {
       co_await JoinFetch(key, it->second);
       co_return;
     }
-    EnsureBundleFetcher(engine());
-    std::shared_ptr<engine::BundleDownload> download =
-        storage.bundleCache().LoadFromCacheOrDownload(url, version);
-    fetch->operation = download;
-    fetch->bundle = [download] { return download->bundle(); };
-    fetching_[key] = fetch;
+    std::shared_ptr<engine::BundleDownload> download = StartDownload(key, fetch);
     FetchEntryGuard<decltype(fetching_)> guard{self, &fetching_, key};
     engine::WaitUntil done{[download] { return download->isDone(); }};
     co_await done;
-    if (!self) co_return;
-    // A body that arrived but is not a bundle has its own text, apart from a failed download.
-    if (!download->error().empty() && !download->notABundle()) {
-      CDebug::Warn("AssetBundle WWW error : ", download->error(), " Path : ", url);
-      co_return;
-    }
-    if (!download->bundle()) {
-      CDebug::Warn("WWW Asset Bundle  is null & url is : ", url);
-      co_return;
-    }
-    Store(key, url, version, download->bundle());
+    if (self) KeepDownload(key, *download, url, version);
     co_return;
   }
 
-  // A bundle stored with the game: a text asset under the platform's folder.
-  const std::string path =
-      (std::filesystem::path(com::varnel::data::RData::Instance().bundleOptions.currentOS()) / url)
-          .generic_string();
-  std::shared_ptr<engine::TextAsset> text =
-      engine::Resources::Load<engine::TextAsset>(engine(), path);
-  if (!text) {
-    CDebug::Warn("Loading Asset Bundle Text through Resources is null & path is : ", path);
-    co_return;
-  }
-  std::vector<uint8_t> bytes(text->bytes().begin(), text->bytes().end());
-  std::shared_ptr<engine::BundleLoadRequest> load =
-      engine::AssetBundle::LoadFromMemoryAsync(engine(), std::move(bytes), path);
-  fetch->operation = load;
-  fetch->bundle = [load] { return load->bundle(); };
-  fetching_[key] = fetch;
+  const std::string path = ShippedPath(url);
+  std::shared_ptr<engine::BundleLoadRequest> load = StartShippedLoad(path, key, fetch);
+  if (!load) co_return;
   FetchEntryGuard<decltype(fetching_)> guard{self, &fetching_, key};
   engine::WaitUntil done{[load] { return load->isDone(); }};
   co_await done;

@@ -20,6 +20,7 @@
 
 namespace engine {
 class AsyncOperation;
+class BundleDownload;
 }
 
 namespace DIvade {
@@ -131,6 +132,19 @@ class LoadAssetBundle final : public Singleton<LoadAssetBundle> {
   void Store(const std::string& key, const std::string& url, int version, BundlePtr bundle);
   // A routine waiting on a fetch another routine started.
   engine::Routine JoinFetch(std::string key, std::shared_ptr<Fetch> fetch);
+  // Starts the download of a remote bundle (or the cache's copy of it) as the fetch for `key`.
+  std::shared_ptr<engine::BundleDownload> StartDownload(const std::string& key,
+                                                        const std::shared_ptr<Fetch>& fetch);
+  // Keeps a finished download's bundle, or warns why there is none.
+  void KeepDownload(const std::string& key, const engine::BundleDownload& download,
+                    const std::string& url, int version);
+  // Where a bundle stored with the game lies: a text asset under the platform's folder.
+  static std::string ShippedPath(const std::string& url);
+  // Starts loading the bundle stored at `path` as the fetch for `key`; null, with a warning,
+  // when there is no such asset.
+  std::shared_ptr<engine::BundleLoadRequest> StartShippedLoad(const std::string& path,
+                                                              const std::string& key,
+                                                              const std::shared_ptr<Fetch>& fetch);
 
   std::map<std::string, AssetBundleRef, std::less<>> dictAssetBundleRefs;
   // Fetches under way, by key, so two requests for one bundle make one download.
