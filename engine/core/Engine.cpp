@@ -362,6 +362,44 @@ namespace {
 
 using RemapTable = std::unordered_map<const Object*, Object*>;
 
+// Each copied component's fields from its source's, written out and read back: links to the
+// copied tree point into the copy, other links as they were, and assets are shared.
+void CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
+                const RemapTable& remap) {
+  auto writeLink = [](const RefBase& link) -> nlohmann::json {
+    Object* target = link.GetObject();
+    if (!target) return nullptr;
+    return nlohmann::json{target->HandleSlot(), target->HandleGeneration()};
+  };
+  auto readLink = [&remap](RefBase& link, const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 2) {
+      link.Reset();
+      return;
+    }
+    Object* target = Object::Resolve(j[0].get<uint32_t>(), j[1].get<uint32_t>());
+    auto it = remap.find(target);
+    link.Reset(it != remap.end() ? it->second : target);
+  };
+  // Assets are shared, not copied: the writer parks each one in a side table by index.
+  std::vector<std::shared_ptr<Asset>> assets;
+  auto writeAsset = [&assets](const std::shared_ptr<Asset>& a) -> nlohmann::json {
+    if (!a) return nullptr;
+    assets.push_back(a);
+    return assets.size() - 1;
+  };
+  auto readAsset = [&assets](const nlohmann::json& j,
+                             const std::type_info&) -> std::shared_ptr<Asset> {
+    return j.is_number_unsigned() && j.get<size_t>() < assets.size() ? assets[j.get<size_t>()]
+                                                                     : nullptr;
+  };
+  for (auto& [source, target] : pairs) {
+    JsonFieldWriter writer(writeLink, writeAsset);
+    const_cast<Component*>(source)->Fields(writer);
+    JsonFieldReader reader(writer.result(), readLink, readAsset);
+    target->Fields(reader);
+  }
+}
+
 }  // namespace
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
@@ -407,38 +445,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
   std::vector<GameObject*> changed;
   RefreshActiveInHierarchy(copy, changed);
 
-  auto writeLink = [](const RefBase& link) -> nlohmann::json {
-    Object* target = link.GetObject();
-    if (!target) return nullptr;
-    return nlohmann::json{target->HandleSlot(), target->HandleGeneration()};
-  };
-  auto readLink = [&remap](RefBase& link, const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 2) {
-      link.Reset();
-      return;
-    }
-    Object* target = Object::Resolve(j[0].get<uint32_t>(), j[1].get<uint32_t>());
-    auto it = remap.find(target);
-    link.Reset(it != remap.end() ? it->second : target);
-  };
-  // Assets are shared, not copied: the writer parks each one in a side table by index.
-  std::vector<std::shared_ptr<Asset>> assets;
-  auto writeAsset = [&assets](const std::shared_ptr<Asset>& a) -> nlohmann::json {
-    if (!a) return nullptr;
-    assets.push_back(a);
-    return assets.size() - 1;
-  };
-  auto readAsset = [&assets](const nlohmann::json& j,
-                             const std::type_info&) -> std::shared_ptr<Asset> {
-    return j.is_number_unsigned() && j.get<size_t>() < assets.size() ? assets[j.get<size_t>()]
-                                                                     : nullptr;
-  };
-  for (auto& [source, target] : pairs) {
-    JsonFieldWriter writer(writeLink, writeAsset);
-    const_cast<Component*>(source)->Fields(writer);
-    JsonFieldReader reader(writer.result(), readLink, readAsset);
-    target->Fields(reader);
-  }
+  CopyFields(pairs, remap);
   EndDeferred();
   return copy;
 }
