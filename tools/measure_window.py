@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 """How long the game's window takes to show its first frame, and how much memory it holds.
 
-Runs the game in a real window on a virtual display (Xvfb on the first free display of :70 to
-:79) with a temporary --data-dir and silent sound. It launches the game --launches times and
+Runs the game in a real window on a virtual display (Xvfb on a display of its own) with a temporary --data-dir and silent sound. It launches the game --launches times and
 times each launch from just before the program is started to the "first frame shown" line on its
 standard error (the line is written right after the first frame is presented). Each launch also
 gives the resident memory at the menu once it has stood still for --settle seconds. The last
@@ -21,7 +20,6 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -29,41 +27,7 @@ import tempfile
 import threading
 import time
 
-DISPLAYS = range(70, 80)
-SCREEN = (1080, 1000)
-
-
-def rss_kb(pid, field="VmRSS"):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
-def start_display(folder):
-    for number in DISPLAYS:
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        err = open(os.path.join(folder, f"xvfb-{number}.err"), "w")
-        server = subprocess.Popen(
-            ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten",
-             "tcp"], stdout=subprocess.DEVNULL, stderr=err)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if server.poll() is not None:
-                break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, f":{number}"
-            time.sleep(0.05)
-        if server.poll() is None:
-            server.kill()
-            server.wait()
-    sys.exit("measure_window: no free X display among :70 to :79")
-
+from virtual_window import VirtualDisplay, default_program, require, rss_kb, stop
 
 class Game:
     """One run of the game; its standard error lines are kept with the time each arrived."""
@@ -106,49 +70,57 @@ class Game:
         return False
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, 30)
 
 
-def key(env, name):
-    subprocess.run(["xdotool", "key", name], env=env, capture_output=True, timeout=30)
+def breakdown(pid, top=8):
+    """The largest shares of a process's resident memory, by what is mapped: a library or file by
+    its name, anonymous memory (the heap, and what the drivers allocate) as one line."""
+    shares = {}
+    name = None
+    try:
+        with open(f"/proc/{pid}/smaps") as smaps:
+            for line in smaps:
+                head = line.split()
+                if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                    name = os.path.basename(head[5]) if len(head) > 5 else "[anonymous]"
+                    if name.startswith("[heap") or name.startswith("[anon"):
+                        name = "[anonymous]"
+                elif head and head[0] == "Rss:":
+                    shares[name] = shares.get(name, 0) + int(head[1])
+    except OSError:
+        return ""
+    largest = sorted(shares.items(), key=lambda item: -item[1])[:top]
+    files = sum(kb for n, kb in shares.items() if n != "[anonymous]")
+    return (", ".join(f"{n} {kb / 1024:.1f}" for n, kb in largest) +
+            f"; all mapped files {files / 1024:.1f} ({len(shares) - 1} files)")
 
 
-def focus(env):
-    found = ""
-    deadline = time.monotonic() + 20
-    while not found and time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", "^Knucklebout$"], env=env,
-                               capture_output=True, text=True).stdout.strip()
-        time.sleep(0.05)
-    if found:
-        subprocess.run(["xdotool", "windowfocus", found.split()[0]], env=env, capture_output=True)
+def play_matches(game, display, args, report):
+    window = display.find_window(seconds=20)
+    if window:
+        display.xdotool("windowfocus", window)
 
+    def key(name):
+        display.xdotool("key", name)
 
-def play_matches(game, env, args, report):
-    focus(env)
     for match in range(1, args.matches + 1):
         overs = game.count(r"\] game over: ")
-        key(env, "1")
+        key("1")
         if not game.wait_for(lambda: game.count(r"\] scene 1 loaded") >= match, 30):
             raise RuntimeError("the game scene did not load")
         # The ready overlay comes first, then the side is chosen: F (the finger) is pressed
         # for a while, which does nothing before the choice or during play.
         deadline = time.monotonic() + 6
         while time.monotonic() < deadline:
-            key(env, "f")
+            key("f")
             time.sleep(0.3)
         if not game.wait_for(lambda: game.count(r"\] game over: ") > overs, args.match_seconds):
             raise RuntimeError(f"match {match} did not end within {args.match_seconds} s")
         time.sleep(args.settle)
         report(f"game-over panel, match {match}", rss_kb(game.process.pid))
         menus = game.count(r"\] scene 0 loaded")
-        key(env, "Escape")
+        key("Escape")
         if not game.wait_for(lambda: game.count(r"\] scene 0 loaded") > menus, 30):
             raise RuntimeError("Esc on the game-over panel did not go home")
         time.sleep(args.settle)
@@ -156,21 +128,20 @@ def play_matches(game, env, args, report):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", default=os.path.join(root, "build", "release", "knucklebout"))
+    parser.add_argument("--program", default=default_program())
     parser.add_argument("--launches", type=int, default=5)
     parser.add_argument("--matches", type=int, default=3)
     parser.add_argument("--settle", type=float, default=2, help="seconds before each sample")
     parser.add_argument("--match-seconds", type=float, default=150,
                         help="seconds at most for a match to reach its game-over panel")
+    parser.add_argument("--breakdown", action="store_true",
+                        help="with each sample after a match, its largest shares by mapping")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            sys.exit(f"measure_window: {tool} is not installed (tools/install-deps installs it)")
+    require("measure_window", ("Xvfb", "xdotool"))
     temp = tempfile.mkdtemp(prefix="knucklebout-measure-")
-    server, display = start_display(temp)
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    display = VirtualDisplay(temp)
+    env = display.env
     launches, menus, peaks = [], [], []
     code = 0
     try:
@@ -189,11 +160,16 @@ def main():
 
             def report(what, kb):
                 print(f"{what}: {kb / 1024:.1f} MB resident", flush=True)
+                if args.breakdown:
+                    print(f"  MB: {breakdown(game.process.pid)}", flush=True)
 
-            play_matches(game, env, args, report)
+            if args.breakdown:
+                report("menu before the first match", menus[-1])
+
+            play_matches(game, display, args, report)
             peaks.append(rss_kb(game.process.pid, "VmHWM"))
             game.stop()
-        print(f"{args.program} on {display}, load average "
+        print(f"{args.program} on {display.name}, load average "
               f"{' '.join(f'{x:.1f}' for x in os.getloadavg())}")
         print("launch to first frame, s: " + " ".join(f"{s:.3f}" for s in launches) +
               f"; median {statistics.median(launches):.3f}")
@@ -204,12 +180,7 @@ def main():
         print(f"measure_window: {problem}", file=sys.stderr)
         code = 1
     finally:
-        server.terminate()
-        try:
-            server.wait(10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        display.close()
         shutil.rmtree(temp, ignore_errors=True)
     return code
 

@@ -18,11 +18,12 @@ total; --json writes one JSON line per match and one with the totals.
     tools/window_player.py --side toe --difficulty normal --matches 6 --seed 1
     tools/window_player.py --side finger --matches 3 --screenshots /tmp/shots
 
-It uses the first free X display of :63 to :69 and needs Xvfb, xdotool and ffmpeg
+Each match runs on an X display of its own; it needs Xvfb, xdotool and ffmpeg
 (tools/install-deps installs them) and python3-numpy.
 """
 
 import argparse
+import concurrent.futures
 import json
 import math
 import os
@@ -37,8 +38,7 @@ import time
 
 import numpy as np
 
-DISPLAYS = range(63, 70)
-SCREEN = (1080, 1000)  # the window is fitted to 90 % of the height: 506 x 900
+from virtual_window import VirtualDisplay, default_program, require, stop
 
 LOOK_SECONDS = 0.25  # one look at the screen every quarter of a second
 REACTION_SECONDS = 0.25  # and what it does about it follows this much later
@@ -50,33 +50,12 @@ LEAD = 0.5  # of the finger's seen motion over the time its shot takes to get th
 # The finger's legs.
 DODGE_SECONDS = 0.3
 DANGER_UNITS = 1.2  # a bullet whose seen path passes nearer than this is dodged
-BULLET_SPEED = 15.0  # world units a second (the shipped tuning)
+BULLET_SPEED = 19.0  # world units a second (the shipped tuning)
 
 # The field in world units (100 reference pixels a unit, 1080 x 1920, y up from the middle).
 FIELD = (-4.92, -8.35, 4.92, 7.1)
 TOE = (0.0, 7.0)
 STICK_REST = (-3.3, -7.6)  # the finger's on-screen stick, mint like the finger
-
-
-def start_display(folder):
-    for number in DISPLAYS:
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        err = open(os.path.join(folder, f"xvfb-{number}.err"), "w")
-        server = subprocess.Popen(
-            ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten",
-             "tcp"], stdout=subprocess.DEVNULL, stderr=err)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if server.poll() is not None:
-                break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, f":{number}"
-            time.sleep(0.1)
-        if server.poll() is None:
-            server.kill()
-            server.wait()
-    sys.exit("window_player: no free X display among :63 to :69")
 
 
 class Screen:
@@ -189,18 +168,19 @@ class Player:
         self.temp = tempfile.mkdtemp(prefix="knucklebout-window-player-")
         self.data = os.path.join(self.temp, "data")
         self.log_path = os.path.join(self.data, "knucklebout.log")
-        self.server, self.display = start_display(self.temp)
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        self.x = VirtualDisplay(self.temp)
+        self.display = self.x.name
+        self.env = self.x.env
         self.game = None
         self.screen = None
         self.shots = 0
         self.dodges = 0
         self.looks = 0
         self.missed_looks = 0
+        self.late = []  # seconds each action came after it was due: the machine's share
 
     def xdotool(self, *words):
-        return subprocess.run(["xdotool", *map(str, words)], env=self.env, capture_output=True,
-                              text=True, timeout=30).stdout.strip()
+        return self.x.xdotool(*words)
 
     def log(self):
         try:
@@ -237,16 +217,12 @@ class Player:
             env=self.env, stdout=subprocess.DEVNULL, stderr=self.err)
         if not self.wait_log(r"^\[info\] scene 0 loaded$", 60):
             raise RuntimeError("the menu never loaded:\n" + self.log())
-        found = ""
-        deadline = time.monotonic() + 30
-        while not found and time.monotonic() < deadline:
-            found = self.xdotool("search", "--name", "^Knucklebout$")
-            time.sleep(0.1)
-        self.window = found.split("\n")[0]
-        shell = self.xdotool("getwindowgeometry", "--shell", self.window)
-        values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
-        self.origin = (int(values["X"]), int(values["Y"]))
-        self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
+        self.window = self.x.find_window()
+        if not self.window:
+            raise RuntimeError("the game window never showed")
+        x, y, w, h = self.x.geometry(self.window)
+        self.origin = (x, y)
+        self.size = (w, h)
         self.view = View(*self.size)
         self.xdotool("mousemove", "--window", self.window, self.size[0] // 2, self.size[1] // 2)
         self.xdotool("windowfocus", "--sync", self.window)
@@ -329,8 +305,9 @@ class Player:
                     self.last_bullets = self.view.bullets(frame, finger)
             due = [p for p in plan if p[0] <= now]
             plan = [p for p in plan if p[0] > now]
-            for _, what, argument in due:
+            for when, what, argument in due:
                 if what == "aim" and argument and now - last_shot >= SHOT_SECONDS:
+                    self.late.append(time.monotonic() - when)
                     self.shoot(argument)
                     last_shot = time.monotonic()
                 elif what == "run":
@@ -342,6 +319,7 @@ class Player:
                     if now < dodge_until and not dodge:
                         keys = self.dodge_keys
                     self.hold(held, keys)
+                    self.late.append(time.monotonic() - when)
             if not snapped and now - started > 20:
                 self.snap("play")
                 snapped = True
@@ -448,61 +426,67 @@ class Player:
     def close(self):
         if self.screen:
             self.screen.close()
-        if self.game and self.game.poll() is None:
-            self.game.terminate()
-            try:
-                self.game.wait(10)
-            except subprocess.TimeoutExpired:
-                self.game.kill()
-                self.game.wait()
-        self.server.terminate()
-        self.server.wait()
+        stop(self.game)
+        self.x.close()
         shutil.rmtree(self.temp, ignore_errors=True)
+
+
+def play_match(args, k):
+    """One whole match, tried again up to twice when a start never got the keyboard focus: the
+    match's JSON line, or None when it did not finish."""
+    for _ in range(3):
+        player = Player(args, k)
+        try:
+            result = player.play()
+            break
+        except RuntimeError as error:
+            print(f"match {k}: {str(error).splitlines()[0]}; trying again", file=sys.stderr)
+        finally:
+            player.close()
+    else:
+        return None
+    if result is None:
+        return None
+    finger, toe = result
+    late = sorted(player.late)
+    return {"match": k, "seed": args.seed + k, "side": args.side,
+            "difficulty": args.difficulty, "finger": finger, "toe": toe,
+            "shots": player.shots, "dodges": player.dodges, "looks": player.looks,
+            "pressSeconds": round(player.press_seconds / max(player.shots, 1), 3),
+            "lateSeconds": round(late[len(late) // 2], 3) if late else None,
+            "lookedAway": player.missed_looks, "load": round(os.getloadavg()[0], 1)}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", default=os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "build", "release",
-        "knucklebout"))
+    parser.add_argument("--program", default=default_program())
     parser.add_argument("--side", choices=["finger", "toe"], default="toe")
     parser.add_argument("--difficulty", choices=["easy", "normal", "hard"], default="normal")
     parser.add_argument("--matches", type=int, default=1)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=1,
+                        help="matches played at once, each on its own display")
     parser.add_argument("--json", action="store_true")
     parser.add_argument("--screenshots", help="a folder for a screenshot in play and at the end")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "ffmpeg"):
-        if not shutil.which(tool):
-            sys.exit(f"window_player: {tool} is missing (tools/install-deps installs it)")
+    require("window_player", ("Xvfb", "xdotool", "ffmpeg"))
     won = lost = drawn = 0
-    for k in range(args.matches):
-        result = None
-        for attempt in range(3):  # a start that never got the keyboard focus is tried again
-            player = Player(args, k)
-            try:
-                result = player.play()
-                break
-            except RuntimeError as error:
-                print(f"match {k}: {str(error).splitlines()[0]}; trying again", file=sys.stderr)
-            finally:
-                player.close()
-        if result is None:
-            print(f"match {k}: did not finish", file=sys.stderr)
-            continue
-        finger, toe = result
-        mine, theirs = (finger, toe) if args.side == "finger" else (toe, finger)
-        won += mine > theirs
-        lost += mine < theirs
-        drawn += mine == theirs
-        line = {"match": k, "seed": args.seed + k, "side": args.side,
-                "difficulty": args.difficulty, "finger": finger, "toe": toe,
-                "shots": player.shots, "dodges": player.dodges, "looks": player.looks,
-                "pressSeconds": round(player.press_seconds / max(player.shots, 1), 3),
-                "lookedAway": player.missed_looks}
-        print(json.dumps(line) if args.json else
-              f"match {k} (seed {args.seed + k}): finger {finger}, toe {toe}; {player.shots} "
-              f"drags, {player.dodges} dodges, {player.looks} looks", flush=True)
+    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
+        lines = pool.map(play_match, [args] * args.matches, range(args.matches))
+        for k, line in enumerate(lines):
+            if line is None:
+                print(f"match {k}: did not finish", file=sys.stderr)
+                continue
+            finger, toe = line["finger"], line["toe"]
+            mine, theirs = (finger, toe) if args.side == "finger" else (toe, finger)
+            won += mine > theirs
+            lost += mine < theirs
+            drawn += mine == theirs
+            print(json.dumps(line) if args.json else
+                  f"match {k} (seed {line['seed']}): finger {finger}, toe {toe}; "
+                  f"{line['shots']} drags, {line['dodges']} dodges, {line['looks']} looks, "
+                  f"acts {line['lateSeconds']} s after it meant to (median), load "
+                  f"{line['load']}", flush=True)
     total = won + lost + drawn
     rate = 100.0 * won / total if total else 0.0
     summary = {"side": args.side, "difficulty": args.difficulty, "matches": total, "won": won,

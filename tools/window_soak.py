@@ -18,8 +18,7 @@ quarantine_size_mb), so that store filling up does not count as growth.
     tools/window_soak.py --seconds 600 --seed 1        # the ten-minute soak
     tools/window_soak.py --program build/asan/knucklebout --seconds 120
 
-It uses X displays :60 to :62 only (the first free one), a temporary --data-dir of its own, and
-needs Xvfb, xdotool and xmessage (tools/install-deps installs them).
+It uses an X display of its own, a temporary --data-dir of its own, and needs Xvfb, xdotool and xmessage (tools/install-deps installs them).
 """
 
 import argparse
@@ -27,14 +26,14 @@ import os
 import random
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-DISPLAYS = (60, 61, 62)
-SCREEN = (1080, 1000)  # the window is fitted to 90 % of the height: 506 x 900
+from virtual_window import VirtualDisplay, default_program, require, rss_kb, stop
+
+SCREEN = (1080, 1000)  # the virtual display's size
 TAP_KEYS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s", "1", "2", "f", "t", "space",
             "Return"]
 HOLD_KEYS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s"]
@@ -51,39 +50,6 @@ def is_sanitizer_build(program):
     return "libasan" in linked
 
 
-def rss_kb(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
-def start_display(log_folder):
-    """Starts Xvfb on the first free display of DISPLAYS; (process, ":N")."""
-    for number in DISPLAYS:
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        err = open(os.path.join(log_folder, f"xvfb-{number}.err"), "w")
-        server = subprocess.Popen(
-            ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten",
-             "tcp"], stdout=subprocess.DEVNULL, stderr=err)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if server.poll() is not None:
-                break  # taken after all: the next one
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, f":{number}"
-            time.sleep(0.1)
-        if server.poll() is None:
-            server.kill()
-            server.wait()
-    sys.exit("window_soak: no free X display among :60 to :62")
-
-
 class Soak:
     def __init__(self, args):
         self.args = args
@@ -91,8 +57,9 @@ class Soak:
         self.temp = tempfile.mkdtemp(prefix="knucklebout-window-soak-")
         self.data = os.path.join(self.temp, "data")
         self.log_path = os.path.join(self.data, "knucklebout.log")
-        self.server, self.display = start_display(self.temp)
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        self.x = VirtualDisplay(self.temp, SCREEN)
+        self.display = self.x.name
+        self.env = self.x.env
         # The X and GL libraries keep a few blocks to the end, which a sanitizer build's leak
         # checker would count against the game.
         self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
@@ -140,20 +107,10 @@ class Soak:
         return False
 
     def xdotool(self, *words, check=False):
-        done = subprocess.run(["xdotool", *map(str, words)], env=self.env, capture_output=True,
-                              text=True, timeout=30)
-        if check and done.returncode != 0:
-            raise RuntimeError(f"xdotool {' '.join(map(str, words))}: {done.stderr.strip()}")
-        return done.stdout.strip()
+        return self.x.xdotool(*words, check=check)
 
     def find_window(self, name):
-        found = ""
-        deadline = time.monotonic() + 30
-        while not found and time.monotonic() < deadline:
-            found = self.xdotool("search", "--name", name)
-            if not found:
-                time.sleep(0.1)
-        return found.split("\n")[0] if found else None
+        return self.x.find_window(name)
 
     def start(self):
         self.game_out = open(os.path.join(self.temp, "game.out"), "w")
@@ -167,9 +124,7 @@ class Soak:
         self.window = self.find_window("^Knucklebout$")
         if not self.window:
             raise RuntimeError("the game window never showed")
-        geometry = self.xdotool("getwindowgeometry", "--shell", self.window, check=True)
-        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
-        self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
+        self.size = self.x.geometry(self.window)[2:]
         # The second window that takes the keyboard focus away now and then.
         self.thief = subprocess.Popen(
             ["xmessage", "-geometry", "+700+100", "-name", "soak-focus", "another window"],
@@ -323,12 +278,7 @@ class Soak:
         quit_early = self.game.poll()
         # Closed as by the window's close button: SDL turns the signal into a quit.
         if quit_early is None:
-            self.game.send_signal(signal.SIGTERM)
-            try:
-                code = self.game.wait(60)
-            except subprocess.TimeoutExpired:
-                self.game.kill()
-                code = "killed after 60 s"
+            code = stop(self.game, 60)
         else:
             code = quit_early
         return self.report(code, quit_early is not None)
@@ -377,23 +327,15 @@ class Soak:
 
     def close(self, keep):
         for child in (self.thief, self.game):
-            if child and child.poll() is None:
-                child.kill()
-                child.wait()
-        self.server.terminate()
-        try:
-            self.server.wait(10)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait()
+            stop(child, kill=True)
+        self.x.close()
         if not keep:
             shutil.rmtree(self.temp, ignore_errors=True)
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", default=os.path.join(root, "build", "release", "knucklebout"))
+    parser.add_argument("--program", default=default_program())
     parser.add_argument("--seconds", type=float, default=600, help="input after the warm-up")
     parser.add_argument("--warm-up-match", type=float, default=600, help="seconds at most for "
                         "the warm-up match against the computer to reach its end")
@@ -408,9 +350,7 @@ def main():
                         help="only these kinds of input after the warm-up, comma-separated: "
                         "click, drag, key, hold, esc, f12, leave, focus, hide, idle")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "xmessage"):
-        if not shutil.which(tool):
-            sys.exit(f"window_soak: {tool} is not installed (tools/install-deps installs it)")
+    require("window_soak", ("Xvfb", "xdotool", "xmessage"))
     if not os.access(args.program, os.X_OK):
         sys.exit(f"window_soak: cannot run {args.program}; build it first")
     soak = Soak(args)
