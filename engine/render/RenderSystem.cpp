@@ -120,8 +120,8 @@ void RenderSystem::Draw(Engine& engine) {
   ++frames_;
   UpdateField();
   // The window's pictures at the size they are seen: half, once the field is half the reference.
-  if (window_)
-    textures_->SetHalfSize(field_.height * 2 <= static_cast<float>(engine.screen().height));
+  half_ = window_ && field_.height * 2 <= static_cast<float>(engine.screen().height);
+  if (window_) textures_->SetHalfSize(half_);
   context_->ResetTriangleCount();
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (offscreen()) {

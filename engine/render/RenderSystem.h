@@ -74,6 +74,9 @@ class RenderSystem final : public EngineSystem {
   int outputHeight() const;
   // Where the field lies in the output, pixels from the top left.
   Rect field() const { return field_; }
+  // The window shows the game at half its reference size or less (as of this frame's Draw):
+  // pictures are uploaded at half size, and text may be kept at half size too.
+  bool halfSize() const { return half_; }
   // Offscreen only: the field's colour before the cameras draw (the window has its own).
   void SetBackgroundColor(Color color) { background_ = color; }
   Color backgroundColor() const { return background_; }
@@ -118,6 +121,7 @@ class RenderSystem final : public EngineSystem {
   Rect field_;
   Color background_ = Color(0.1f, 0.12f, 0.16f, 1.0f);  // the window's field colour
   bool drawing_ = true;
+  bool half_ = false;
   std::vector<const Camera*> cameras_;  // kept between frames: drawing does not allocate
   std::vector<Item> items_;
   std::vector<DrawVertex> scratch_;

@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPixelSize = 512;
+constexpr int kFirstAtlasSide = 256;
 constexpr int kMaxAtlasSide = 4096;
 constexpr int kPadding = 1;  // empty pixels around each glyph, so filtering does not bleed
 
@@ -77,8 +78,25 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string 
 }
 
 Font::Font(_TTF_Font* font, std::string name) : font_(font), name_(std::move(name)) {
-  NewAtlas(std::vector<uint8_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0));
+  ResetAtlas();
   currentSize_ = 16;
+}
+
+void Font::ResetAtlas() {
+  width_ = kFirstAtlasSide;
+  height_ = kFirstAtlasSide;
+  shelfX_ = kPadding;
+  shelfY_ = kPadding;
+  shelfHeight_ = 0;
+  NewAtlas(std::vector<uint8_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0));
+}
+
+void Font::SetHalfSize(bool half) {
+  if (half == half_) return;
+  half_ = half;
+  glyphs_.clear();
+  ResetAtlas();
+  ++generation_;
 }
 
 Font::~Font() {
@@ -172,6 +190,25 @@ int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*b
   return kerning;
 }
 
+int Font::Advance(uint32_t codepoint, int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.advance;
+  if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+  Select(pixelSize);
+  int advance = 0;
+  if (codepoint != '?' && !TTF_GlyphIsProvided32(font_, codepoint)) {
+    advance = Advance('?', pixelSize, bold);
+  } else {
+    // As Draw finds it.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, step = 0;
+    if (TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &step) == 0)
+      advance = step + (bold ? BoldWidth(pixelSize) : 0);
+  }
+  advances_.emplace(key, advance);
+  return advance;
+}
+
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
@@ -223,29 +260,44 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
   Glyph glyph;
   glyph.advance = coverage.advance;
   if (coverage.width == 0) return glyph;  // blank (a space), or not drawn
+  const int w = coverage.width;
+  const int h = coverage.height;
+  const int texelW = half_ ? (w + 1) / 2 : w;
+  const int texelH = half_ ? (h + 1) / 2 : h;
   int ax = 0, ay = 0;
-  if (!Place(coverage.width, coverage.height, ax, ay)) {
+  if (!Place(texelW, texelH, ax, ay)) {
     Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
     return glyph;
   }
+  // Coverage at (x, y), none outside the picture (what pads it to even at half size).
+  const auto at = [&](int x, int y) -> uint32_t {
+    return x < w && y < h ? coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                           static_cast<size_t>(x)]
+                          : 0;
+  };
   // White pixels carrying the coverage, written into the atlas texture itself.
   uint8_t* atlas = texture_->EditPixels();
-  for (int y = 0; y < coverage.height; ++y) {
-    const uint8_t* row = coverage.alpha.data() + static_cast<size_t>(y) * coverage.width;
+  for (int y = 0; y < texelH; ++y) {
     uint8_t* out =
         atlas +
         (static_cast<size_t>(ay + y) * static_cast<size_t>(width_) + static_cast<size_t>(ax)) * 4;
-    for (int x = 0; x < coverage.width; ++x) {
+    for (int x = 0; x < texelW; ++x) {
       out[x * 4 + 0] = 255;
       out[x * 4 + 1] = 255;
       out[x * 4 + 2] = 255;
-      out[x * 4 + 3] = row[x];
+      out[x * 4 + 3] =
+          static_cast<uint8_t>(half_ ? (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) +
+                                        at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) /
+                                           4
+                                     : at(x, y));
     }
   }
   glyph.left = coverage.left;
   glyph.top = coverage.top;
-  glyph.width = coverage.width;
-  glyph.height = coverage.height;
+  glyph.width = half_ ? 2 * texelW : w;
+  glyph.height = half_ ? 2 * texelH : h;
+  glyph.texelWidth = texelW;
+  glyph.texelHeight = texelH;
   glyph.atlasX = ax;
   glyph.atlasY = ay;
   return glyph;

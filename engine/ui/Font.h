@@ -19,6 +19,14 @@ namespace engine {
 // included) draws from one texture. Glyphs are cached by (character, pixel size, bold); asking
 // again for a cached glyph neither rasterises nor allocates.
 //
+// Measuring text asks only for advances (Advance), which rasterise nothing: a label tried at
+// several sizes to find one that fits leaves no pictures of the sizes it did not keep.
+//
+// At half size (SetHalfSize) each glyph's picture is kept at half its pixel size, each texel the
+// average of 2 × 2 pixels, for text shown at half its layout size or less: a quarter of the
+// atlas, and no detail lost at that size. Sizes, advances and quads stay those of the full size;
+// only the texels behind a quad are fewer.
+//
 // The atlas starts small and doubles when full. Glyphs keep their pixel places when it grows,
 // but the texture is replaced and texture coordinates (normalised) change: meshes built from the
 // atlas compare `atlasGeneration()` and rebuild. Main thread only.
@@ -34,6 +42,10 @@ class Font {
     int height = 0;
     int atlasX = 0;  // the picture in the atlas, from its top left
     int atlasY = 0;
+    // The picture's size in the atlas: width × height, or half of it (rounded up) at half size,
+    // when width and height are rounded up to even.
+    int texelWidth = 0;
+    int texelHeight = 0;
   };
   struct Metrics {
     int ascent = 0;    // baseline to the top of the tallest glyph, pixels
@@ -52,6 +64,12 @@ class Font {
   // `pixelSize` is clamped to 1..512. A character the font lacks draws as '?'.
   const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, bool bold);
   Metrics GetMetrics(int pixelSize, bool bold);
+  // The glyph's pen step (GetGlyph's advance), without rasterising it.
+  int Advance(uint32_t codepoint, int pixelSize, bool bold);
+  // Glyph pictures at half size from now on (see the class comment). A change empties the atlas:
+  // glyphs are made again as asked for, and the generation moves, so meshes rebuild.
+  void SetHalfSize(bool half);
+  bool halfSize() const { return half_; }
   // Extra pen step between the two characters (usually 0 or negative), pixels. Remembered per
   // pair and size, and shared with every font of the same file in the process: asking the
   // rasteriser means switching its size (which drops its own caches) and loading both glyphs.
@@ -93,6 +111,8 @@ class Font {
   // largest atlas is full.
   bool Place(int w, int h, int& x, int& y);
   void Grow();
+  // An empty atlas of the first size.
+  void ResetAtlas();
   // Makes the atlas texture, width_ × height_, of these pixels.
   void NewAtlas(std::vector<uint8_t> pixels);
 
@@ -101,6 +121,7 @@ class Font {
   std::string file_;  // what the font was read from: glyphs are shared by file
   int currentSize_ = -1;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, int> advances_;  // Advance's answers, by GlyphKey
   // Kerning asked so far: pairs of ASCII characters in a table per size (one allocation per
   // size, so new pairs in a changing label do not allocate), other pairs in a map.
   struct AsciiKerning {
@@ -122,6 +143,7 @@ class Font {
   // place, so the atlas is in memory once (and once more in each renderer).
   std::shared_ptr<Texture> texture_;
   uint32_t generation_ = 0;
+  bool half_ = false;
 };
 
 }  // namespace engine

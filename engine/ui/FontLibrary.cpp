@@ -37,8 +37,16 @@ std::shared_ptr<Font> FontLibrary::Fonts::Get(std::string_view name) {
   } else {
     Log::Warning("the default font " + file.string() + " is missing; text is not drawn");
   }
+  if (font) font->SetHalfSize(half_);
   fonts_.emplace(key, font);
   return font;
+}
+
+void FontLibrary::Fonts::SetHalfSize(bool half) {
+  if (half == half_) return;
+  half_ = half;
+  for (auto& [name, font] : fonts_)
+    if (font) font->SetHalfSize(half);
 }
 
 }  // namespace engine

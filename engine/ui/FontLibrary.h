@@ -31,12 +31,15 @@ class FontLibrary {
     std::shared_ptr<Font> Get(std::string_view name);
     // Forgets every font read (their atlases go when the last label lets go of them).
     void Clear() { fonts_.clear(); }
+    // Every font's glyph pictures at half size (Font::SetHalfSize), those read later too.
+    void SetHalfSize(bool half);
 
    private:
     const Engine& engine_;
     std::filesystem::path folder_;
     // A name whose file is missing maps to the fallback (or null), so it warns once.
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
+    bool half_ = false;
   };
 
   // The engine's fonts, made on first use.

@@ -180,7 +180,7 @@ void TextLayout::Parse(std::string_view text, const TextSettings& settings) {
   }
 }
 
-void TextLayout::Shape(const TextSettings& settings) {
+void TextLayout::Shape(const TextSettings& settings, bool pictures) {
   Font& font = *settings.font;
   const float ppu = settings.pixelsPerUnit > 0 ? settings.pixelsPerUnit : 1;
   const Char* previous = nullptr;
@@ -190,8 +190,10 @@ void TextLayout::Shape(const TextSettings& settings) {
       previous = nullptr;
       continue;
     }
-    c.glyph = &font.GetGlyph(c.codepoint, c.pixelSize, c.bold);
-    c.advance = static_cast<float>(c.glyph->advance) / ppu;
+    c.glyph = pictures ? &font.GetGlyph(c.codepoint, c.pixelSize, c.bold) : nullptr;
+    c.advance = static_cast<float>(pictures ? c.glyph->advance
+                                            : font.Advance(c.codepoint, c.pixelSize, c.bold)) /
+                ppu;
     c.kerning = 0;
     if (previous && previous->pixelSize == c.pixelSize && previous->bold == c.bold)
       c.kerning =
@@ -293,9 +295,9 @@ int TextLayout::AddLineQuads(const Line& line, float pen, float baseline,
       const float y1 = baseline + static_cast<float>(g.top) / ppu;
       const float y0 = y1 - static_cast<float>(g.height) / ppu;
       const float u0 = static_cast<float>(g.atlasX) / atlasW;
-      const float u1 = static_cast<float>(g.atlasX + g.width) / atlasW;
+      const float u1 = static_cast<float>(g.atlasX + g.texelWidth) / atlasW;
       const float v0 = static_cast<float>(g.atlasY) / atlasH;
-      const float v1 = static_cast<float>(g.atlasY + g.height) / atlasH;
+      const float v1 = static_cast<float>(g.atlasY + g.texelHeight) / atlasH;
       const float lean0 = c.italic ? (y0 - baseline) * kSlant : 0;
       const float lean1 = c.italic ? (y1 - baseline) * kSlant : 0;
       mesh.AddQuad(
@@ -313,7 +315,7 @@ int TextLayout::Build(std::string_view text, const TextSettings& settings, Rect 
   if (!settings.font || text.empty()) return 0;
   Parse(text, settings);
   if (chars_.empty()) return 0;
-  Shape(settings);
+  Shape(settings, true);
   BreakLines(settings, settings.horizontalOverflow == HorizontalWrapMode::Wrap, rect.width);
 
   float total = 0;
@@ -347,7 +349,7 @@ Vec2 TextLayout::Measure(std::string_view text, const TextSettings& settings) {
   if (!settings.font || text.empty()) return {};
   Parse(text, settings);
   if (chars_.empty()) return {};
-  Shape(settings);
+  Shape(settings, false);
   BreakLines(settings, false, 0);
   Vec2 size;
   for (const Line& line : lines_) {
@@ -361,7 +363,7 @@ float TextLayout::MeasureHeight(std::string_view text, const TextSettings& setti
   if (!settings.font || text.empty()) return 0;
   Parse(text, settings);
   if (chars_.empty()) return 0;
-  Shape(settings);
+  Shape(settings, false);
   BreakLines(settings, true, width);
   float height = 0;
   for (const Line& line : lines_) height += line.height;

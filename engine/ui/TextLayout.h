@@ -63,9 +63,9 @@ class TextLayout {
     bool italic;
     Color32 color;
     int pixelSize;
-    float advance;  // layout units
-    float kerning;  // before this character, against the previous one
-    const Font::Glyph* glyph;
+    float advance;             // layout units
+    float kerning;             // before this character, against the previous one
+    const Font::Glyph* glyph;  // null when shaped without pictures
   };
   struct Line {
     int begin;
@@ -84,7 +84,9 @@ class TextLayout {
   void Parse(std::string_view text, const TextSettings& settings);
   // Length of a recognised tag at text[at] ('<'), 0 when it is not one; opens or closes it.
   size_t TryTag(std::string_view text, size_t at, const TextSettings& settings);
-  void Shape(const TextSettings& settings);
+  // Sizes, advances and kerning; with `pictures`, each character's glyph too (measuring needs
+  // none, so it rasterises nothing).
+  void Shape(const TextSettings& settings, bool pictures);
   void BreakLines(const TextSettings& settings, bool wrap, float width);
   void MeasureLine(Line& line, const TextSettings& settings) const;
   // How many lines fit in `height` (all unless truncating), and their height in `total`.

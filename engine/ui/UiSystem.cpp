@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -214,6 +215,8 @@ void UiSystem::Draw(Engine& engine) {
   // Layout, meshes and tints only show: without presentation the last ones drawn stay.
   if (!engine.presentation()) return;
   render_ = engine.GetSystem<RenderSystem>();
+  // Text shown at half its layout size or less keeps its glyphs at half size, as pictures are.
+  FontLibrary::Of(engine).SetHalfSize(render_ && render_->halfSize());
   if (render_ && !renderAtStart_ && !warnedOrder_) {
     Log::Warning(
         "the UI was set up before the RenderSystem, so the world is drawn over it: add the "
