@@ -81,124 +81,231 @@ CommandLine UsageFault(const std::string& what) {
   return result;
 }
 
-}  // namespace
-
-CommandLine CommandLine::Parse(int argc, const char* const* argv) {
-  CommandLine result;
-  CLI::App app("A one-screen arcade duel: the foot shoots, the finger runs.", "knucklebout");
+// What CLI11 fills beside the result itself, and the options the checks after parsing ask about.
+struct ParsedOptions {
   bool version = false;
   uint64_t seed = 0;
+  uint64_t replay = 0;
+  std::string size;
+  std::vector<std::string> sets;
+  CLI::Option* headless = nullptr;
+  CLI::Option* frames = nullptr;
+  CLI::Option* screenshot = nullptr;
+  CLI::Option* sizeOption = nullptr;
+  CLI::Option* seedOption = nullptr;
+  CLI::Option* matches = nullptr;
+  CLI::Option* setOption = nullptr;
+  CLI::Option* hashEvery = nullptr;
+  CLI::Option* replayOption = nullptr;
+  CLI::Option* human = nullptr;
+  CLI::Option* difficulty = nullptr;
+  CLI::Option* sweep = nullptr;
+  CLI::Option* balance = nullptr;
+  CLI::Option* out = nullptr;
+  CLI::Option* record = nullptr;
+  CLI::Option* replayFile = nullptr;
+  CLI::Option* relay = nullptr;
+  CLI::Option* host = nullptr;
+};
 
-  app.add_flag("--version", version, "Print the version and exit");
-  auto* headless = app.add_flag("--headless", result.headless,
-                                "Run without a window on the manual clock (1/60 s a frame)");
-  auto* frames = app.add_option("--frames", result.frames, "Frames to run headless")
-                     ->check(WholeNumber())
-                     ->needs(headless);
-  auto* screenshot =
+// The version, the headless run and the simulator's options, in the order --help lists them.
+void AddRunOptions(CLI::App& app, CommandLine& result, ParsedOptions& o) {
+  app.add_flag("--version", o.version, "Print the version and exit");
+  o.headless = app.add_flag("--headless", result.headless,
+                            "Run without a window on the manual clock (1/60 s a frame)");
+  o.frames = app.add_option("--frames", result.frames, "Frames to run headless")
+                 ->check(WholeNumber())
+                 ->needs(o.headless);
+  o.screenshot =
       app.add_option("--screenshot", result.screenshot,
                      "Headless: write a PNG of what the last frame shows (default 1 frame)")
-          ->needs(headless);
-  std::string size;
-  auto* sizeOption = app.add_option("--size", size, "Screenshot size in pixels (default 1080x1920)")
-                         ->check(PictureSize())
-                         ->needs(screenshot);
-  auto* seedOption =
-      app.add_option("--seed", seed, "Seed of the random generator (default: the time; 0 headless)")
-          ->check(WholeNumber());
-  auto* matches =
+          ->needs(o.headless);
+  o.sizeOption = app.add_option("--size", o.size, "Screenshot size in pixels (default 1080x1920)")
+                     ->check(PictureSize())
+                     ->needs(o.screenshot);
+  o.seedOption = app.add_option("--seed", o.seed,
+                                "Seed of the random generator (default: the time; 0 headless)")
+                     ->check(WholeNumber());
+  o.matches =
       app.add_option("--matches", result.matches,
                      "Headless: play N whole computer-against-computer matches and report them")
           ->check(WholeNumber())
-          ->needs(headless);
-  std::vector<std::string> sets;
-  auto* setOption =
-      app.add_option("--set", sets, "Simulator: write a tuning value, NAME=VALUE")->needs(headless);
+          ->needs(o.headless);
+  o.setOption = app.add_option("--set", o.sets, "Simulator: write a tuning value, NAME=VALUE")
+                    ->needs(o.headless);
   app.add_flag("--json", result.json, "Simulator: one JSON line per match and one for the totals")
-      ->needs(headless);
-  auto* hashEvery =
+      ->needs(o.headless);
+  o.hashEvery =
       app.add_option("--hash-every", result.hashEvery,
                      "Simulator: fold the match's state into each JSON line's stateHash every N "
                      "frames (and at the end), to compare two builds")
           ->check(CLI::Range(1, 1 << 20));
-  uint64_t replay = 0;
-  auto* replayOption =
-      app.add_option("--replay-seed", replay, "Simulator: play again the match that used SEED")
+  o.replayOption =
+      app.add_option("--replay-seed", o.replay, "Simulator: play again the match that used SEED")
           ->check(WholeNumber())
-          ->needs(headless);
-  auto* human =
+          ->needs(o.headless);
+  o.human =
       app.add_option(
              "--human", result.human,
              "Simulator: a human-like player (0.25 s reactions, keys or drags) takes this side "
              "against the computer: finger or toe")
           ->transform(CLI::IsMember({"finger", "toe"}, CLI::ignore_case))
-          ->needs(headless);
-  auto* difficulty =
+          ->needs(o.headless);
+  o.difficulty =
       app.add_option("--difficulty", result.difficulty,
                      "Simulator: the computer's difficulty: easy, normal (default) or hard")
           ->transform(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
-          ->needs(headless);
-  auto* sweep = app.add_option("--sweep", result.sweeps,
-                               "Balance lab: play --matches N at each value FROM, FROM+STEP .. TO "
-                               "of a tuning value, NAME=FROM:TO:STEP (twice for a grid)")
-                    ->needs(headless);
-  auto* balance =
-      app.add_option("--balance", result.balance,
-                     "Balance lab: search NAME=FROM:TO for the value where both sides win "
-                     "equally often")
-          ->needs(headless)
-          ->excludes(sweep);
+          ->needs(o.headless);
+}
+
+// The balance lab's options.
+void AddLabOptions(CLI::App& app, CommandLine& result, ParsedOptions& o) {
+  o.sweep = app.add_option("--sweep", result.sweeps,
+                           "Balance lab: play --matches N at each value FROM, FROM+STEP .. TO "
+                           "of a tuning value, NAME=FROM:TO:STEP (twice for a grid)")
+                ->needs(o.headless);
+  o.balance = app.add_option("--balance", result.balance,
+                             "Balance lab: search NAME=FROM:TO for the value where both sides win "
+                             "equally often")
+                  ->needs(o.headless)
+                  ->excludes(o.sweep);
   app.add_option("--jobs", result.jobs,
                  "Balance lab: matches played at once (default: the hardware threads)")
       ->check(CLI::Range(1, 1024));
-  auto* out = app.add_option("--out", result.out,
-                             "Balance lab: folder for matches.csv, summary.json and winrate.png");
-  auto* record = app.add_option("--record", result.record,
-                                "Window: record the match from the start into FILE (F9 also "
-                                "starts and stops a recording); headless: record --frames N of a "
-                                "human-like player (--human, the finger by default) against the "
-                                "computer");
-  auto* replayFile =
+  o.out = app.add_option("--out", result.out,
+                         "Balance lab: folder for matches.csv, summary.json and winrate.png");
+}
+
+// Recording and playing back, online play, the scene and the data folder.
+void AddWindowAndOnlineOptions(CLI::App& app, CommandLine& result, ParsedOptions& o) {
+  o.record = app.add_option("--record", result.record,
+                            "Window: record the match from the start into FILE (F9 also "
+                            "starts and stops a recording); headless: record --frames N of a "
+                            "human-like player (--human, the finger by default) against the "
+                            "computer");
+  o.replayFile =
       app.add_option("--replay", result.replay,
                      "Play the recorded FILE back: in the window at its speed, or headless "
                      "checking every state hash (exit 1 at the first difference)")
-          ->excludes(record)
-          ->excludes(matches)
-          ->excludes(replayOption);
-  auto* relay = app.add_flag("--relay", result.relay,
-                             "Run the relay of online play (pairs two players by room code)")
-                    ->excludes(headless)
-                    ->excludes(record)
-                    ->excludes(replayFile);
+          ->excludes(o.record)
+          ->excludes(o.matches)
+          ->excludes(o.replayOption);
+  o.relay = app.add_flag("--relay", result.relay,
+                         "Run the relay of online play (pairs two players by room code)")
+                ->excludes(o.headless)
+                ->excludes(o.record)
+                ->excludes(o.replayFile);
   app.add_option("--listen", result.listen,
                  "Relay: ADDRESS:PORT to listen on (default 127.0.0.1:7777)")
       ->check(HostAndPort())
-      ->needs(relay);
-  auto* host = app.add_option("--host", result.host,
-                              "Window: open an online room and play this side (finger, toe or "
-                              "either)")
-                   ->check(CLI::IsMember({"finger", "toe", "either"}))
-                   ->excludes(headless)
-                   ->excludes(relay)
-                   ->excludes(record)
-                   ->excludes(replayFile);
+      ->needs(o.relay);
+  o.host = app.add_option("--host", result.host,
+                          "Window: open an online room and play this side (finger, toe or "
+                          "either)")
+               ->check(CLI::IsMember({"finger", "toe", "either"}))
+               ->excludes(o.headless)
+               ->excludes(o.relay)
+               ->excludes(o.record)
+               ->excludes(o.replayFile);
   app.add_option("--join", result.join, "Window: join the online room with this code")
-      ->excludes(host)
-      ->excludes(headless)
-      ->excludes(relay)
-      ->excludes(record)
-      ->excludes(replayFile);
+      ->excludes(o.host)
+      ->excludes(o.headless)
+      ->excludes(o.relay)
+      ->excludes(o.record)
+      ->excludes(o.replayFile);
   app.add_option("--connect", result.connect,
                  "Online play: the relay's ADDRESS:PORT, over the relay setting (127.0.0.1:7777 "
                  "unless prefs.json says otherwise)")
       ->check(HostAndPort())
-      ->excludes(relay);
+      ->excludes(o.relay);
   app.add_option("--scene", result.scene,
                  "Open this scene of the build list (0 menu, 1 game, 2 toolkit showcase)")
       ->check(CLI::Range(0, 2));
   app.add_option("--data-dir", result.dataDir,
                  "User data folder for logs and preferences (also KNUCKLEBOUT_DATA_DIR)");
+}
 
+// The modes' checks after parsing: options that do not go together, or that a mode does not
+// use, are refused rather than silently ignored.
+engine::Result<> CheckModes(const CommandLine& result, const ParsedOptions& o) {
+  const bool headlessRecord = result.headless && o.record->count() > 0;
+  if (headlessRecord && (o.frames->count() == 0 || o.screenshot->count() > 0 ||
+                         o.matches->count() > 0 || o.balance->count() > 0))
+    return engine::Failure(
+        "--headless --record needs --frames (and no --screenshot, --matches or "
+        "--balance)");
+  if (result.headless && o.frames->count() == 0 && o.screenshot->count() == 0 &&
+      o.matches->count() == 0 && o.replayOption->count() == 0 && o.balance->count() == 0 &&
+      o.replayFile->count() == 0)
+    return engine::Failure(
+        "--headless requires --frames, --screenshot, --matches, --replay-seed, --balance or "
+        "--replay");
+  if (o.sweep->count() > 0 && (o.matches->count() == 0 || o.out->count() == 0))
+    return engine::Failure("--sweep needs --matches and --out");
+  if (o.out->count() > 0 && o.sweep->count() == 0) return engine::Failure("--out needs --sweep");
+  const bool lab = o.sweep->count() > 0 || o.balance->count() > 0;
+  if (lab && o.matches->count() > 0 && result.matches == 0)
+    return engine::Failure(std::string(o.sweep->count() > 0 ? "--sweep" : "--balance") +
+                           " needs --matches of 1 or more");
+  // What a mode does not use is refused rather than silently ignored.
+  if (lab && (o.human->count() > 0 || o.replayOption->count() > 0 || o.difficulty->count() > 0))
+    return engine::Failure(
+        "the balance lab plays the computer against itself at normal difficulty: --human, "
+        "--difficulty and --replay-seed are the simulator's");
+  if (o.replayFile->count() > 0 && o.seedOption->count() > 0)
+    return engine::Failure(
+        "--replay plays with the seed the recording holds; --seed does not apply");
+  if (o.record->count() > 0 && result.record.empty())
+    return engine::Failure("--record needs a file name");
+  if (o.replayFile->count() > 0 && result.replay.empty())
+    return engine::Failure("--replay needs a file name");
+  if ((o.human->count() > 0 || o.difficulty->count() > 0) && o.matches->count() == 0 &&
+      o.replayOption->count() == 0 && !(headlessRecord && o.difficulty->count() == 0))
+    return engine::Failure("--human and --difficulty need --matches or --replay-seed");
+  if (o.hashEvery->count() > 0 &&
+      (!result.json || (o.matches->count() == 0 && o.replayOption->count() == 0)))
+    return engine::Failure("--hash-every needs --json with --matches or --replay-seed");
+  if (o.setOption->count() > 0 && o.matches->count() == 0 && o.replayOption->count() == 0 &&
+      o.balance->count() == 0 && o.replayFile->count() == 0)
+    return engine::Failure(
+        "--set changes the simulator's matches: it needs --matches, --replay-seed, --balance or "
+        "--replay");
+  if (o.screenshot->count() > 0 && (o.matches->count() > 0 || o.replayOption->count() > 0))
+    return engine::Failure("--screenshot cannot be combined with --matches or --replay-seed");
+  return {};
+}
+
+// The values read from the options' texts, and the defaults one option sets for another.
+engine::Result<> TakeValues(CommandLine& result, const ParsedOptions& o) {
+  for (const std::string& set : o.sets) {
+    const size_t equals = set.find('=');
+    if (equals == std::string::npos || equals == 0)
+      return engine::Failure("--set " + set + " is not NAME=VALUE");
+    result.settings.emplace_back(set.substr(0, equals), set.substr(equals + 1));
+  }
+  if (o.replayOption->count() > 0) {
+    result.replaySeed = o.replay;
+    if (o.matches->count() == 0) result.matches = 1;
+  }
+  if (o.screenshot->count() > 0) {
+    if (result.screenshot.empty()) return engine::Failure("--screenshot needs a file name");
+    if (o.frames->count() == 0) result.frames = 1;
+    if (result.frames == 0) return engine::Failure("--screenshot needs at least one frame");
+  }
+  if (o.sizeOption->count() > 0) ParseSize(o.size, result.screenshotWidth, result.screenshotHeight);
+  if (o.seedOption->count() > 0) result.seed = o.seed;
+  return {};
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+  CommandLine result;
+  CLI::App app("A one-screen arcade duel: the foot shoots, the finger runs.", "knucklebout");
+  ParsedOptions o;
+  AddRunOptions(app, result, o);
+  AddLabOptions(app, result, o);
+  AddWindowAndOnlineOptions(app, result, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -210,71 +317,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     std::replace(what.begin(), what.end(), '\n', ' ');
     return UsageFault(what);
   }
-
-  if (version) {
+  if (o.version) {
     result.exitCode = 0;
     result.message = std::string("knucklebout " KB_VERSION " (commit ") + BuildCommit() + ")\n";
     return result;
   }
-  const bool headlessRecord = result.headless && record->count() > 0;
-  if (headlessRecord && (frames->count() == 0 || screenshot->count() > 0 || matches->count() > 0 ||
-                         balance->count() > 0))
-    return UsageFault(
-        "--headless --record needs --frames (and no --screenshot, --matches or "
-        "--balance)");
-  if (result.headless && frames->count() == 0 && screenshot->count() == 0 &&
-      matches->count() == 0 && replayOption->count() == 0 && balance->count() == 0 &&
-      replayFile->count() == 0)
-    return UsageFault(
-        "--headless requires --frames, --screenshot, --matches, --replay-seed, --balance or "
-        "--replay");
-  if (sweep->count() > 0 && (matches->count() == 0 || out->count() == 0))
-    return UsageFault("--sweep needs --matches and --out");
-  if (out->count() > 0 && sweep->count() == 0) return UsageFault("--out needs --sweep");
-  const bool lab = sweep->count() > 0 || balance->count() > 0;
-  if (lab && matches->count() > 0 && result.matches == 0)
-    return UsageFault(std::string(sweep->count() > 0 ? "--sweep" : "--balance") +
-                      " needs --matches of 1 or more");
-  // What a mode does not use is refused rather than silently ignored.
-  if (lab && (human->count() > 0 || replayOption->count() > 0 || difficulty->count() > 0))
-    return UsageFault(
-        "the balance lab plays the computer against itself at normal difficulty: --human, "
-        "--difficulty and --replay-seed are the simulator's");
-  if (replayFile->count() > 0 && seedOption->count() > 0)
-    return UsageFault("--replay plays with the seed the recording holds; --seed does not apply");
-  if (record->count() > 0 && result.record.empty()) return UsageFault("--record needs a file name");
-  if (replayFile->count() > 0 && result.replay.empty())
-    return UsageFault("--replay needs a file name");
-  if ((human->count() > 0 || difficulty->count() > 0) && matches->count() == 0 &&
-      replayOption->count() == 0 && !(headlessRecord && difficulty->count() == 0))
-    return UsageFault("--human and --difficulty need --matches or --replay-seed");
-  if (hashEvery->count() > 0 &&
-      (!result.json || (matches->count() == 0 && replayOption->count() == 0)))
-    return UsageFault("--hash-every needs --json with --matches or --replay-seed");
-  if (setOption->count() > 0 && matches->count() == 0 && replayOption->count() == 0 &&
-      balance->count() == 0 && replayFile->count() == 0)
-    return UsageFault(
-        "--set changes the simulator's matches: it needs --matches, --replay-seed, --balance or "
-        "--replay");
-  if (screenshot->count() > 0 && (matches->count() > 0 || replayOption->count() > 0))
-    return UsageFault("--screenshot cannot be combined with --matches or --replay-seed");
-  for (const std::string& set : sets) {
-    const size_t equals = set.find('=');
-    if (equals == std::string::npos || equals == 0)
-      return UsageFault("--set " + set + " is not NAME=VALUE");
-    result.settings.emplace_back(set.substr(0, equals), set.substr(equals + 1));
-  }
-  if (replayOption->count() > 0) {
-    result.replaySeed = replay;
-    if (matches->count() == 0) result.matches = 1;
-  }
-  if (screenshot->count() > 0) {
-    if (result.screenshot.empty()) return UsageFault("--screenshot needs a file name");
-    if (frames->count() == 0) result.frames = 1;
-    if (result.frames == 0) return UsageFault("--screenshot needs at least one frame");
-  }
-  if (sizeOption->count() > 0) ParseSize(size, result.screenshotWidth, result.screenshotHeight);
-  if (seedOption->count() > 0) result.seed = seed;
+  if (const engine::Result<> modes = CheckModes(result, o); !modes)
+    return UsageFault(modes.error());
+  if (const engine::Result<> taken = TakeValues(result, o); !taken)
+    return UsageFault(taken.error());
   return result;
 }
 
