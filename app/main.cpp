@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,202 @@ void ToastRecording(engine::Engine& engine, const engine::Result<>& toggled,
   }
 }
 
+// The balance lab: a sweep or a balance search, from the command line's options.
+int RunLab(const CommandLine& options, const GameSetupOptions& setup) {
+  engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+  BalanceLab::Options lab;
+  const bool balance = !options.balance.empty();
+  for (const std::string& text :
+       balance ? std::vector<std::string>{options.balance} : options.sweeps) {
+    const engine::Result<BalanceLab::Sweep> sweep = BalanceLab::ParseSweep(text, !balance);
+    if (!sweep) {
+      std::fprintf(stderr, "knucklebout: %s; try --help\n", sweep.error().c_str());
+      return 2;
+    }
+    lab.sweeps.push_back(*sweep);
+  }
+  lab.matches = options.matches > 0 ? options.matches : 200;
+  lab.jobs = options.jobs;
+  lab.seed = options.seed.value_or(0);
+  lab.out = options.out;
+  lab.progress = isatty(STDERR_FILENO) == 1;
+  lab.chartTool = engine::Folders::ProgramData() / "winrate_chart.py";
+  lab.base.settings = options.settings;
+  lab.base.players.human = HumanLikePlayer::Parse(options.human);
+  lab.base.players.difficulty =
+      Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
+  lab.base.assetsFolder = setup.assetsFolder;
+  lab.base.dataFolder = setup.dataFolder;
+  return balance ? BalanceLab::RunBalance(lab) : BalanceLab::RunSweep(lab);
+}
+
+// The simulator's computer-against-computer matches.
+int RunSimulator(const CommandLine& options, const GameSetupOptions& setup) {
+  // Sound and log lines of thousands of matches are of no use; errors still show.
+  engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+  Simulator::Options run;
+  run.matches = options.matches;
+  run.seed = options.seed.value_or(0);
+  run.settings = options.settings;
+  run.json = options.json;
+  run.hashEvery = options.hashEvery;
+  run.replaySeed = options.replaySeed;
+  run.players.human = HumanLikePlayer::Parse(options.human);
+  run.players.difficulty =
+      Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
+  run.assetsFolder = setup.assetsFolder;
+  run.dataFolder = setup.dataFolder;
+  return Simulator::Run(run);
+}
+
+// The data assets the game cannot start without, checked in an engine of their own.
+engine::Result<> CheckGameData(const GameSetupOptions& setup) {
+  engine::Engine check;
+  if (!setup.assetsFolder.empty()) engine::Folders::SetData(check, setup.assetsFolder);
+  RegisterGameTypes(check);
+  return CheckEssentialData(check);
+}
+
+// Plays the recording's frames each at the time it was recorded after the one before; the
+// time the window is paused does not count.
+void PlayAtRecordedSpeed(ReplayRun& run, engine::SdlWindow& window) {
+  engine::Engine& engine = run.engine();
+  ReplayPlayer& player = run.player();
+  bool reported = false;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  double due = 0;  // seconds after `start` when the next frame is shown
+  Uint64 start = SDL_GetPerformanceCounter();
+  while (!engine.quitRequested() && !player.done()) {
+    if (window.paused()) {
+      while (!window.WaitWhilePaused(engine, 100) && !engine.quitRequested()) {
+      }
+      // The time away does not count.
+      start = SDL_GetPerformanceCounter() - static_cast<Uint64>(due * frequency);
+      continue;
+    }
+    due += player.nextDelta();
+    const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+    if (auto divergence = player.Step(); divergence && !reported) {
+      // A viewer's lost focus stops time as it did not in the recording: said once, played on.
+      engine::Log::Warning("replay: the state differs from the recording at second " +
+                           std::to_string(divergence->second) + " (" +
+                           ReplayFile::PartName(divergence->part) + ")");
+      reported = true;
+    }
+    run.AfterFrame();
+  }
+}
+
+// Window events feed the input service, mouse and touches mapped through the letterbox; a
+// lost focus pauses the sound with the game. The feed is on the heap (see RunMenuWindow).
+std::unique_ptr<engine::SdlInputEvents> FeedInput(engine::Engine& engine,
+                                                  engine::SdlWindow& window) {
+  auto* input = engine.GetSystem<engine::Input>();
+  auto feed = std::make_unique<engine::SdlInputEvents>(*input, engine.screen());
+  engine::SdlInputEvents& sdlInput = *feed;
+  sdlInput.SetWindowToScreen([w = &window](engine::Vec2 p) { return w->WindowToReference(p); });
+  sdlInput.OpenGamepads();
+  window.SetEventHandler([&sdlInput](const SDL_Event& event) { sdlInput.Feed(event); });
+  auto* audio = engine.GetSystem<engine::Audio>();
+  window.focusChanged.Add(audio, [audio](bool focused) { audio->SetPaused(!focused); });
+  return feed;
+}
+
+// F12 writes the frame as it is about to be shown into the data folder, which must outlive the
+// window's frames.
+void AddScreenshotKey(engine::Engine& engine, engine::SdlWindow& window,
+                      const std::filesystem::path& dataFolder) {
+  auto* input = engine.GetSystem<engine::Input>();
+  if (auto* render = engine.GetSystem<engine::RenderSystem>())
+    window.beforePresent.Add(render, [render, input, &dataFolder, &engine] {
+      if (!input->GetKeyDown(engine::Key::F12)) return;
+      const auto file = NextScreenshot(dataFolder);
+      if (!render->SavePng(file)) {
+        // The reason is in the log; the player learns that nothing was saved.
+        Notify(engine, "Screenshot not saved: " + file.filename().string());
+        return;
+      }
+      engine::Log::Info("wrote the screenshot " + file.string());
+      // Seen on the next frames, so the picture itself stays clean; the scene's own notice,
+      // large and clear of its buttons, where it has one.
+      Notify(engine, "Screenshot saved: " + file.filename().string());
+    });
+}
+
+// Every frame is recorded from the start (a few bytes each), so F9 can save the whole match at
+// any moment; added last, so it sees each frame's input after the window pumped it. Its
+// failures and what it saved are told on the scene's notice.
+ReplayRecorder& AddRecorder(engine::Engine& engine, engine::SdlWindow& window, uint64_t seed,
+                            int startScene) {
+  auto& recorder =
+      engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, seed));
+  recorder.header().startScene = startScene;
+  window.focusChanged.Add(&recorder, [&recorder](bool focused) { recorder.FocusChanged(focused); });
+  recorder.onToggled = [&engine, &recorder](const engine::Result<>& toggled) {
+    ToastRecording(engine, toggled, recorder);
+  };
+  recorder.onPartFailed = [&engine](const std::string& error) {
+    engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
+    Notify(engine, "Still recording, but a crash now loses it (the disk is full?)");
+  };
+  recorder.onHistoryFull = [&engine, &recorder](bool wasRecording,
+                                                const engine::Result<>& stopped) {
+    engine::Log::Warning(
+        "replay: the game has run too long to keep its frames for a recording; "
+        "F9 records again once it is started again");
+    if (wasRecording) ToastRecording(engine, stopped, recorder);
+  };
+  return recorder;
+}
+
+void LogSceneLoads(engine::Engine& engine) {
+  engine.sceneLoaded.Add(&engine, [](int index) {
+    engine::Log::Info("scene " + std::to_string(index) + " loaded");
+#ifdef __GLIBC__
+    // What the scene before held (a result video's decoder, its pictures) goes back to the
+    // system, not only to the heap: glibc keeps freed pages below the top of the heap otherwise.
+    malloc_trim(0);
+#endif
+  });
+}
+
+// F9, or the page's recording button in the browser (the toggle given), starts a recording
+// into the data folder's next free file or stops the one under way.
+std::function<void()> AddRecordingKey(engine::SdlWindow& window, ReplayRecorder& recorder,
+                                      engine::Input& input,
+                                      const std::filesystem::path& dataFolder) {
+  auto toggleRecording = [&recorder, &dataFolder] {
+    recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
+                                                   : ReplayRecorder::NextFreeFile(dataFolder));
+  };
+  window.beforePresent.Add(&recorder, [toggleRecording, in = &input] {
+    if (in->GetKeyDown(engine::Key::F9)) toggleRecording();
+  });
+  return toggleRecording;
+}
+
+// The recording --record asks for; false, said on the terminal, when it cannot start.
+bool StartRecording(ReplayRecorder& recorder, const std::string& file) {
+  if (const engine::Result<> started = recorder.Start(file); !started) {
+    std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
+    return false;
+  }
+  engine::Log::Info("recording the match into " + file);
+  return true;
+}
+
+// Ends the recording under way as the window closes; false, said on the terminal, when it
+// could not be written.
+bool StopRecording(ReplayRecorder& recorder) {
+  if (const engine::Result<> stopped = recorder.Stop(); !stopped) {
+    std::fprintf(stderr, "knucklebout: %s\n", stopped.error().c_str());
+    return false;
+  }
+  engine::Log::Info("wrote the replay " + recorder.file().string());
+  return true;
+}
+
 // Plays a recording in the window at the speed it was recorded; Esc (or closing the window)
 // leaves, also after the end, which stays on screen.
 int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFile) {
@@ -146,32 +343,9 @@ int RunReplayWindow(const CommandLine& options, GameSetupOptions setup, LogFile&
   window->SetEventHandler([&engine](const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) engine.RequestQuit();
   });
-  ReplayPlayer& player = run->player();
-  bool reported = false;
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  double due = 0;  // seconds after `start` when the next frame is shown
-  Uint64 start = SDL_GetPerformanceCounter();
-  while (!engine.quitRequested() && !player.done()) {
-    if (window->paused()) {
-      while (!window->WaitWhilePaused(engine, 100) && !engine.quitRequested()) {
-      }
-      // The time away does not count.
-      start = SDL_GetPerformanceCounter() - static_cast<Uint64>(due * frequency);
-      continue;
-    }
-    due += player.nextDelta();
-    const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-    if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
-    if (auto divergence = player.Step(); divergence && !reported) {
-      // A viewer's lost focus stops time as it did not in the recording: said once, played on.
-      engine::Log::Warning("replay: the state differs from the recording at second " +
-                           std::to_string(divergence->second) + " (" +
-                           ReplayFile::PartName(divergence->part) + ")");
-      reported = true;
-    }
-    run->AfterFrame();
-  }
+  PlayAtRecordedSpeed(*run, *window);
   engine::Log::Info("replay: " + Simulator::ToText(run->Result()));
+  // The end stays on screen until the viewer leaves.
   SDL_Event event;
   while (!engine.quitRequested()) {
     if (!SDL_WaitEventTimeout(&event, 100)) continue;
@@ -210,92 +384,25 @@ int RunMenuWindow(const CommandLine& options, GameSetupOptions setup, LogFile& l
   setup.window = window;
   InstallGameServices(engine, setup);
 
-  // Window events feed the input service, mouse and touches mapped through the letterbox; a
-  // lost focus pauses the sound with the game.
   auto* input = engine.GetSystem<engine::Input>();
-  const auto ownInput = std::make_unique<engine::SdlInputEvents>(*input, engine.screen());
-  engine::SdlInputEvents& sdlInput = *ownInput;
-  sdlInput.SetWindowToScreen([window](engine::Vec2 p) { return window->WindowToReference(p); });
-  sdlInput.OpenGamepads();
-  window->SetEventHandler([&sdlInput](const SDL_Event& event) { sdlInput.Feed(event); });
-  auto* audio = engine.GetSystem<engine::Audio>();
-  window->focusChanged.Add(audio, [audio](bool focused) { audio->SetPaused(!focused); });
+  const std::unique_ptr<engine::SdlInputEvents> ownInput = FeedInput(engine, *window);
 
-  // F12 writes the frame as it is about to be shown.
-  if (auto* render = engine.GetSystem<engine::RenderSystem>())
-    window->beforePresent.Add(render, [render, input, &dataFolder, &engine] {
-      if (!input->GetKeyDown(engine::Key::F12)) return;
-      const auto file = NextScreenshot(dataFolder);
-      if (!render->SavePng(file)) {
-        // The reason is in the log; the player learns that nothing was saved.
-        Notify(engine, "Screenshot not saved: " + file.filename().string());
-        return;
-      }
-      engine::Log::Info("wrote the screenshot " + file.string());
-      // Seen on the next frames, so the picture itself stays clean; the scene's own notice,
-      // large and clear of its buttons, where it has one.
-      Notify(engine, "Screenshot saved: " + file.filename().string());
-    });
-  engine.sceneLoaded.Add(&engine, [](int index) {
-    engine::Log::Info("scene " + std::to_string(index) + " loaded");
-#ifdef __GLIBC__
-    // What the scene before held (a result video's decoder, its pictures) goes back to the
-    // system, not only to the heap: glibc keeps freed pages below the top of the heap otherwise.
-    malloc_trim(0);
-#endif
-  });
+  AddScreenshotKey(engine, *window, dataFolder);
+  LogSceneLoads(engine);
 
-  // Every frame is recorded from the start (a few bytes each), so F9 can save the whole match
-  // at any moment; added last, so it sees each frame's input after the window pumped it.
-  auto& recorder =
-      engine.AddSystem<ReplayRecorder>(engine, ReplayRecorder::HeaderFor(engine, seed));
-  recorder.header().startScene = first ? options.scene : GameMode::kMainMenuScene;
-  window->focusChanged.Add(&recorder,
-                           [&recorder](bool focused) { recorder.FocusChanged(focused); });
-  recorder.onToggled = [&engine, &recorder](const engine::Result<>& toggled) {
-    ToastRecording(engine, toggled, recorder);
-  };
-  recorder.onPartFailed = [&engine](const std::string& error) {
-    engine::Log::Warning("replay: " + error + "; the recording goes on in memory");
-    Notify(engine, "Still recording, but a crash now loses it (the disk is full?)");
-  };
-  recorder.onHistoryFull = [&engine, &recorder](bool wasRecording,
-                                                const engine::Result<>& stopped) {
-    engine::Log::Warning(
-        "replay: the game has run too long to keep its frames for a recording; "
-        "F9 records again once it is started again");
-    if (wasRecording) ToastRecording(engine, stopped, recorder);
-  };
-  // F9, or the page's recording button in the browser.
-  auto toggleRecording = [&recorder, &dataFolder] {
-    recorder.ToggleAtFrameEnd(recorder.recording() ? recorder.file()
-                                                   : ReplayRecorder::NextFreeFile(dataFolder));
-  };
-  window->beforePresent.Add(&recorder, [toggleRecording, input] {
-    if (input->GetKeyDown(engine::Key::F9)) toggleRecording();
-  });
-
+  ReplayRecorder& recorder =
+      AddRecorder(engine, *window, seed, first ? options.scene : GameMode::kMainMenuScene);
+  const std::function<void()> toggleRecording =
+      AddRecordingKey(*window, recorder, *input, dataFolder);
   Page::Install(engine, *window, toggleRecording);
   online.InstallLobby(engine, *window, first);
 
   ReplayPlayer::EnterScenes(engine, recorder.header(), true);
   if (!notice.empty()) NoticeBanner::Show(engine, notice, 6.0f);
-  if (first && !options.record.empty()) {
-    if (const engine::Result<> started = recorder.Start(options.record); !started) {
-      std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
-      return 1;
-    }
-    engine::Log::Info("recording the match into " + options.record);
-  }
+  if (first && !options.record.empty() && !StartRecording(recorder, options.record)) return 1;
   window->RunUntilQuit(engine);
   toMatch = online.TakeMatch(engine, *window);
-  if (recorder.recording()) {
-    if (const engine::Result<> stopped = recorder.Stop(); !stopped) {
-      std::fprintf(stderr, "knucklebout: %s\n", stopped.error().c_str());
-      return 1;
-    }
-    engine::Log::Info("wrote the replay " + recorder.file().string());
-  }
+  if (recorder.recording() && !StopRecording(recorder)) return 1;
   // The preferences are saved as the engine ends, below (the storage service sees to it).
   engine::Log::Info((toMatch ? "the menu gives way to an online match after " : "quit after ") +
                     std::to_string(engine.time().frameCount) + " frames");
@@ -315,6 +422,45 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
     if (played.quit) return 0;
     notice = played.reason;
   }
+}
+
+// What the command line asks for, once the data folder is ready and logged to.
+int RunMode(const CommandLine& options, const std::filesystem::path& dataFolder, LogFile& logFile) {
+  if (options.relay) return Relay::RunForever(options.listen);
+  // Shipped assets are found by each engine (KNUCKLEBOUT_ASSETS_DIR, else beside the program);
+  // what the game saves goes to the user data folder, which each engine is told as it is set up.
+  GameSetupOptions setup;
+  setup.dataFolder = dataFolder;
+  if (options.headless && (!options.sweeps.empty() || !options.balance.empty()))
+    return RunLab(options, setup);
+  if (options.headless && options.matches > 0) return RunSimulator(options, setup);
+  if (const engine::Result<> data = CheckGameData(setup); !data) {
+    std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
+    logFile.sink().Write(engine::LogLevel::Error, data.error());
+    return 1;
+  }
+  if (options.headless && !options.record.empty()) {
+    engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+    return HeadlessRecording::Run(options, setup);
+  }
+  if (options.headless && !options.replay.empty()) {
+    engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
+    return ReplayRun::RunHeadless(options, setup);
+  }
+  if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
+#ifdef __EMSCRIPTEN__
+  // The page's own online flow (?host=, ?join=); the desktop's goes through its menu.
+  if (!options.host.empty() || !options.join.empty()) return OnlineWindow::Run(options, setup);
+#endif
+  if (!options.join.empty() && !RoomCode::Normalize(options.join)) {
+    std::fprintf(stderr, "knucklebout: %s is not a room code; try --help\n", options.join.c_str());
+    return 2;
+  }
+  if (options.headless) {
+    LogStart("headless", options.seed.value_or(0), dataFolder);
+    return RunHeadless(options, RegisterScenes, setup);
+  }
+  return RunWindow(options, setup, logFile);
 }
 
 }  // namespace
@@ -342,89 +488,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     LogFile logFile(dataFolder / "knucklebout.log");
-    if (options.relay) return Relay::RunForever(options.listen);
-    // Shipped assets are found by each engine (KNUCKLEBOUT_ASSETS_DIR, else beside the program);
-    // what the game saves goes to the user data folder, which each engine is told as it is set up.
-    GameSetupOptions setup;
-    setup.dataFolder = dataFolder;
-    if (options.headless && (!options.sweeps.empty() || !options.balance.empty())) {
-      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
-      BalanceLab::Options lab;
-      const bool balance = !options.balance.empty();
-      for (const std::string& text :
-           balance ? std::vector<std::string>{options.balance} : options.sweeps) {
-        const engine::Result<BalanceLab::Sweep> sweep = BalanceLab::ParseSweep(text, !balance);
-        if (!sweep) {
-          std::fprintf(stderr, "knucklebout: %s; try --help\n", sweep.error().c_str());
-          return 2;
-        }
-        lab.sweeps.push_back(*sweep);
-      }
-      lab.matches = options.matches > 0 ? options.matches : 200;
-      lab.jobs = options.jobs;
-      lab.seed = options.seed.value_or(0);
-      lab.out = options.out;
-      lab.progress = isatty(STDERR_FILENO) == 1;
-      lab.chartTool = engine::Folders::ProgramData() / "winrate_chart.py";
-      lab.base.settings = options.settings;
-      lab.base.players.human = HumanLikePlayer::Parse(options.human);
-      lab.base.players.difficulty =
-          Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
-      lab.base.assetsFolder = setup.assetsFolder;
-      lab.base.dataFolder = setup.dataFolder;
-      return balance ? BalanceLab::RunBalance(lab) : BalanceLab::RunSweep(lab);
-    }
-    if (options.headless && options.matches > 0) {
-      // Sound and log lines of thousands of matches are of no use; errors still show.
-      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
-      Simulator::Options run;
-      run.matches = options.matches;
-      run.seed = options.seed.value_or(0);
-      run.settings = options.settings;
-      run.json = options.json;
-      run.hashEvery = options.hashEvery;
-      run.replaySeed = options.replaySeed;
-      run.players.human = HumanLikePlayer::Parse(options.human);
-      run.players.difficulty =
-          Difficulty::Parse(options.difficulty).value_or(Difficulty::Level::Normal);
-      run.assetsFolder = setup.assetsFolder;
-      run.dataFolder = setup.dataFolder;
-      return Simulator::Run(run);
-    }
-    {
-      // The data assets the game cannot start without, checked in an engine of their own.
-      engine::Engine check;
-      if (!setup.assetsFolder.empty()) engine::Folders::SetData(check, setup.assetsFolder);
-      RegisterGameTypes(check);
-      if (const engine::Result<> data = CheckEssentialData(check); !data) {
-        std::fprintf(stderr, "knucklebout: %s\n", data.error().c_str());
-        logFile.sink().Write(engine::LogLevel::Error, data.error());
-        return 1;
-      }
-    }
-    if (options.headless && !options.record.empty()) {
-      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
-      return HeadlessRecording::Run(options, setup);
-    }
-    if (options.headless && !options.replay.empty()) {
-      engine::Log::SetMinimumStandardErrorLevel(engine::LogLevel::Error);
-      return ReplayRun::RunHeadless(options, setup);
-    }
-    if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
-#ifdef __EMSCRIPTEN__
-    // The page's own online flow (?host=, ?join=); the desktop's goes through its menu.
-    if (!options.host.empty() || !options.join.empty()) return OnlineWindow::Run(options, setup);
-#endif
-    if (!options.join.empty() && !RoomCode::Normalize(options.join)) {
-      std::fprintf(stderr, "knucklebout: %s is not a room code; try --help\n",
-                   options.join.c_str());
-      return 2;
-    }
-    if (options.headless) {
-      LogStart("headless", options.seed.value_or(0), dataFolder);
-      return RunHeadless(options, RegisterScenes, setup);
-    }
-    return RunWindow(options, setup, logFile);
+    return RunMode(options, dataFolder, logFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "knucklebout: %s\n", e.what());
     return 1;
