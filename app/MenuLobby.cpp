@@ -24,6 +24,7 @@ MenuLobby::~MenuLobby() {
 void MenuLobby::Host(const std::string& side) {
   Cancel();
   hosting_ = true;
+  side_ = side;
   if (!options_.relayProblem.empty()) {
     failed_ = options_.relayProblem;
     return;
@@ -46,6 +47,7 @@ void MenuLobby::Join(const std::string& code) {
     return;
   }
   if (options_.inRoom) options_.inRoom(true);
+  joinCode_ = code;
   session_ = OnlineSession::Join(options_.session, code);
   session_->HoldBegin(true);
 }
@@ -70,7 +72,10 @@ OnlineLobby::State MenuLobby::state() const {
 }
 
 std::string MenuLobby::code() const {
-  return session_ ? session_->client().code() : "";
+  if (!session_) return "";
+  // A guest's code is its own until the relay's welcome says it back.
+  const std::string& welcomed = session_->client().code();
+  return welcomed.empty() && !hosting_ ? joinCode_ : welcomed;
 }
 
 std::string MenuLobby::problem() const {

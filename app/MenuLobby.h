@@ -42,6 +42,7 @@ class MenuLobby final : public OnlineLobby {
   void Cancel() override;
   State state() const override;
   bool hosting() const override { return hosting_; }
+  std::string hostSide() const override { return hosting_ ? side_ : ""; }
   std::string code() const override;
   std::string problem() const override;
   std::string relay() const override { return options_.relay; }
@@ -61,6 +62,8 @@ class MenuLobby final : public OnlineLobby {
   Options options_;
   std::unique_ptr<OnlineSession> session_;
   bool hosting_ = false;
+  std::string joinCode_;
+  std::string side_;
   std::string failed_;  // a problem found before any session (the relay setting)
   std::optional<int64_t> readySince_;
   bool matchReady_ = false;

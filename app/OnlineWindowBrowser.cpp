@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MenuLobby.h"
 #include "app/OnlineSession.h"
 #include "app/OnlineWindow.h"
 #include "app/Page.h"
@@ -350,8 +351,8 @@ int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
   return 0;
 }
 
-// The menu's part of online play, which the page does not have yet: no lobby, so the ONLINE
-// panel says online play is not in this version, and the window is always a new one.
+// The menu's part of online play, which the page does not have yet: its lobby refuses every
+// room with the page's way in, and the window is always a new one.
 struct OnlineWindow::Impl {};
 
 OnlineWindow::OnlineWindow(const CommandLine&, GameSetupOptions) {}
@@ -362,7 +363,14 @@ engine::SdlWindow& OnlineWindow::OpenWindow(engine::Engine& engine) {
   return engine.AddSystem<engine::SdlWindow>();
 }
 
-void OnlineWindow::InstallLobby(engine::Engine&, engine::SdlWindow&, bool) {}
+void OnlineWindow::InstallLobby(engine::Engine& menu, engine::SdlWindow&, bool) {
+  MenuLobby::Options lobby;
+  lobby.relay = "as the page's ?relay= says";
+  lobby.relayProblem =
+      "In the browser, online play starts from the page's address: add ?host=either, or "
+      "?join=CODE.";
+  menu.AddSystem<MenuLobby>(menu, std::move(lobby));
+}
 
 bool OnlineWindow::TakeMatch(engine::Engine&, engine::SdlWindow&) {
   return false;

@@ -30,6 +30,8 @@ class OnlineLobby : public engine::EngineSystem {
   virtual State state() const = 0;
   // True while this side opened the room.
   virtual bool hosting() const = 0;
+  // The side the host asked to play ("finger", "toe" or "either"), "" for a guest.
+  virtual std::string hostSide() const = 0;
   // The room's code, once known ("" before).
   virtual std::string code() const = 0;
   // Why it failed, as a player reads it.

@@ -114,9 +114,6 @@ void OnlineMenu::ShowJoin() {
 void OnlineMenu::Host(const std::string& which) {
   OnlineLobby* online = lobby();
   if (!online) return;
-  if (roomSide)
-    roomSide->text =
-        which == "either" ? "The game picks your side." : "You play the " + which + ".";
   online->Host(which);
   Show(room.Get());
   ShowState();
@@ -198,6 +195,10 @@ void OnlineMenu::ShowState() {
   if (room && room->activeSelf()) {
     const std::string code = online->code();
     roomCode->text = code.empty() ? "\u2026" : RoomCode::Display(code);
+    const std::string side = online->hostSide();
+    roomSide->text = side.empty()       ? ""
+                     : side == "either" ? "The game picks your side."
+                                        : "You play the " + side + ".";
     switch (state) {
       case State::Idle:
       case State::Connecting:
@@ -331,6 +332,10 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
   // HOST or JOIN.
   engine::GameObject& choice = Page(panel, "Choice");
   menu.choice = &choice;
+  uikit::Label(choice.transform(), "About",
+               "One match with a friend on another device: one of you hosts a room, the other "
+               "joins it with its code.",
+               {0, 560}, {940, 130}, 40, uikit::kMuted);
   Call(uikit::Button(choice.transform(), "Host", "HOST", {0, 300}, {720, 190}), menu, "ShowHost");
   uikit::Label(choice.transform(), "HostHint", "open a room and tell its code", {0, 170}, {960, 60},
                38, uikit::kMuted);

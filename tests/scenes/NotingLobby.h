@@ -28,6 +28,7 @@ class NotingLobby final : public OnlineLobby {
   }
   State state() const override { return state_; }
   bool hosting() const override { return hosting_; }
+  std::string hostSide() const override { return hosting_ ? hosted.back() : ""; }
   std::string code() const override { return code_; }
   std::string problem() const override { return problem_; }
   std::string relay() const override { return "127.0.0.1:7777"; }
