@@ -1,5 +1,7 @@
 #include "online/OnlineClient.h"
 
+#include <cctype>
+
 #include "engine/core/Log.h"
 #include "online/RoomCode.h"
 
@@ -67,7 +69,12 @@ void OnlineClient::Poll(int64_t now) {
   if (transport_->state() != NetTransport::State::Closed) return;
   if (!welcomed_) {
     phase_ = Phase::Unreachable;
-    problem_ = "Cannot reach the relay: " + transport_->error();
+    // The transport's reason is already a clause about the relay ("cannot reach the relay:
+    // Connection refused"): the player reads it as a sentence.
+    problem_ =
+        transport_->error().empty() ? "The relay closed the connection" : transport_->error();
+    problem_[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem_[0])));
+    problem_ += ".";
     engine::Log::Warning("online: " + transport_->error());
     return;
   }

@@ -163,6 +163,7 @@ class OnlineMenuFlowTest : public ::testing::Test {
     std::function<void(MenuPlayer&)> actions[2];
     const auto run = [&](MenuPlayer& me, int index) {
       me.OpenMenu();
+      sync.arrive_and_wait();  // both menus are up before the test reads them
       for (;;) {
         sync.arrive_and_wait();
         if (stop) break;
@@ -173,6 +174,7 @@ class OnlineMenuFlowTest : public ::testing::Test {
     };
     std::thread hostThread(run, std::ref(host), 0);
     std::thread guestThread(run, std::ref(guest), 1);
+    sync.arrive_and_wait();
     for (const int64_t end = now + limit;;) {
       // Between steps every player's thread waits: what they wrote may be read.
       stop = now >= end || done();
@@ -356,6 +358,32 @@ TEST_F(OnlineMenuFlowTest, AHostWhoseRelayGoesSaysSoAndCanGoBack) {
   EXPECT_TRUE(Saw(host, lost)) << "the panel kept saying the room waits";
   // The step after the last action ran, so its result is there to read.
   EXPECT_TRUE(wentBack) << "Esc did not leave the room for the choice page";
+}
+
+TEST_F(OnlineMenuFlowTest, ARelayThatCannotBeReachedSaysSoInOneSentence) {
+  relay.reset();  // nothing listens on its port any more
+  int hostStep = 0;
+  std::string shown;
+  Run(
+      [&](MenuPlayer&, bool isHost) -> std::function<void(MenuPlayer&)> {
+        if (!isHost) return {};
+        switch (hostStep++) {
+          case 0:
+            return [](MenuPlayer& me) { me.Click("Online"); };
+          case 1:
+            return [](MenuPlayer& me) { me.Click("OnlinePanel/Choice/Host"); };
+          case 2:
+            return [](MenuPlayer& me) { me.Click("OnlinePanel/Side/Either"); };
+          default:
+            return {};
+        }
+      },
+      [&] {
+        shown = host.Text("Room/Status");
+        return host.lobby() && host.lobby()->state() == OnlineLobby::State::Failed;
+      },
+      5000);
+  EXPECT_EQ(shown, "Cannot reach the relay: Connection refused.");
 }
 
 }  // namespace
