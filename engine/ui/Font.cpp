@@ -190,11 +190,34 @@ int Font::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize, bool /*b
   return kerning;
 }
 
+namespace {
+// Advances of every font file, learnt by any engine and shared by all of the process (each engine
+// has fonts of its own): asking the rasteriser loads and hints the glyph, which was most of a
+// fresh engine's measuring. Keyed by file and GlyphKey; safe from any thread.
+struct SharedAdvances {
+  std::mutex lock;
+  std::map<std::pair<std::string, uint64_t>, int> byKey;
+};
+
+SharedAdvances& Advances() {
+  static SharedAdvances advances;  // process-wide: see SharedAdvances
+  return advances;
+}
+}  // namespace
+
 int Font::Advance(uint32_t codepoint, int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.advance;
   if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+  SharedAdvances& shared = Advances();
+  {
+    std::lock_guard lock(shared.lock);
+    if (auto it = shared.byKey.find({file_, key}); it != shared.byKey.end()) {
+      advances_.emplace(key, it->second);
+      return it->second;
+    }
+  }
   Select(pixelSize);
   int advance = 0;
   if (codepoint != '?' && !TTF_GlyphIsProvided32(font_, codepoint)) {
@@ -206,6 +229,8 @@ int Font::Advance(uint32_t codepoint, int pixelSize, bool bold) {
       advance = step + (bold ? BoldWidth(pixelSize) : 0);
   }
   advances_.emplace(key, advance);
+  std::lock_guard lock(shared.lock);
+  shared.byKey.emplace(std::pair{file_, key}, advance);
   return advance;
 }
 
