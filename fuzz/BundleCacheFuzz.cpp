@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static engine::Engine engine;
   theEngine = &engine;
   engine::StorageSystem::Of(engine);
-  engine::DataAssetRegistry::Register<GameConstants>(engine(), "GameConstants");
+  engine::DataAssetRegistry::Register<GameConstants>(engine, "GameConstants");
   return 0;
 }
 

@@ -34,9 +34,15 @@ namespace {
 
 using nlohmann::json;
 
+// The engine of this thread for the whole run: the registry of data-asset classes is its.
+engine::Engine& FuzzEngine() {
+  static engine::Engine instance;
+  return instance;
+}
+
 template <class T>
 void RegisterAsTheToolkitDoes() {
-  engine::DataAssetRegistry::Register<T>(engine(), DIvade::C::DataAssetName<T>());
+  engine::DataAssetRegistry::Register<T>(FuzzEngine(), DIvade::C::DataAssetName<T>());
 }
 
 // The fields of `asset` as the writer gives them.
@@ -84,11 +90,10 @@ void CheckScalar(const json& read, const json& defaults, const json* inFile) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietLog();
-  // The engine of this thread for the whole run: the registry of data-asset classes is its.
-  static engine::Engine engine;
-  engine::Resources::SetRoot(engine(), fuzz::TempFolder() / "Resources");
-  engine::DataAssetRegistry::Register<GameConstants>(engine(), "GameConstants");
-  engine::DataAssetRegistry::Register<GameData>(engine(), "GameData");
+  FuzzEngine();
+  engine::Resources::SetRoot(FuzzEngine(), fuzz::TempFolder() / "Resources");
+  engine::DataAssetRegistry::Register<GameConstants>(FuzzEngine(), "GameConstants");
+  engine::DataAssetRegistry::Register<GameData>(FuzzEngine(), "GameData");
   RegisterAsTheToolkitDoes<com::varnel::data::RData>();
   RegisterAsTheToolkitDoes<com::varnel::data::DebugData>();
   RegisterAsTheToolkitDoes<com::varnel::data::EditorSettingsData>();
@@ -106,19 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                          const std::type_info& type) {
     if (name.is_string() && engine::IsSafeRelativePath(name.get<std::string>())) {
       const auto inside =
-          (engine::Resources::Root(engine()) / name.get<std::string>()).lexically_normal();
-      const auto root = engine::Resources::Root(engine()).lexically_normal().string();
+          (engine::Resources::Root(FuzzEngine()) / name.get<std::string>()).lexically_normal();
+      const auto root = engine::Resources::Root(FuzzEngine()).lexically_normal().string();
       fuzz::Check(inside.string().rfind(root + "/", 0) == 0, "a resource name leaves the folder");
     }
-    return engine::Resources::AssetReader(engine())(name, type);
+    return engine::Resources::AssetReader(FuzzEngine())(name, type);
   };
   const std::shared_ptr<engine::DataAsset> asset = engine::DataAssetRegistry::Parse(
-      engine(), std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", lookUp);
+      FuzzEngine(), std::span<const uint8_t>(data, size), "fuzz input", "Fuzz", lookUp);
   if (!asset) return 0;
 
   const json file = json::parse(data, data + size);
   const json read = Written(*asset);
-  const json defaults = Written(*engine::DataAssetRegistry::Create(engine(), asset->typeName()));
+  const json defaults =
+      Written(*engine::DataAssetRegistry::Create(FuzzEngine(), asset->typeName()));
   for (auto it = read.begin(); it != read.end(); ++it) {
     if (!it->is_primitive() || it->is_null()) continue;
     const auto inFile = file.find(it.key());
@@ -139,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = again.dump();
   engine::LogCapture capture(/*muteStandardError=*/true);
   const std::shared_ptr<engine::DataAsset> reread = engine::DataAssetRegistry::Parse(
-      engine(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "written",
-      "Fuzz", lookUp);
+      FuzzEngine(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+      "written", "Fuzz", lookUp);
   fuzz::Check(reread != nullptr, "what loaded does not load again once written");
   fuzz::Check(capture.Lines().empty(), "what loaded gives warnings once written");
   fuzz::Check(Written(*reread) == Written(*asset), "what loaded reads back to other values");

@@ -10,6 +10,10 @@
 #include "engine/core/Result.h"
 #include "engine/storage/DataAsset.h"
 
+namespace engine {
+class Engine;
+}
+
 // The match's tuning values. One shared instance, loaded by name on first use; what the tuning
 // panel writes into it lasts for the rest of the process and is never saved.
 class GameConstants : public engine::DataAsset {
