@@ -15,7 +15,9 @@ class Page {
  public:
   // Keeps `Module.kbStatus` up to date for the page and its tests: `frame` (frames run),
   // `screen` (ShownScreen's name) and `paused` (the game stopped while the tab is hidden or
-  // the page has lost the focus), after each frame and at each pause and resume; and gives the
+  // the page has lost the focus), `canRecord` and `recording` (the page's recording button:
+  // shown where `toggleRecording` is given, and what the game's recorder is doing), after each
+  // frame and at each pause and resume, then calls `Module.kbOnStatus` with it; and gives the
   // page Module.kbToggleRecording() (a button for touch screens, which have no F9), which calls
   // `toggleRecording`.
   static void Install(engine::Engine& engine, engine::SdlWindow& window,

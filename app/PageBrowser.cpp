@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "app/Page.h"
+#include "app/ReplayRecorder.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Log.h"
 
 // clang-format off
-EM_JS(void, kb_page_status, (double frame, const char* screen, int paused), {
-  Module.kbStatus = { frame: frame, screen: UTF8ToString(screen), paused: paused !== 0 };
+EM_JS(void, kb_page_status, (double frame, const char* screen, int paused, int canRecord,
+                             int recording), {
+  Module.kbStatus = { frame: frame, screen: UTF8ToString(screen), paused: paused !== 0,
+                      canRecord: canRecord !== 0, recording: recording !== 0 };
+  if (typeof Module.kbOnStatus === "function") Module.kbOnStatus(Module.kbStatus);
 });
 
 EM_JS(int, kb_page_offer, (const char* name, const unsigned char* bytes, int length), {
@@ -52,8 +56,10 @@ class PageStatus final : public engine::EngineSystem {
  private:
   void Publish() {
     const std::string screen = Page::ShownScreen(engine_);
+    const auto* recorder = engine_.GetSystem<ReplayRecorder>();
     kb_page_status(static_cast<double>(engine_.time().frameCount), screen.c_str(),
-                   window_.paused() ? 1 : 0);
+                   window_.paused() ? 1 : 0, toggleRecording ? 1 : 0,
+                   recorder && recorder->recording() ? 1 : 0);
   }
 
   engine::Engine& engine_;

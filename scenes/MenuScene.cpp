@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
@@ -139,7 +140,8 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   truth.noDevice = &noDevice.gameObject();
   // Share and rate side by side under the sound switch, as wide as it together.
   uikit::AddShareAndRate(root, shareAndRate, -815, {290, 110}, 155);
-  uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
+  if (engine::Platform::kCanQuit)
+    uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
   // Over the whole menu while it shows, under the notices.
   OnlineMenu& onlineMenu = BuildOnlinePanel(root, canvas.gameObject());
   online.onClickCalls.push_back(PersistentCall::To(onlineMenu, "Open"));

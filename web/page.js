@@ -7,6 +7,7 @@
 (function () {
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
+  var record = document.getElementById('record');
   var page = (window.kbPage = { failure: null, started: false, serviceWorker: 'none' });
   // Long messages (a stack, a URL) are cut here; the line on the page also ends in an ellipsis
   // where the screen is narrower (its title and the console keep the whole text).
@@ -105,6 +106,17 @@
         status.textContent = 'Loading… ' + Math.floor((100 * Number(m[1])) / Number(m[2])) + ' %';
       }
     },
+    // After each of the game's status changes: the recording button shows where the game can
+    // record, and what it is doing.
+    kbOnStatus: function (state) {
+      if (record.hidden !== !state.canRecord) record.hidden = !state.canRecord;
+      var on = !!state.recording;
+      if (record.classList.contains('on') !== on) {
+        record.classList.toggle('on', on);
+        record.textContent = on ? 'STOP' : 'REC';
+        record.setAttribute('aria-pressed', String(on));
+      }
+    },
     onRuntimeInitialized: function () {
       page.started = true;
       if (!page.failure) status.hidden = true;
@@ -136,6 +148,17 @@
   // to the canvas's own listeners unless the document has a passive one: without this the
   // sticks would freeze at the first tap's full screen. It does nothing itself.
   document.addEventListener('touchmove', function () {}, { passive: true });
+  // The button's taps are its own: not a tap on the field under it, and no full screen's
+  // worth of delay (a click, which touch screens also send).
+  record.addEventListener('click', function (event) {
+    event.stopPropagation();
+    if (window.Module && Module.kbToggleRecording) Module.kbToggleRecording();
+  });
+  ['touchstart', 'touchend', 'mousedown', 'mouseup'].forEach(function (name) {
+    record.addEventListener(name, function (event) {
+      event.stopPropagation();
+    }, { passive: true });
+  });
   // A long press must not open the browser's menu over the game.
   canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();

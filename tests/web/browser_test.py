@@ -267,6 +267,43 @@ class BrowserTest(unittest.TestCase):
                         "the finger ran left on the second touch")
         self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game")
 
+    def test_the_menu_offers_no_quit_and_the_rec_button_records_a_replay(self):
+        site = self.site()
+        tab = self.tab()
+        self.open_game(tab, site)
+        self.wait_frames(tab, 30)  # the menu's entrance
+        # Where the desktop's menu says "Esc quits", a page (which cannot quit) shows nothing.
+        menu = tab.screenshot()
+        left, top, scale = field_box(*menu.size)
+        ground = menu.getpixel((int(left + 540 * scale), int(top + 1830 * scale)))
+        self.assertGreater(share_near(menu, (0.2, 0.965, 0.8, 0.99), ground, 6), 0.99,
+                           "no key hint at the menu's foot")
+
+        tab.evaluate("Module.kbDownload = (name, bytes) => { window.kbOffered = [name,"
+                     " bytes.length]; }")
+        button = "document.getElementById('record')"
+        self.assertEqual(tab.evaluate(f"[{button}.hidden, {button}.textContent]"),
+                         [False, "REC"])
+        self.tap_field(tab, 540, 920)  # 1 PLAYER
+        self.wait_screen(tab, "select")
+        self.tap_field(tab, 540, 760)  # FINGER
+        self.wait_screen(tab, "game")
+        box = tab.evaluate(f"(() => {{ const r = {button}.getBoundingClientRect(); return"
+                           " [r.left + r.width / 2, r.top + r.height / 2, r.height]; })()")
+        self.assertGreaterEqual(box[2], 44, "a thumb's height")
+        tab.tap(box[0], box[1])
+        tab.wait_for("Module.kbStatus.recording", STEP_S, "the recording")
+        self.assertEqual(tab.evaluate(f"{button}.textContent"), "STOP")
+        self.assertEqual(tab.evaluate("Module.kbStatus.screen"), "game",
+                         "the tap on the button is not a tap on the game")
+        self.wait_frames(tab, 60)
+        tab.tap(box[0], box[1])
+        offered = tab.wait_for("window.kbOffered", STEP_S, "the replay offered for download")
+        self.assertRegex(offered[0], r"\.kbr$")
+        self.assertGreater(offered[1], 0)
+        self.assertEqual(tab.evaluate(f"[Module.kbStatus.recording, {button}.textContent]"),
+                         [False, "REC"])
+
     def test_preferences_are_kept_after_a_reload(self):
         site = self.site()
         tab = self.tab()
