@@ -201,13 +201,13 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(tab.evaluate("[canvas.width, canvas.height]"), list(PHONE),
                          "the drawing buffer follows the canvas's box")
         menu = tab.screenshot()
-        self.assertGreater(share_near(menu, (0.2, 0.44, 0.8, 0.5), ACCENT), 0.5, "1 PLAYER")
-        self.assertGreater(share_near(menu, (0.2, 0.6, 0.8, 0.66), FINGER), 0.5, "2 PLAYERS")
+        self.assertGreater(share_near(menu, (0.2, 0.41, 0.8, 0.47), ACCENT), 0.5, "1 PLAYER")
+        self.assertGreater(share_near(menu, (0.2, 0.525, 0.8, 0.59), FINGER), 0.5, "2 PLAYERS")
         # Letterboxing: the phone is taller than the field, so bars above and below.
         self.assertGreater(share_near(menu, (0, -0.04, 1, -0.005), BLACK, 2), 0.99, "top bar")
         self.assertGreater(share_near(menu, (0, 1.005, 1, 1.04), BLACK, 2), 0.99, "bottom bar")
 
-        self.tap_field(tab, 540, 920)  # 1 PLAYER
+        self.tap_field(tab, 540, 840)  # 1 PLAYER
         self.wait_screen(tab, "select")
         self.assertTrue(tab.evaluate("document.fullscreenElement !== null"),
                         "full screen at the first tap")
@@ -249,7 +249,7 @@ class BrowserTest(unittest.TestCase):
         site = self.site()
         tab = self.tab()
         self.open_game(tab, site)
-        self.tap_field(tab, 540, 1213)  # 2 PLAYERS
+        self.tap_field(tab, 540, 1070)  # 2 PLAYERS
         self.wait_screen(tab, "waiting")
         self.wait_frames(tab, 30)
         # Both TAP WHEN READY buttons at the same moment, one finger each.
@@ -284,7 +284,7 @@ class BrowserTest(unittest.TestCase):
         button = "document.getElementById('record')"
         self.assertEqual(tab.evaluate(f"[{button}.hidden, {button}.textContent]"),
                          [False, "REC"])
-        self.tap_field(tab, 540, 920)  # 1 PLAYER
+        self.tap_field(tab, 540, 840)  # 1 PLAYER
         self.wait_screen(tab, "select")
         self.tap_field(tab, 540, 760)  # FINGER
         self.wait_screen(tab, "game")
@@ -351,7 +351,7 @@ class BrowserTest(unittest.TestCase):
                 self.wait_frames(tab, 3)
                 picture = tab.screenshot()
                 self.assertEqual(picture.size, (round(width * scale), round(height * scale)))
-                self.assertGreater(share_near(picture, (0.2, 0.44, 0.8, 0.5), ACCENT), 0.5,
+                self.assertGreater(share_near(picture, (0.2, 0.41, 0.8, 0.47), ACCENT), 0.5,
                                    "1 PLAYER where the letterboxed field puts it")
                 if width > height:  # bars left and right
                     self.assertGreater(share_near(picture, (-0.3, 0, -0.02, 1), BLACK, 2), 0.99)
