@@ -25,6 +25,9 @@ using uikit::ButtonKind;
 namespace {
 
 constexpr const char* kNoSymbols = "Codes have no 0, 1, I, L or O.";
+// The host's code on its card, in canvas units.
+constexpr int kCodeFontSize = 130;
+constexpr float kCodeWidth = 940;
 constexpr int kKeypadColumns = 6;
 // Keys of the keypad, in canvas units: about 55 × 49 points on a phone 390 points across.
 constexpr Vec2 kKey{152, 136};
@@ -194,7 +197,14 @@ void OnlineMenu::ShowState() {
   const State state = online->state();
   if (room && room->activeSelf()) {
     const std::string code = online->code();
-    roomCode->text = code.empty() ? "\u2026" : RoomCode::Display(code);
+    const std::string shown = code.empty() ? "\u2026" : RoomCode::Display(code);
+    if (roomCode->text != shown) {
+      roomCode->text = shown;
+      // As big as the card lets it: wide symbols (W, M) take more room than narrow ones.
+      roomCode->fontSize = kCodeFontSize;
+      while (roomCode->fontSize > 48 && roomCode->preferredWidth() > kCodeWidth)
+        --roomCode->fontSize;
+    }
     const std::string side = online->hostSide();
     roomSide->text = side.empty()       ? ""
                      : side == "either" ? "The game picks your side."
@@ -386,7 +396,8 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
   engine::Image& card = engine::UiBuilder::CreateImage(room.transform(), "CodeCard", {0, 330},
                                                        {1000, 230}, uikit::kCard);
   card.raycastTarget = false;
-  engine::Text& code = uikit::Label(card.transform(), "Code", "", {0, 0}, {1000, 230}, 130);
+  engine::Text& code =
+      uikit::Label(card.transform(), "Code", "", {0, 0}, {1000, 230}, kCodeFontSize);
   code.fontStyle = engine::FontStyle::Bold;
   code.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   menu.roomCode = &code;

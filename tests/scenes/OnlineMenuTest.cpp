@@ -217,6 +217,18 @@ TEST_F(OnlineMenuTest, TheHostPicksASideAndSeesItsCodeAndWhatTheRelaySays) {
   RunFrames(1);
   EXPECT_EQ(Text("Room/CodeCard/Code"), "K7QM-2XRP");
   EXPECT_EQ(Text("Room/Status"), "Waiting for the other player\u2026");
+  // A code of the widest symbols still fits its card, in smaller type.
+  auto* code = gametest::UiObject(engine(), "MainMenu", "OnlinePanel/Room/CodeCard/Code")
+                   ->GetComponent<engine::Text>();
+  const int usual = code->fontSize;
+  lobby->Set(OnlineLobby::State::Waiting, "WMWMWMWM");
+  RunFrames(1);
+  EXPECT_EQ(code->text, "WMWM-WMWM");
+  EXPECT_LT(code->fontSize, usual);
+  EXPECT_LE(code->preferredWidth(), 1000.0f) << "the card is 1000 wide";
+  lobby->Set(OnlineLobby::State::Waiting, "K7QM2XRP");
+  RunFrames(1);
+  EXPECT_EQ(code->fontSize, usual);
   Click("OnlinePanel/Room/Copy");
   EXPECT_EQ(lobby->copied, "K7QM-2XRP") << "as shown, for a message to the other player";
   lobby->Set(OnlineLobby::State::RelayLost, "K7QM2XRP");
