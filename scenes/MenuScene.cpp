@@ -33,22 +33,29 @@ namespace {
 // The sound switch's faces, wide enough for the icon and "SOUND: OFF" side by side.
 constexpr engine::Vec2 kSoundSize{600, 130};
 
-}  // namespace
 using uikit::ButtonKind;
 
-void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
+// The camera behind the menu's canvas.
+void AddMenuCamera(engine::Engine& engine, engine::Scene& scene) {
   engine::GameObject& camera = engine.CreateObject("Main Camera", &scene);
   camera.tag = "MainCamera";
   auto& view = camera.AddComponent<engine::Camera>();
   view.orthographicSize = 9.6f;
   view.backgroundColor = engine::Color(0.08f, 0.09f, 0.13f, 1);
   camera.transform().SetPosition({0, 0, -10});
+}
 
+// The game's mode, and the phone services: the adverts' holder (it survives), attribution,
+// sharing and rating.
+struct MenuServices {
+  GameMode& mode;
+  ShareAndRateManager& shareAndRate;
+};
+MenuServices AddModeAndServices(engine::Engine& engine, engine::Scene& scene) {
   engine::GameObject& modeObject = engine.CreateObject("GameMode", &scene);
   auto& mode = modeObject.AddComponent<GameMode>();
   mode.Audio = true;
   mode.vsAI = true;
-  // The phone services: the adverts' holder (it survives), attribution, sharing and rating.
   engine.CreateObject("AdsManager", &scene).AddComponent<AdsManager>();
   engine::GameObject& services = engine.CreateObject("PhoneServices", &scene);
   services.AddComponent<AppsFlyerObject>();
@@ -56,16 +63,15 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   shareAndRate.showNotice = [&engine](const std::string& text) {
     return NoticeBanner::Show(engine, text);
   };
+  return {mode, shareAndRate};
+}
 
-  engine::Canvas& canvas = engine::UiBuilder::CreateCanvas(engine, "MainMenu");
-  engine::Transform& root = canvas.transform();
-  canvas.gameObject().AddComponent<MenuKeys>();
-
+// The title, which breathes, and the two fighters idling beside the subtitle, out of step.
+void AddTitle(engine::Engine& engine, engine::Transform& root) {
   engine::Image& title =
       engine::UiBuilder::CreateImage(root, "Title", {0, 560}, {880, 477}, engine::Color::White(),
                                      engine::SpriteLibrary::Of(engine).Load("ui/title"));
   title.raycastTarget = false;
-  // The title breathes; the two fighters idle beside the subtitle, out of step.
   title.gameObject().AddComponent<IdleMotion>().breathe = 0.025f;
   uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 270}, {900, 90}, 50, uikit::kMuted);
   struct Idler {
@@ -85,7 +91,11 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
     idle.period = 1.6f;
     idle.phase = f.phase;
   }
+}
 
+// The three ways to play, each with its hint; gives the ONLINE button, which the online panel
+// opens from.
+engine::Button& AddModeButtons(engine::Transform& root, GameMode& mode) {
   auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 120}, {720, 160});
   solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
   uikit::Label(root, "PlayerVsAiHint", "against the computer", {0, 10}, {900, 56}, 36,
@@ -98,9 +108,12 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   auto& online = uikit::Button(root, "Online", "ONLINE", {0, -340}, {720, 160}, ButtonKind::Toe);
   uikit::Label(root, "OnlineHint", "with a friend on another device", {0, -450}, {900, 56}, 36,
                uikit::kMuted);
+  return online;
+}
 
-  // The sound switch: two faces, one showing at a time. The face shown while sound is on
-  // (audioOff) turns it off, and the other turns it back on.
+// The sound switch: two faces, one showing at a time. The face shown while sound is on
+// (audioOff) turns it off, and the other turns it back on.
+void AddSoundSwitch(engine::Engine& engine, engine::Transform& root, GameMode& mode) {
   engine::RectTransform& sound =
       engine::UiBuilder::CreateRect(root, "Sound", {0, -670}, {kSoundSize.x, kSoundSize.y});
   auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, kSoundSize,
@@ -138,8 +151,22 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   truth.onFace = &off.gameObject();
   truth.offFace = &on.gameObject();
   truth.noDevice = &noDevice.gameObject();
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
+  AddMenuCamera(engine, scene);
+  const MenuServices services = AddModeAndServices(engine, scene);
+  GameMode& mode = services.mode;
+  engine::Canvas& canvas = engine::UiBuilder::CreateCanvas(engine, "MainMenu");
+  engine::Transform& root = canvas.transform();
+  canvas.gameObject().AddComponent<MenuKeys>();
+  AddTitle(engine, root);
+  engine::Button& online = AddModeButtons(root, mode);
+  AddSoundSwitch(engine, root, mode);
   // Share and rate side by side under the sound switch, as wide as it together.
-  uikit::AddShareAndRate(root, shareAndRate, -815, {290, 110}, 155);
+  uikit::AddShareAndRate(root, services.shareAndRate, -815, {290, 110}, 155);
   if (engine::Platform::kCanQuit)
     uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
   // Over the whole menu while it shows, under the notices.
