@@ -329,17 +329,10 @@ void OnlineMenu::Operations(engine::OperationTable& ops) {
   ops.Add("JoinRoom", &OnlineMenu::JoinRoom);
 }
 
-OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) {
-  auto& menu = host.AddComponent<OnlineMenu>();
-  engine::Image& backdrop = uikit::Backdrop(root, "OnlinePanel", uikit::kOpaqueBackdrop);
-  engine::Transform& panel = backdrop.transform();
-  menu.panel = &backdrop.gameObject();
+namespace {
 
-  uikit::Label(panel, "Title", "ONLINE", {0, 820}, {900, 120}, 84).fontStyle =
-      engine::FontStyle::Bold;
-  menu.relayLine = &uikit::Label(panel, "Relay", "", {0, -905}, {1000, 44}, 30, uikit::kMuted);
-
-  // HOST or JOIN.
+// HOST or JOIN.
+void BuildChoicePage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& choice = Page(panel, "Choice");
   menu.choice = &choice;
   uikit::Label(choice.transform(), "About",
@@ -358,8 +351,10 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
        menu, "Back");
   uikit::Label(choice.transform(), "Keys", "H hosts, J joins, Esc goes back", {0, -820}, {960, 44},
                30, uikit::kMuted);
+}
 
-  // The host's side.
+// The host's side.
+void BuildSidePage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& side = Page(panel, "Side");
   menu.side = &side;
   uikit::Label(side.transform(), "Question", "Which side do you play?", {0, 560}, {960, 80}, 54);
@@ -387,8 +382,10 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
       menu, "Back");
   uikit::Label(side.transform(), "Keys", "F, T or E picks, Esc goes back", {0, -820}, {960, 44}, 30,
                uikit::kMuted);
+}
 
-  // The host's room: the code, big, while waiting.
+// The host's room: the code, big, while waiting.
+void BuildRoomPage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& room = Page(panel, "Room");
   menu.room = &room;
   uikit::Label(room.transform(), "Caption", "Your room code", {0, 520}, {960, 70}, 48,
@@ -416,28 +413,27 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
       menu, "Back");
   uikit::Label(room.transform(), "Keys", "Esc leaves the room", {0, -820}, {960, 44}, 30,
                uikit::kMuted);
+}
 
-  // The guest's code: eight boxes, the status, the keypad, JOIN.
-  engine::GameObject& join = Page(panel, "JoinCode");
-  menu.join = &join;
-  uikit::Label(join.transform(), "Caption", "Type, tap or paste the room code", {0, 700}, {960, 64},
-               42, uikit::kMuted);
+// The code's eight boxes, in two groups of four.
+void AddCodeSlots(engine::Transform& page, OnlineMenu& menu) {
   constexpr float kSlot = 100, kSlotGap = 12, kGroupGap = 48;
   for (int i = 0; i < RoomCode::kLength; ++i) {
     const int group = i / 4, place = i % 4;
     const float groupWidth = 4 * kSlot + 3 * kSlotGap;
     const float left = group == 0 ? -kGroupGap / 2 - groupWidth : kGroupGap / 2;
     const float x = left + kSlot / 2 + static_cast<float>(place) * (kSlot + kSlotGap);
-    engine::Image& box = engine::UiBuilder::CreateImage(
-        join.transform(), "Slot" + std::to_string(i + 1), {x, 560}, {kSlot, 130}, uikit::kCard);
+    engine::Image& box = engine::UiBuilder::CreateImage(page, "Slot" + std::to_string(i + 1),
+                                                        {x, 560}, {kSlot, 130}, uikit::kCard);
     box.raycastTarget = false;
     engine::Text& symbol = uikit::Label(box.transform(), "Symbol", "", {0, 0}, {kSlot, 130}, 84);
     symbol.fontStyle = engine::FontStyle::Bold;
     menu.slots.push_back(&symbol);
   }
-  menu.joinStatus =
-      &uikit::Label(join.transform(), "Status", "", {0, 425}, {1000, 100}, 38, uikit::kMuted);
-  // The keypad: the code's symbols in their order, six a row, then DELETE and PASTE.
+}
+
+// The keypad: the code's symbols in their order, six a row, then DELETE and PASTE.
+void AddKeypad(engine::Transform& page, OnlineMenu& menu) {
   const float keypadTop = 300;
   const float rowStep = kKey.y + kKeyGap;
   const auto keyAt = [&](int column, int row, int span) {
@@ -450,8 +446,8 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
   int index = 0;
   for (char symbol : RoomCode::kAlphabet) {
     auto [at, size] = keyAt(index % kKeypadColumns, index / kKeypadColumns, 1);
-    engine::Button& key = uikit::Button(join.transform(), std::string("Key") + symbol,
-                                        std::string(1, symbol), at, size, ButtonKind::Secondary);
+    engine::Button& key = uikit::Button(page, std::string("Key") + symbol, std::string(1, symbol),
+                                        at, size, ButtonKind::Secondary);
     if (engine::Text* caption = uikit::Caption(key)) caption->fontSize = 60;
     Call(key, menu, "Type", std::string(1, symbol));
     menu.keypad.push_back(&key);
@@ -461,15 +457,27 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
     const int row = index / kKeypadColumns, column = index % kKeypadColumns;
     auto [delAt, delSize] = keyAt(column, row, 2);
     engine::Button& del =
-        uikit::Button(join.transform(), "Delete", "DELETE", delAt, delSize, ButtonKind::Secondary);
+        uikit::Button(page, "Delete", "DELETE", delAt, delSize, ButtonKind::Secondary);
     Call(del, menu, "Delete");
     menu.keypad.push_back(&del);
     auto [pasteAt, pasteSize] = keyAt(column + 2, row, kKeypadColumns - column - 2);
-    engine::Button& paste = uikit::Button(join.transform(), "Paste", "PASTE", pasteAt, pasteSize,
-                                          ButtonKind::Secondary);
+    engine::Button& paste =
+        uikit::Button(page, "Paste", "PASTE", pasteAt, pasteSize, ButtonKind::Secondary);
     Call(paste, menu, "Paste");
     menu.keypad.push_back(&paste);
   }
+}
+
+// The guest's code: eight boxes, the status, the keypad, JOIN (off until the code is whole).
+void BuildJoinPage(engine::Transform& panel, OnlineMenu& menu) {
+  engine::GameObject& join = Page(panel, "JoinCode");
+  menu.join = &join;
+  uikit::Label(join.transform(), "Caption", "Type, tap or paste the room code", {0, 700}, {960, 64},
+               42, uikit::kMuted);
+  AddCodeSlots(join.transform(), menu);
+  menu.joinStatus =
+      &uikit::Label(join.transform(), "Status", "", {0, 425}, {1000, 100}, 38, uikit::kMuted);
+  AddKeypad(join.transform(), menu);
   Call(uikit::Button(join.transform(), "Back", "BACK", {-290, -720}, {400, 150},
                      ButtonKind::Secondary),
        menu, "Back");
@@ -479,8 +487,25 @@ OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) 
   menu.joinButton = &go;
   uikit::Label(join.transform(), "Keys", "Enter joins, Ctrl+V pastes, Esc goes back", {0, -835},
                {960, 44}, 30, uikit::kMuted);
-
   go.interactable = false;  // until the code is whole
+}
+
+}  // namespace
+
+OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) {
+  auto& menu = host.AddComponent<OnlineMenu>();
+  engine::Image& backdrop = uikit::Backdrop(root, "OnlinePanel", uikit::kOpaqueBackdrop);
+  engine::Transform& panel = backdrop.transform();
+  menu.panel = &backdrop.gameObject();
+
+  uikit::Label(panel, "Title", "ONLINE", {0, 820}, {900, 120}, 84).fontStyle =
+      engine::FontStyle::Bold;
+  menu.relayLine = &uikit::Label(panel, "Relay", "", {0, -905}, {1000, 44}, 30, uikit::kMuted);
+
+  BuildChoicePage(panel, menu);
+  BuildSidePage(panel, menu);
+  BuildRoomPage(panel, menu);
+  BuildJoinPage(panel, menu);
   backdrop.gameObject().SetActive(false);
   return menu;
 }
