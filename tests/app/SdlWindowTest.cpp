@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <vector>
 
@@ -141,6 +143,38 @@ TEST_F(SdlWindowTest, LosingFocusOrMinimisingStopsTimeUntilBothAreBack) {
 
   EXPECT_EQ(notices, (std::vector<bool>{false, true}));
   window.focusChanged.Remove(this);
+}
+
+TEST_F(SdlWindowTest, AHandedOverWindowOutlivesItsEngineAndKeepsItsFocus) {
+  SDL_Window* native = nullptr;
+  std::optional<SdlWindow::Handover> kept;
+  {
+    engine::Engine first;
+    SdlWindow& window = first.AddSystem<SdlWindow>(540, 960, "test");
+    native = window.nativeWindow();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    first.RunFrame();
+    ASSERT_TRUE(window.paused());
+    kept = window.HandOver();
+  }  // the first engine and its window system go; the window itself stays open
+
+  for (const bool pausesWhenAway : {true, false}) {
+    SCOPED_TRACE(pausesWhenAway ? "a menu" : "an online match");
+    engine::Engine next;
+    SdlWindow& window = next.AddSystem<SdlWindow>(std::move(*kept));
+    window.SetPausesWhenAway(pausesWhenAway);
+    EXPECT_EQ(window.nativeWindow(), native);
+    next.RunFrame();
+    EXPECT_EQ(window.paused(), pausesWhenAway) << "the window is still away";
+    window.Draw(next);
+    EXPECT_EQ(window.ReadPixels().width, 540) << "it draws for the engine it went to";
+    kept = window.HandOver();
+  }
+  engine::Engine last;
+  SdlWindow& window = last.AddSystem<SdlWindow>(std::move(*kept));
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  last.RunFrame();
+  EXPECT_FALSE(window.paused()) << "back in focus";
 }
 
 // Counts its frames and a routine's steps that wait one frame each.

@@ -108,6 +108,9 @@ SdlWindow::SdlWindow(Handover handover) : native_(std::make_unique<Native>()) {
   if (!handover.window_) throw std::runtime_error("cannot open the window: it was handed over");
   native_->window = std::exchange(handover.window_, nullptr);
   native_->renderer = std::exchange(handover.renderer_, nullptr);
+  focused_ = handover.focused_;
+  minimised_ = handover.minimised_;
+  checkFocus_ = !focused_ || minimised_;
   // A renderer set as the last engine left it: the whole output, no clip.
   SDL_SetRenderTarget(native_->renderer, nullptr);
   SDL_RenderSetViewport(native_->renderer, nullptr);
@@ -122,19 +125,25 @@ SdlWindow::Handover SdlWindow::HandOver() {
   native_->kept = nullptr;
   handover.window_ = native_->window;
   handover.renderer_ = native_->renderer;
+  handover.focused_ = focused_;
+  handover.minimised_ = minimised_;
   owns_ = false;
   return handover;
 }
 
 SdlWindow::Handover::Handover(Handover&& other) noexcept
     : window_(std::exchange(other.window_, nullptr)),
-      renderer_(std::exchange(other.renderer_, nullptr)) {}
+      renderer_(std::exchange(other.renderer_, nullptr)),
+      focused_(other.focused_),
+      minimised_(other.minimised_) {}
 
 SdlWindow::Handover& SdlWindow::Handover::operator=(Handover&& other) noexcept {
   if (this != &other) {
     Handover gone(std::move(*this));
     window_ = std::exchange(other.window_, nullptr);
     renderer_ = std::exchange(other.renderer_, nullptr);
+    focused_ = other.focused_;
+    minimised_ = other.minimised_;
   }
   return *this;
 }
@@ -159,6 +168,7 @@ void SdlWindow::SetTitle(const std::string& title) {
 }
 
 void SdlWindow::BeginFrame(Engine& engine) {
+  if (std::exchange(checkFocus_, false)) SetFocus(engine, focused_, minimised_);
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(engine, event);
   UpdateLetterbox();

@@ -73,8 +73,11 @@ class SdlWindow final : public EngineSystem {
     Handover() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool focused_ = true;  // as the last engine's window knew it
+    bool minimised_ = false;
   };
-  // A window in the handed-over one, as it stands (its size, its place on the screen).
+  // A window in the handed-over one, as it stands (its size, its place on the screen, its focus:
+  // one that is away pauses at its first frame, as SetPausesWhenAway says).
   explicit SdlWindow(Handover handover);
   // Gives the window up for the next engine: this system then closes nothing as it goes (the
   // pictures its engine made on the renderer are still let go). Call once, between frames; the
@@ -159,8 +162,9 @@ class SdlWindow final : public EngineSystem {
   bool minimised_ = false;
   bool paused_ = false;
   bool pausesWhenAway_ = true;
-  bool shownOnce_ = false;  // the first frame was presented (and said so in the log)
-  bool owns_ = true;        // false once handed over
+  bool shownOnce_ = false;   // the first frame was presented (and said so in the log)
+  bool owns_ = true;         // false once handed over
+  bool checkFocus_ = false;  // a handed-over window applies the focus it came with
   float savedTimeScale_ = 1;
 };
 
