@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/ArenaSelectionSlotUI.h"
 #include "toolkit/carousel/CarouselManager.h"
@@ -31,9 +31,9 @@ constexpr Vec2 kCardSize{360, 640};      // thumb-sized; the play button alone i
 constexpr float kStripHeight = 820;      // the drag region: the cards and a margin
 constexpr float kNeighbourScale = 0.6f;  // cards at the screen's edges
 // Opaque: the home panel's own buttons showing through would compete with the cards' ones.
-constexpr Color kBackdrop = uikit::kOpaqueBackdrop;
+constexpr Color kBackdrop = GameLook::kOpaqueBackdrop;
 constexpr Color kLockShade{0, 0, 0, 0.6f};
-constexpr Color kLabel = uikit::kPaper;
+constexpr Color kLabel = GameLook::kPaper;
 
 // Full size at the screen's centre, easing down towards both edges; flat at the keys, so the
 // centre card settles without a kink.
@@ -94,7 +94,7 @@ ArenaSelectionSlotUI& BuildTemplateCard(engine::Transform& parent) {
   tap.onClickCalls.push_back(engine::PersistentCall::To(slot, "MouseUp"));
 
   engine::Button& play =
-      uikit::Button(card.transform(), "Play", "PLAY", {0, -kCardSize.y * 0.5f + 60}, {300, 110});
+      GameLook::Button(card.transform(), "Play", "PLAY", {0, -kCardSize.y * 0.5f + 60}, {300, 110});
   play.onClickCalls.push_back(engine::PersistentCall::To(slot, "OnPlayPressed"));
 
   card.SetActive(false);
@@ -139,8 +139,8 @@ ArenaSelectionPanel BuildArenaSelectionPanel(engine::RectTransform& parent) {
   mouse.carouselSelect = &manager;
   screen.arenaCarousel = &manager;
 
-  engine::Button& back = uikit::Button(panel.transform(), "Back", "BACK", {0, -700}, {400, 120},
-                                       uikit::ButtonKind::Secondary);
+  engine::Button& back = GameLook::Button(panel.transform(), "Back", "BACK", {0, -700}, {400, 120},
+                                          GameLook::ButtonKind::Secondary);
 
   return {&panel, &screen, &manager, &back};
 }

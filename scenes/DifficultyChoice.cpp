@@ -10,7 +10,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 
 namespace {
 
@@ -30,14 +30,14 @@ DifficultyChoice& DifficultyChoice::Build(engine::Transform& panel, engine::Vec2
   choice.computerToe = &computerToe;
   choice.computerFinger = &computerFinger;
   // No wider than its word, so it fits between the buttons' neighbours above them.
-  uikit::Label(panel, "DifficultyCaption", "COMPUTER", {position.x, position.y + kCaptionAbove},
-               {240, 50}, 34, uikit::kMuted);
+  GameLook::Label(panel, "DifficultyCaption", "COMPUTER", {position.x, position.y + kCaptionAbove},
+                  {240, 50}, 34, GameLook::kMuted);
   for (int i = 0; i < 3; ++i) {
     const float x = position.x + kButtonSpacing * static_cast<float>(i - 1);
     engine::Button& button =
-        uikit::Button(panel, std::string("Difficulty") + Difficulty::Caption(kLevels[i]),
-                      Difficulty::Caption(kLevels[i]), {x, position.y}, kButtonSize,
-                      uikit::ButtonKind::Secondary);
+        GameLook::Button(panel, std::string("Difficulty") + Difficulty::Caption(kLevels[i]),
+                         Difficulty::Caption(kLevels[i]), {x, position.y}, kButtonSize,
+                         GameLook::ButtonKind::Secondary);
     button.onClickCalls.push_back(engine::PersistentCall::To(choice, "Choose", i));
     choice.buttons[static_cast<size_t>(i)] = &button;
   }
@@ -68,9 +68,9 @@ void DifficultyChoice::ShowChosen() {
     if (!button) continue;
     const bool chosen = kLevels[i] == level_;
     if (auto* box = button->gameObject().GetComponent<engine::Image>())
-      box->color = chosen ? uikit::kAccent : uikit::kQuiet;
-    if (engine::Text* caption = uikit::Caption(*button))
-      caption->color = chosen ? uikit::kInk : uikit::kPaper;
+      box->color = chosen ? GameLook::kAccent : GameLook::kQuiet;
+    if (engine::Text* caption = GameLook::Caption(*button))
+      caption->color = chosen ? GameLook::kInk : GameLook::kPaper;
   }
 }
 

@@ -30,10 +30,10 @@
 #include "match/GamePlayController.h"
 #include "scenes/ArenaSelectionPanel.h"
 #include "scenes/DifficultyChoice.h"
+#include "scenes/GameLook.h"
 #include "scenes/JoystickView.h"
 #include "scenes/NoticeBanner.h"
 #include "scenes/SideChoice.h"
-#include "scenes/UiKit.h"
 #include "screens/ArenaSelectionScreen.h"
 #include "screens/CountDownEnd.h"
 #include "screens/GameOverScreen.h"
@@ -50,7 +50,7 @@ using engine::PersistentCall;
 using engine::RectTransform;
 using engine::UiBuilder;
 using engine::Vec2;
-using uikit::ButtonKind;
+using GameLook::ButtonKind;
 
 namespace {
 
@@ -106,7 +106,7 @@ void BarCaption(RectTransform& panel, const char* name, const char* text, Vec2 p
                 Color color) {
   constexpr float kHeight = 40;
   const float y = position.y + size.y / 2 + 3 + kHeight / 2;
-  uikit::Label(panel.transform(), name, text, {position.x, y}, {size.x, kHeight}, 30, color);
+  GameLook::Label(panel.transform(), name, text, {position.x, y}, {size.x, kHeight}, 30, color);
 }
 
 // The score board: a strip across the top with both scores and the clock.
@@ -114,16 +114,16 @@ void BuildScoreBoard(RectTransform& scoreBoard, GameScreen& screen) {
   engine::Image& strip = UiBuilder::CreateImage(scoreBoard.transform(), "Strip", {0, kTop - 70},
                                                 {1080, 140}, Color(0.03f, 0.04f, 0.07f, 0.8f));
   strip.raycastTarget = false;
-  uikit::Label(scoreBoard.transform(), "ToeCaption", "TOE", {-250, kTop - 40}, {200, 50}, 32,
-               uikit::kToe);
-  uikit::Label(scoreBoard.transform(), "FingerCaption", "FINGER", {250, kTop - 40}, {200, 50}, 32,
-               uikit::kFinger);
-  screen.footScoreLabel = &uikit::Label(scoreBoard.transform(), "FootScore", "0", {-250, kTop - 95},
-                                        {200, 80}, 70, uikit::kToe);
-  screen.fingerScoreLabel = &uikit::Label(scoreBoard.transform(), "FingerScore", "0",
-                                          {250, kTop - 95}, {200, 80}, 70, uikit::kFinger);
+  GameLook::Label(scoreBoard.transform(), "ToeCaption", "TOE", {-250, kTop - 40}, {200, 50}, 32,
+                  GameLook::kToe);
+  GameLook::Label(scoreBoard.transform(), "FingerCaption", "FINGER", {250, kTop - 40}, {200, 50},
+                  32, GameLook::kFinger);
+  screen.footScoreLabel = &GameLook::Label(scoreBoard.transform(), "FootScore", "0",
+                                           {-250, kTop - 95}, {200, 80}, 70, GameLook::kToe);
+  screen.fingerScoreLabel = &GameLook::Label(scoreBoard.transform(), "FingerScore", "0",
+                                             {250, kTop - 95}, {200, 80}, 70, GameLook::kFinger);
   engine::Text& timer =
-      uikit::Label(scoreBoard.transform(), "Timer", "1:00", {0, kTop - 70}, {260, 110}, 84);
+      GameLook::Label(scoreBoard.transform(), "Timer", "1:00", {0, kTop - 70}, {260, 110}, 84);
   timer.fontStyle = engine::FontStyle::Bold;
   screen.gameTimerLabel = &timer;
 }
@@ -132,23 +132,23 @@ void BuildScoreBoard(RectTransform& scoreBoard, GameScreen& screen) {
 // the row of loaded rounds (in the field, world x 1.2 to 4.8). The finger's health at the
 // bottom, captioned the same way and clear of the finger's stick beside it.
 void BuildBars(RectTransform& panel, GameScreen& screen) {
-  BarCaption(panel, "FootAmmoCaption", "TOE AMMO", {290, kTop - 200}, {400, 30}, uikit::kToe);
+  BarCaption(panel, "FootAmmoCaption", "TOE AMMO", {290, kTop - 200}, {400, 30}, GameLook::kToe);
   screen.footPlayerAmmoBar =
-      &uikit::Bar(panel.transform(), "FootAmmo", {290, kTop - 200}, {400, 30}, uikit::kToe);
+      &GameLook::Bar(panel.transform(), "FootAmmo", {290, kTop - 200}, {400, 30}, GameLook::kToe);
   BarCaption(panel, "FingerHealthCaption", "FINGER HEALTH", {0, kBottom + 50}, {560, 40},
-             uikit::kFinger);
-  screen.fingerPlayerHealthBar =
-      &uikit::Bar(panel.transform(), "FingerHealth", {0, kBottom + 50}, {560, 40}, uikit::kFinger);
+             GameLook::kFinger);
+  screen.fingerPlayerHealthBar = &GameLook::Bar(panel.transform(), "FingerHealth",
+                                                {0, kBottom + 50}, {560, 40}, GameLook::kFinger);
 }
 
 // HOME and AGAIN in the top corners.
 void BuildHudButtons(RectTransform& panel, GameScreen& screen) {
-  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-445, kTop - 70}, {170, 90},
-                             ButtonKind::Secondary);
+  auto& home = GameLook::Button(panel.transform(), "Home", "HOME", {-445, kTop - 70}, {170, 90},
+                                ButtonKind::Secondary);
   Calls(home, screen, "OnHomePressed");
   // As wide as HOME, mirrored, so its caption has room inside the face.
-  auto& restart = uikit::Button(panel.transform(), "Restart", "AGAIN", {445, kTop - 70}, {170, 90},
-                                ButtonKind::Secondary);
+  auto& restart = GameLook::Button(panel.transform(), "Restart", "AGAIN", {445, kTop - 70},
+                                   {170, 90}, ButtonKind::Secondary);
   Calls(restart, screen, "OnRestartPressed");
 }
 
@@ -160,7 +160,7 @@ void BuildToeControl(RectTransform& panel, const GamePanelLinks& links) {
                                                   {1080, 720}, Color(1, 1, 1, 0));
   links.match->ToeInputUI = &toeArea.gameObject();
   engine::Joystick& aim =
-      Stick(toeArea.transform(), "FootJoystick", {}, {1080, 720}, {0, -200}, uikit::kToe);
+      Stick(toeArea.transform(), "FootJoystick", {}, {1080, 720}, {0, -200}, GameLook::kToe);
   aim.horizontalAxisName = FootPlayerInputController::kHorizontal;
   aim.axesToUse = engine::Joystick::AxisOption::OnlyHorizontal;
   aim.movementRange = 160;
@@ -173,7 +173,7 @@ void BuildToeControl(RectTransform& panel, const GamePanelLinks& links) {
 // finger's own starting place.
 engine::Joystick& BuildFingerStick(RectTransform& panel, const GamePanelLinks& links) {
   engine::Joystick& run = Stick(panel.transform(), "FingerJoystick", {0, -470}, {1080, 900},
-                                {-330, -290}, uikit::kFinger);
+                                {-330, -290}, GameLook::kFinger);
   run.horizontalAxisName = FingerPlayerInputController::kHorizontal;
   run.verticalAxisName = FingerPlayerInputController::kVertical;
   run.movementRange = 120;
@@ -194,19 +194,19 @@ engine::Joystick& BuildHud(RectTransform& panel, RectTransform& scoreBoard,
 
 HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GamePanelLinks& links) {
   // Opaque: the waiting panel and the field under it would show through the rows.
-  uikit::Backdrop(panel.transform(), "Backdrop", uikit::kOpaqueBackdrop);
+  GameLook::Backdrop(panel.transform(), "Backdrop", GameLook::kOpaqueBackdrop);
   auto& home = panel.gameObject().AddComponent<HomeScreen>();
   home.joystick = &stick;
-  engine::Text& title =
-      uikit::Label(panel.transform(), "Title", "TUNING", {0, 840}, {900, 120}, 80, uikit::kAccent);
+  engine::Text& title = GameLook::Label(panel.transform(), "Title", "TUNING", {0, 840}, {900, 120},
+                                        80, GameLook::kAccent);
   title.fontStyle = engine::FontStyle::Bold;
-  uikit::Label(panel.transform(), "Hint", "Changes last until the game is closed.", {0, 760},
-               {900, 60}, 34, uikit::kMuted);
+  GameLook::Label(panel.transform(), "Hint", "Changes last until the game is closed.", {0, 760},
+                  {900, 60}, 34, GameLook::kMuted);
 
   const auto row = [&](const char* name, const char* caption, float y, float low, float high,
                        float start, bool whole, const char* handler, engine::Ref<engine::Slider>& s,
                        engine::Ref<engine::Text>& label) {
-    auto made = uikit::Slider(panel.transform(), name, caption, y, low, high, start, whole);
+    auto made = GameLook::Slider(panel.transform(), name, caption, y, low, high, start, whole);
     s = made.slider;
     label = made.value;
     Calls(*made.slider, home, handler);
@@ -222,7 +222,7 @@ HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GameP
   row("Lifetime", "Bullet lifetime (s)", y -= kStep, 0.5f, 5, 0.5f, false,
       "OnBulletLifetimeChanged", home.bulletLifetimeSlider, home.bulletLifetimeValueLabel);
   auto& continuous =
-      uikit::Switch(panel.transform(), "Continuous", "Continuous fire", y -= kStep, false);
+      GameLook::Switch(panel.transform(), "Continuous", "Continuous fire", y -= kStep, false);
   home.isShootingContinuousToggle = &continuous;
   Calls(continuous, home, "OnContinuousShootingChanged");
   row("Rounds", "Magazine rounds", y -= kStep, 1, 12, 1, true, "OnBulletRoundsChanged",
@@ -230,19 +230,19 @@ HomeScreen& BuildHome(RectTransform& panel, engine::Joystick& stick, const GameP
   row("Replenish", "Refill time (s)", y -= kStep, 0.2f, 5, 0.2f, false,
       "OnBulletReplenishmentTimeChanged", home.bulletReplenishmentTimeSlider,
       home.bulletReplenishmentTimeLabel);
-  auto& swipe = uikit::Switch(panel.transform(), "Swipe", "Swipe to shoot", y -= kStep, true);
+  auto& swipe = GameLook::Switch(panel.transform(), "Swipe", "Swipe to shoot", y -= kStep, true);
   home.swipeToShootToggle = &swipe;
   Calls(swipe, home, "OnSwipeToShootChanged");
   row("JoystickRange", "Stick range (px)", y -= kStep, 40, 300, 40, true, "OnJoystickRangeChanged",
       home.joystickRangeSlider, home.joyStickRangeLabel);
 
-  auto& arenas = uikit::Button(panel.transform(), "Arenas", "ARENAS", {-230, -600}, {420, 150},
-                               ButtonKind::Secondary);
+  auto& arenas = GameLook::Button(panel.transform(), "Arenas", "ARENAS", {-230, -600}, {420, 150},
+                                  ButtonKind::Secondary);
   Calls(arenas, home, "ShowArenaSelectionScreen", true);
-  auto& play = uikit::Button(panel.transform(), "Play", "PLAY", {230, -600}, {420, 150});
+  auto& play = GameLook::Button(panel.transform(), "Play", "PLAY", {230, -600}, {420, 150});
   Calls(play, home, "OnPlayButtonPressed");
-  auto& back = uikit::Button(panel.transform(), "Back", "BACK", {0, -800}, {420, 120},
-                             ButtonKind::Secondary);
+  auto& back = GameLook::Button(panel.transform(), "Back", "BACK", {0, -800}, {420, 120},
+                                ButtonKind::Secondary);
   Calls(back, *links.match, "GoHome");
 
   ArenaSelectionPanel selection = BuildArenaSelectionPanel(panel);
@@ -263,7 +263,7 @@ PreloadVideo& Result(engine::Transform& parent, const char* name,
   auto& preload = holder.gameObject().AddComponent<PreloadVideo>();
   RectTransform& panel = UiBuilder::CreateRect(holder.transform(), "VideoPanel", {}, kVideoBox);
   engine::Image& frame = UiBuilder::CreateImage(panel.transform(), "Frame", {},
-                                                kVideoBox + Vec2{24, 24}, uikit::kCard);
+                                                kVideoBox + Vec2{24, 24}, GameLook::kCard);
   frame.raycastTarget = false;
   RectTransform& screenRect = UiBuilder::CreateRect(panel.transform(), "Video", {}, kVideoBox);
   auto& picture = screenRect.gameObject().AddComponent<engine::RawImage>();
@@ -281,23 +281,24 @@ PreloadVideo& Result(engine::Transform& parent, const char* name,
 void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   // Opaque: the field, the fighters and the result overlay stay behind it; the video names the
   // winner.
-  uikit::Backdrop(panel.transform(), "Backdrop", uikit::kOpaqueBackdrop);
+  GameLook::Backdrop(panel.transform(), "Backdrop", GameLook::kOpaqueBackdrop);
   auto& screen = panel.gameObject().AddComponent<GameOverScreen>();
-  engine::Text& title = uikit::Label(panel.transform(), "Title", "GAME OVER", {0, 810}, {900, 140},
-                                     100, uikit::kPaper);
+  engine::Text& title = GameLook::Label(panel.transform(), "Title", "GAME OVER", {0, 810},
+                                        {900, 140}, 100, GameLook::kPaper);
   title.fontStyle = engine::FontStyle::Bold;
-  engine::Text& result =
-      uikit::Label(panel.transform(), "PlayerResult", "", {0, 690}, {900, 100}, 72, uikit::kAccent);
+  engine::Text& result = GameLook::Label(panel.transform(), "PlayerResult", "", {0, 690},
+                                         {900, 100}, 72, GameLook::kAccent);
   result.fontStyle = engine::FontStyle::Bold;
   screen.playerResultLabel = &result;
-  uikit::Label(panel.transform(), "ToeCaption", "TOE", {-220, 570}, {300, 60}, 40, uikit::kToe);
-  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {220, 570}, {300, 60}, 40,
-               uikit::kFinger);
-  screen.footScoreLabel =
-      &uikit::Label(panel.transform(), "FootScore", "0", {-220, 460}, {300, 140}, 130, uikit::kToe);
-  screen.fingerScoreLabel = &uikit::Label(panel.transform(), "FingerScore", "0", {220, 460},
-                                          {300, 140}, 130, uikit::kFinger);
-  uikit::Label(panel.transform(), "Colon", ":", {0, 460}, {100, 140}, 110);
+  GameLook::Label(panel.transform(), "ToeCaption", "TOE", {-220, 570}, {300, 60}, 40,
+                  GameLook::kToe);
+  GameLook::Label(panel.transform(), "FingerCaption", "FINGER", {220, 570}, {300, 60}, 40,
+                  GameLook::kFinger);
+  screen.footScoreLabel = &GameLook::Label(panel.transform(), "FootScore", "0", {-220, 460},
+                                           {300, 140}, 130, GameLook::kToe);
+  screen.fingerScoreLabel = &GameLook::Label(panel.transform(), "FingerScore", "0", {220, 460},
+                                             {300, 140}, 130, GameLook::kFinger);
+  GameLook::Label(panel.transform(), "Colon", ":", {0, 460}, {100, 140}, 110);
 
   auto data = GameData::Instance();
   screen.FingerWin = &Result(panel.transform(), "FingerWin", data->FingerWin);
@@ -308,14 +309,14 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
   // panel's own, since the menu's stays in the menu scene.
   auto& shareAndRate = panel.gameObject().AddComponent<ShareAndRateManager>();
   shareAndRate.showNotice = [&e](const std::string& text) { return NoticeBanner::Show(e, text); };
-  uikit::AddShareAndRate(panel.transform(), shareAndRate, -570, {420, 110}, 250);
+  GameLook::AddShareAndRate(panel.transform(), shareAndRate, -570, {420, 110}, 250);
 
-  auto& home = uikit::Button(panel.transform(), "Home", "HOME", {-250, -760}, {420, 150},
-                             ButtonKind::Secondary);
+  auto& home = GameLook::Button(panel.transform(), "Home", "HOME", {-250, -760}, {420, 150},
+                                ButtonKind::Secondary);
   Calls(home, screen, "homeAd");
   auto& restart =
-      uikit::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -760}, {420, 150});
-  uikit::Caption(restart)->fontSize = 50;
+      GameLook::Button(panel.transform(), "Restart", "PLAY AGAIN", {250, -760}, {420, 150});
+  GameLook::Caption(restart)->fontSize = 50;
   Calls(restart, screen, "restartAd");
 
   auto& sound = panel.gameObject().AddComponent<engine::AudioSource>();
@@ -326,8 +327,8 @@ void BuildGameOver(engine::Engine& e, RectTransform& panel) {
 // The way from a waiting panel to the home panel's tuning and arenas: above the finger's
 // starting place (world y -7.2, its picture reaching up to about -6.6), so it hides nothing.
 void TuningEntry(RectTransform& panel, UIManager& ui, float y) {
-  auto& tuning = uikit::Button(panel.transform(), "Tuning", "TUNING & ARENAS", {0, y}, {620, 120},
-                               ButtonKind::Secondary);
+  auto& tuning = GameLook::Button(panel.transform(), "Tuning", "TUNING & ARENAS", {0, y},
+                                  {620, 120}, ButtonKind::Secondary);
   Calls(tuning, ui, "ShowScreen", static_cast<int>(UIScreen::home));
 }
 
@@ -336,22 +337,23 @@ void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides
   // picture up to about -660): nothing here hides a fighter. The covers show through the dimmed
   // field (two at y 130..270, two at -330..-270, 180..340 off the middle): every control either
   // clears a cover or hides it whole, so none peeks out from behind one.
-  uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+  GameLook::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
   engine::Text& title =
       // Inside the field's frame (about 960 wide).
-      uikit::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 420}, {900, 110}, 70);
+      GameLook::Label(panel.transform(), "Title", "CHOOSE YOUR SIDE", {0, 420}, {900, 110}, 70);
   title.fontStyle = engine::FontStyle::Bold;
   // Over both upper covers.
-  auto& finger = uikit::Button(panel.transform(), "Finger", "FINGER", {0, 200}, {700, 180},
-                               ButtonKind::Finger);
+  auto& finger = GameLook::Button(panel.transform(), "Finger", "FINGER", {0, 200}, {700, 180},
+                                  ButtonKind::Finger);
   Calls(finger, sides, "ChooseFinger");
-  uikit::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 72}, {900, 60}, 38,
-               uikit::kMuted);
-  auto& toe = uikit::Button(panel.transform(), "Toe", "TOE", {0, -90}, {700, 180}, ButtonKind::Toe);
+  GameLook::Label(panel.transform(), "FingerHint", "Run, dodge, touch the toe", {0, 72}, {900, 60},
+                  38, GameLook::kMuted);
+  auto& toe =
+      GameLook::Button(panel.transform(), "Toe", "TOE", {0, -90}, {700, 180}, ButtonKind::Toe);
   Calls(toe, sides, "ChooseToe");
   // How the toe shoots, as the two-player panel says it.
-  uikit::Label(panel.transform(), "ToeHint", "Drag to aim, let go to shoot", {0, -218}, {900, 60},
-               38, uikit::kMuted);
+  GameLook::Label(panel.transform(), "ToeHint", "Drag to aim, let go to shoot", {0, -218},
+                  {900, 60}, 38, GameLook::kMuted);
   // Well under the lower covers, its caption between them.
   DifficultyChoice::Build(panel.transform(), {0, -420}, *sides.foot->GetComponent<FootPlayerAI>(),
                           *sides.finger->GetComponent<FingerPlayerAI>());
@@ -360,10 +362,10 @@ void BuildCharacterSelect(RectTransform& panel, UIManager& ui, SideChoice& sides
 
 void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   engine::Image& backdrop =
-      uikit::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
+      GameLook::Backdrop(panel.transform(), "Backdrop", Color(0.06f, 0.07f, 0.11f, 0.75f));
   // While the players get ready, a tap anywhere else on the panel leaves a spark where it landed.
   engine::Image& mark =
-      UiBuilder::CreateImage(panel.transform(), "SplashMark", {}, {110, 110}, uikit::kAccent,
+      UiBuilder::CreateImage(panel.transform(), "SplashMark", {}, {110, 110}, GameLook::kAccent,
                              engine::SpriteLibrary::Of(panel.engine()).Load("spark"));
   mark.raycastTarget = false;
   mark.gameObject().SetActive(false);
@@ -375,18 +377,18 @@ void BuildTapHere(RectTransform& panel, UIManager& ui, SideChoice& sides) {
   // Each side's caption over its button. The toe's sits under the toe's aim chevron (down to
   // y 540 while it rests) and its button above the upper covers (from 270); the finger's button
   // hides the lower covers whole (-330..-270).
-  uikit::Label(panel.transform(), "ToeCaption", "TOE", {0, 495}, {600, 80}, 64, uikit::kToe);
-  auto& toe = uikit::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 365}, {760, 170},
-                            ButtonKind::Toe);
+  GameLook::Label(panel.transform(), "ToeCaption", "TOE", {0, 495}, {600, 80}, 64, GameLook::kToe);
+  auto& toe = GameLook::Button(panel.transform(), "ToeTap", "TAP WHEN READY", {0, 365}, {760, 170},
+                               ButtonKind::Toe);
   Calls(toe, sides, "TapToe");
-  uikit::Label(panel.transform(), "FingerCaption", "FINGER", {0, -190}, {600, 90}, 64,
-               uikit::kFinger);
-  auto& finger = uikit::Button(panel.transform(), "FingerTap", "TAP WHEN READY", {0, -360},
-                               {760, 200}, ButtonKind::Finger);
+  GameLook::Label(panel.transform(), "FingerCaption", "FINGER", {0, -190}, {600, 90}, 64,
+                  GameLook::kFinger);
+  auto& finger = GameLook::Button(panel.transform(), "FingerTap", "TAP WHEN READY", {0, -360},
+                                  {760, 200}, ButtonKind::Finger);
   Calls(finger, sides, "TapFinger");
   // Under the upper covers (down to 130).
-  uikit::Label(panel.transform(), "Hint", "Finger: arrows or WASD  -  Toe: drag and let go",
-               {0, 90}, {1000, 60}, 34, uikit::kMuted);
+  GameLook::Label(panel.transform(), "Hint", "Finger: arrows or WASD  -  Toe: drag and let go",
+                  {0, 90}, {1000, 60}, 34, GameLook::kMuted);
   sides.fingerTap = &finger;
   sides.toeTap = &toe;
   TuningEntry(panel, ui, -570);

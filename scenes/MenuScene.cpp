@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "match/GameMode.h"
+#include "scenes/GameLook.h"
 #include "scenes/GameScene.h"
 #include "scenes/IdleMotion.h"
 #include "scenes/MenuKeys.h"
@@ -21,7 +22,6 @@
 #include "scenes/SoundDeviceNotice.h"
 #include "scenes/SoundSwitchTruth.h"
 #include "scenes/SwapFaces.h"
-#include "scenes/UiKit.h"
 #include "screens/AdsManager.h"
 #include "screens/AppsFlyerObject.h"
 #include "screens/ShareAndRateManager.h"
@@ -33,7 +33,7 @@ namespace {
 // The sound switch's faces, wide enough for the icon and "SOUND: OFF" side by side.
 constexpr engine::Vec2 kSoundSize{600, 130};
 
-using uikit::ButtonKind;
+using GameLook::ButtonKind;
 
 // The camera behind the menu's canvas.
 void AddMenuCamera(engine::Engine& engine, engine::Scene& scene) {
@@ -73,7 +73,7 @@ void AddTitle(engine::Engine& engine, engine::Transform& root) {
                                      engine::SpriteLibrary::Of(engine).Load("ui/title"));
   title.raycastTarget = false;
   title.gameObject().AddComponent<IdleMotion>().breathe = 0.025f;
-  uikit::Label(root, "Subtitle", "finger  vs  toe", {0, 270}, {900, 90}, 50, uikit::kMuted);
+  GameLook::Label(root, "Subtitle", "finger  vs  toe", {0, 270}, {900, 90}, 50, GameLook::kMuted);
   struct Idler {
     const char* name;
     const char* sprite;
@@ -96,18 +96,18 @@ void AddTitle(engine::Engine& engine, engine::Transform& root) {
 // The three ways to play, each with its hint; gives the ONLINE button, which the online panel
 // opens from.
 engine::Button& AddModeButtons(engine::Transform& root, GameMode& mode) {
-  auto& solo = uikit::Button(root, "PlayerVsAi", "1 PLAYER", {0, 120}, {720, 160});
+  auto& solo = GameLook::Button(root, "PlayerVsAi", "1 PLAYER", {0, 120}, {720, 160});
   solo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsAi"));
-  uikit::Label(root, "PlayerVsAiHint", "against the computer", {0, 10}, {900, 56}, 36,
-               uikit::kMuted);
-  auto& duo =
-      uikit::Button(root, "PlayerVsPlayer", "2 PLAYERS", {0, -110}, {720, 160}, ButtonKind::Finger);
+  GameLook::Label(root, "PlayerVsAiHint", "against the computer", {0, 10}, {900, 56}, 36,
+                  GameLook::kMuted);
+  auto& duo = GameLook::Button(root, "PlayerVsPlayer", "2 PLAYERS", {0, -110}, {720, 160},
+                               ButtonKind::Finger);
   duo.onClickCalls.push_back(PersistentCall::To(mode, "PlayerVsPlayer"));
-  uikit::Label(root, "PlayerVsPlayerHint", "on one screen", {0, -220}, {900, 56}, 36,
-               uikit::kMuted);
-  auto& online = uikit::Button(root, "Online", "ONLINE", {0, -340}, {720, 160}, ButtonKind::Toe);
-  uikit::Label(root, "OnlineHint", "with a friend on another device", {0, -450}, {900, 56}, 36,
-               uikit::kMuted);
+  GameLook::Label(root, "PlayerVsPlayerHint", "on one screen", {0, -220}, {900, 56}, 36,
+                  GameLook::kMuted);
+  auto& online = GameLook::Button(root, "Online", "ONLINE", {0, -340}, {720, 160}, ButtonKind::Toe);
+  GameLook::Label(root, "OnlineHint", "with a friend on another device", {0, -450}, {900, 56}, 36,
+                  GameLook::kMuted);
   return online;
 }
 
@@ -116,11 +116,11 @@ engine::Button& AddModeButtons(engine::Transform& root, GameMode& mode) {
 void AddSoundSwitch(engine::Engine& engine, engine::Transform& root, GameMode& mode) {
   engine::RectTransform& sound =
       engine::UiBuilder::CreateRect(root, "Sound", {0, -670}, {kSoundSize.x, kSoundSize.y});
-  auto& off = uikit::Button(sound.transform(), "audioOff", "SOUND: ON", {}, kSoundSize,
-                            ButtonKind::Secondary);
+  auto& off = GameLook::Button(sound.transform(), "audioOff", "SOUND: ON", {}, kSoundSize,
+                               ButtonKind::Secondary);
   off.onClickCalls.push_back(PersistentCall::To(mode, "AudioOff"));
-  auto& on = uikit::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, kSoundSize,
-                           ButtonKind::Secondary);
+  auto& on = GameLook::Button(sound.transform(), "audioOn", "SOUND: OFF", {}, kSoundSize,
+                              ButtonKind::Secondary);
   on.onClickCalls.push_back(PersistentCall::To(mode, "AudioOn"));
   // Each face shows the sound as it is now.
   for (auto [face, icon] : {std::pair{&off, "ui/sound_on"}, std::pair{&on, "ui/sound_off"}}) {
@@ -129,7 +129,7 @@ void AddSoundSwitch(engine::Engine& engine, engine::Transform& root, GameMode& m
         engine::SpriteLibrary::Of(engine).Load(icon));
     picture.raycastTarget = false;
     // Both faces' captions in one size, clear of the icon by a third of its width.
-    engine::Text* caption = uikit::Caption(*face);
+    engine::Text* caption = GameLook::Caption(*face);
     caption->fontSize = 44;
     caption->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {60, 6};
   }
@@ -144,8 +144,8 @@ void AddSoundSwitch(engine::Engine& engine, engine::Transform& root, GameMode& m
   mode.audioOn = &on.gameObject();
   mode.audioOff = &off.gameObject();
   // Without a device the switch reads OFF, and says why on the same face.
-  engine::Text& noDevice = uikit::Label(on.transform(), "NoSoundDevice", "no sound device",
-                                        {60, -34}, {420, 36}, 26, uikit::kMuted);
+  engine::Text& noDevice = GameLook::Label(on.transform(), "NoSoundDevice", "no sound device",
+                                           {60, -34}, {420, 36}, 26, GameLook::kMuted);
   noDevice.gameObject().SetActive(false);
   auto& truth = sound.gameObject().AddComponent<SoundSwitchTruth>();
   truth.onFace = &off.gameObject();
@@ -166,9 +166,9 @@ void BuildMainMenu(engine::Engine& engine, engine::Scene& scene) {
   engine::Button& online = AddModeButtons(root, mode);
   AddSoundSwitch(engine, root, mode);
   // Share and rate side by side under the sound switch, as wide as it together.
-  uikit::AddShareAndRate(root, services.shareAndRate, -815, {290, 110}, 155);
+  GameLook::AddShareAndRate(root, services.shareAndRate, -815, {290, 110}, 155);
   if (engine::Platform::kCanQuit)
-    uikit::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, uikit::kMuted);
+    GameLook::Label(root, "Keys", "Esc quits", {0, -915}, {900, 50}, 30, GameLook::kMuted);
   // Over the whole menu while it shows, under the notices.
   OnlineMenu& onlineMenu = BuildOnlinePanel(root, canvas.gameObject());
   online.onClickCalls.push_back(PersistentCall::To(onlineMenu, "Open"));

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ NoticeBanner& BuildNoticeBanner(engine::Engine& engine, float y) {
   pill.sliceBorder = 40;
   pill.raycastTarget = false;
   engine::Text& label =
-      uikit::Label(pill.transform(), "Text", "", {0, 3}, {900, 70}, 40, uikit::kPaper);
+      GameLook::Label(pill.transform(), "Text", "", {0, 3}, {900, 70}, 40, GameLook::kPaper);
   label.fontStyle = engine::FontStyle::Bold;
   label.horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, never wrapped
   pill.gameObject().SetActive(false);

@@ -14,13 +14,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "online/RoomCode.h"
+#include "scenes/GameLook.h"
 #include "scenes/NoticeBanner.h"
 #include "scenes/OnlineLobby.h"
-#include "scenes/UiKit.h"
 
 using engine::PersistentCall;
 using engine::Vec2;
-using uikit::ButtonKind;
+using GameLook::ButtonKind;
 
 namespace {
 
@@ -178,7 +178,7 @@ void OnlineMenu::JoinRoom() {
 void OnlineMenu::SetJoinStatus(std::string text, bool problem) {
   if (!joinStatus) return;
   joinStatus->text = std::move(text);
-  joinStatus->color = problem ? uikit::kAccent : uikit::kMuted;
+  joinStatus->color = problem ? GameLook::kAccent : GameLook::kMuted;
 }
 
 void OnlineMenu::ShowEntry() {
@@ -228,7 +228,7 @@ void OnlineMenu::ShowState() {
         break;
     }
     roomStatus->color =
-        state == State::Failed || state == State::RelayLost ? uikit::kAccent : uikit::kPaper;
+        state == State::Failed || state == State::RelayLost ? GameLook::kAccent : GameLook::kPaper;
   }
   if (join && join->activeSelf() && joining_) {
     switch (state) {
@@ -335,29 +335,31 @@ namespace {
 void BuildChoicePage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& choice = Page(panel, "Choice");
   menu.choice = &choice;
-  uikit::Label(choice.transform(), "About",
-               "One match with a friend on another device: one of you hosts a room, the other "
-               "joins it with its code.",
-               {0, 560}, {940, 130}, 40, uikit::kMuted);
-  Call(uikit::Button(choice.transform(), "Host", "HOST", {0, 300}, {720, 190}), menu, "ShowHost");
-  uikit::Label(choice.transform(), "HostHint", "open a room and tell its code", {0, 170}, {960, 60},
-               38, uikit::kMuted);
-  Call(uikit::Button(choice.transform(), "Join", "JOIN", {0, -20}, {720, 190}, ButtonKind::Finger),
+  GameLook::Label(choice.transform(), "About",
+                  "One match with a friend on another device: one of you hosts a room, the other "
+                  "joins it with its code.",
+                  {0, 560}, {940, 130}, 40, GameLook::kMuted);
+  Call(GameLook::Button(choice.transform(), "Host", "HOST", {0, 300}, {720, 190}), menu,
+       "ShowHost");
+  GameLook::Label(choice.transform(), "HostHint", "open a room and tell its code", {0, 170},
+                  {960, 60}, 38, GameLook::kMuted);
+  Call(GameLook::Button(choice.transform(), "Join", "JOIN", {0, -20}, {720, 190},
+                        ButtonKind::Finger),
        menu, "ShowJoin");
-  uikit::Label(choice.transform(), "JoinHint", "enter the code you were told", {0, -150}, {960, 60},
-               38, uikit::kMuted);
-  Call(uikit::Button(choice.transform(), "Back", "BACK", {0, -700}, {520, 130},
-                     ButtonKind::Secondary),
+  GameLook::Label(choice.transform(), "JoinHint", "enter the code you were told", {0, -150},
+                  {960, 60}, 38, GameLook::kMuted);
+  Call(GameLook::Button(choice.transform(), "Back", "BACK", {0, -700}, {520, 130},
+                        ButtonKind::Secondary),
        menu, "Back");
-  uikit::Label(choice.transform(), "Keys", "H hosts, J joins, Esc goes back", {0, -820}, {960, 44},
-               30, uikit::kMuted);
+  GameLook::Label(choice.transform(), "Keys", "H hosts, J joins, Esc goes back", {0, -820},
+                  {960, 44}, 30, GameLook::kMuted);
 }
 
 // The host's side.
 void BuildSidePage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& side = Page(panel, "Side");
   menu.side = &side;
-  uikit::Label(side.transform(), "Question", "Which side do you play?", {0, 560}, {960, 80}, 54);
+  GameLook::Label(side.transform(), "Question", "Which side do you play?", {0, 560}, {960, 80}, 54);
   struct SideButton {
     const char* name;
     const char* label;
@@ -372,47 +374,48 @@ void BuildSidePage(engine::Transform& panel, OnlineMenu& menu) {
         SideButton{"Toe", "TOE", "shoots from above", ButtonKind::Toe, "HostToe", 60},
         SideButton{"Either", "EITHER", "the game picks one", ButtonKind::Primary, "HostEither",
                    -220}}) {
-    Call(uikit::Button(side.transform(), b.name, b.label, {0, b.y}, {720, 170}, b.kind), menu,
+    Call(GameLook::Button(side.transform(), b.name, b.label, {0, b.y}, {720, 170}, b.kind), menu,
          b.operation);
-    uikit::Label(side.transform(), std::string(b.name) + "Hint", b.hint, {0, b.y - 120}, {960, 56},
-                 36, uikit::kMuted);
+    GameLook::Label(side.transform(), std::string(b.name) + "Hint", b.hint, {0, b.y - 120},
+                    {960, 56}, 36, GameLook::kMuted);
   }
-  Call(
-      uikit::Button(side.transform(), "Back", "BACK", {0, -700}, {520, 130}, ButtonKind::Secondary),
-      menu, "Back");
-  uikit::Label(side.transform(), "Keys", "F, T or E picks, Esc goes back", {0, -820}, {960, 44}, 30,
-               uikit::kMuted);
+  Call(GameLook::Button(side.transform(), "Back", "BACK", {0, -700}, {520, 130},
+                        ButtonKind::Secondary),
+       menu, "Back");
+  GameLook::Label(side.transform(), "Keys", "F, T or E picks, Esc goes back", {0, -820}, {960, 44},
+                  30, GameLook::kMuted);
 }
 
 // The host's room: the code, big, while waiting.
 void BuildRoomPage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& room = Page(panel, "Room");
   menu.room = &room;
-  uikit::Label(room.transform(), "Caption", "Your room code", {0, 520}, {960, 70}, 48,
-               uikit::kMuted);
+  GameLook::Label(room.transform(), "Caption", "Your room code", {0, 520}, {960, 70}, 48,
+                  GameLook::kMuted);
   engine::Image& card = engine::UiBuilder::CreateImage(room.transform(), "CodeCard", {0, 330},
-                                                       {1000, 230}, uikit::kCard);
+                                                       {1000, 230}, GameLook::kCard);
   card.raycastTarget = false;
   engine::Text& code =
-      uikit::Label(card.transform(), "Code", "", {0, 0}, {1000, 230}, kCodeFontSize);
+      GameLook::Label(card.transform(), "Code", "", {0, 0}, {1000, 230}, kCodeFontSize);
   code.fontStyle = engine::FontStyle::Bold;
   code.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   menu.roomCode = &code;
-  Call(uikit::Button(room.transform(), "Copy", "COPY", {0, 125}, {360, 110}, ButtonKind::Secondary),
+  Call(GameLook::Button(room.transform(), "Copy", "COPY", {0, 125}, {360, 110},
+                        ButtonKind::Secondary),
        menu, "CopyCode");
-  uikit::Label(room.transform(), "Tell",
-               "Tell it to the other player: on their device they tap ONLINE, then JOIN, and "
-               "enter it.",
-               {0, 10}, {940, 130}, 38, uikit::kMuted);
-  engine::Text& status = uikit::Label(room.transform(), "Status", "", {0, -190}, {960, 150}, 48);
+  GameLook::Label(room.transform(), "Tell",
+                  "Tell it to the other player: on their device they tap ONLINE, then JOIN, and "
+                  "enter it.",
+                  {0, 10}, {940, 130}, 38, GameLook::kMuted);
+  engine::Text& status = GameLook::Label(room.transform(), "Status", "", {0, -190}, {960, 150}, 48);
   menu.roomStatus = &status;
   menu.roomSide =
-      &uikit::Label(room.transform(), "Side", "", {0, -330}, {960, 60}, 40, uikit::kMuted);
-  Call(
-      uikit::Button(room.transform(), "Back", "BACK", {0, -700}, {520, 130}, ButtonKind::Secondary),
-      menu, "Back");
-  uikit::Label(room.transform(), "Keys", "Esc leaves the room", {0, -820}, {960, 44}, 30,
-               uikit::kMuted);
+      &GameLook::Label(room.transform(), "Side", "", {0, -330}, {960, 60}, 40, GameLook::kMuted);
+  Call(GameLook::Button(room.transform(), "Back", "BACK", {0, -700}, {520, 130},
+                        ButtonKind::Secondary),
+       menu, "Back");
+  GameLook::Label(room.transform(), "Keys", "Esc leaves the room", {0, -820}, {960, 44}, 30,
+                  GameLook::kMuted);
 }
 
 // The code's eight boxes, in two groups of four.
@@ -424,9 +427,9 @@ void AddCodeSlots(engine::Transform& page, OnlineMenu& menu) {
     const float left = group == 0 ? -kGroupGap / 2 - groupWidth : kGroupGap / 2;
     const float x = left + kSlot / 2 + static_cast<float>(place) * (kSlot + kSlotGap);
     engine::Image& box = engine::UiBuilder::CreateImage(page, "Slot" + std::to_string(i + 1),
-                                                        {x, 560}, {kSlot, 130}, uikit::kCard);
+                                                        {x, 560}, {kSlot, 130}, GameLook::kCard);
     box.raycastTarget = false;
-    engine::Text& symbol = uikit::Label(box.transform(), "Symbol", "", {0, 0}, {kSlot, 130}, 84);
+    engine::Text& symbol = GameLook::Label(box.transform(), "Symbol", "", {0, 0}, {kSlot, 130}, 84);
     symbol.fontStyle = engine::FontStyle::Bold;
     menu.slots.push_back(&symbol);
   }
@@ -446,9 +449,9 @@ void AddKeypad(engine::Transform& page, OnlineMenu& menu) {
   int index = 0;
   for (char symbol : RoomCode::kAlphabet) {
     auto [at, size] = keyAt(index % kKeypadColumns, index / kKeypadColumns, 1);
-    engine::Button& key = uikit::Button(page, std::string("Key") + symbol, std::string(1, symbol),
-                                        at, size, ButtonKind::Secondary);
-    if (engine::Text* caption = uikit::Caption(key)) caption->fontSize = 60;
+    engine::Button& key = GameLook::Button(page, std::string("Key") + symbol,
+                                           std::string(1, symbol), at, size, ButtonKind::Secondary);
+    if (engine::Text* caption = GameLook::Caption(key)) caption->fontSize = 60;
     Call(key, menu, "Type", std::string(1, symbol));
     menu.keypad.push_back(&key);
     ++index;
@@ -457,12 +460,12 @@ void AddKeypad(engine::Transform& page, OnlineMenu& menu) {
     const int row = index / kKeypadColumns, column = index % kKeypadColumns;
     auto [delAt, delSize] = keyAt(column, row, 2);
     engine::Button& del =
-        uikit::Button(page, "Delete", "DELETE", delAt, delSize, ButtonKind::Secondary);
+        GameLook::Button(page, "Delete", "DELETE", delAt, delSize, ButtonKind::Secondary);
     Call(del, menu, "Delete");
     menu.keypad.push_back(&del);
     auto [pasteAt, pasteSize] = keyAt(column + 2, row, kKeypadColumns - column - 2);
     engine::Button& paste =
-        uikit::Button(page, "Paste", "PASTE", pasteAt, pasteSize, ButtonKind::Secondary);
+        GameLook::Button(page, "Paste", "PASTE", pasteAt, pasteSize, ButtonKind::Secondary);
     Call(paste, menu, "Paste");
     menu.keypad.push_back(&paste);
   }
@@ -472,21 +475,21 @@ void AddKeypad(engine::Transform& page, OnlineMenu& menu) {
 void BuildJoinPage(engine::Transform& panel, OnlineMenu& menu) {
   engine::GameObject& join = Page(panel, "JoinCode");
   menu.join = &join;
-  uikit::Label(join.transform(), "Caption", "Type, tap or paste the room code", {0, 700}, {960, 64},
-               42, uikit::kMuted);
+  GameLook::Label(join.transform(), "Caption", "Type, tap or paste the room code", {0, 700},
+                  {960, 64}, 42, GameLook::kMuted);
   AddCodeSlots(join.transform(), menu);
   menu.joinStatus =
-      &uikit::Label(join.transform(), "Status", "", {0, 425}, {1000, 100}, 38, uikit::kMuted);
+      &GameLook::Label(join.transform(), "Status", "", {0, 425}, {1000, 100}, 38, GameLook::kMuted);
   AddKeypad(join.transform(), menu);
-  Call(uikit::Button(join.transform(), "Back", "BACK", {-290, -720}, {400, 150},
-                     ButtonKind::Secondary),
+  Call(GameLook::Button(join.transform(), "Back", "BACK", {-290, -720}, {400, 150},
+                        ButtonKind::Secondary),
        menu, "Back");
-  engine::Button& go = uikit::Button(join.transform(), "JoinRoom", "JOIN", {230, -720}, {520, 150},
-                                     ButtonKind::Finger);
+  engine::Button& go = GameLook::Button(join.transform(), "JoinRoom", "JOIN", {230, -720},
+                                        {520, 150}, ButtonKind::Finger);
   Call(go, menu, "JoinRoom");
   menu.joinButton = &go;
-  uikit::Label(join.transform(), "Keys", "Enter joins, Ctrl+V pastes, Esc goes back", {0, -835},
-               {960, 44}, 30, uikit::kMuted);
+  GameLook::Label(join.transform(), "Keys", "Enter joins, Ctrl+V pastes, Esc goes back", {0, -835},
+                  {960, 44}, 30, GameLook::kMuted);
   go.interactable = false;  // until the code is whole
 }
 
@@ -494,13 +497,14 @@ void BuildJoinPage(engine::Transform& panel, OnlineMenu& menu) {
 
 OnlineMenu& BuildOnlinePanel(engine::Transform& root, engine::GameObject& host) {
   auto& menu = host.AddComponent<OnlineMenu>();
-  engine::Image& backdrop = uikit::Backdrop(root, "OnlinePanel", uikit::kOpaqueBackdrop);
+  engine::Image& backdrop = GameLook::Backdrop(root, "OnlinePanel", GameLook::kOpaqueBackdrop);
   engine::Transform& panel = backdrop.transform();
   menu.panel = &backdrop.gameObject();
 
-  uikit::Label(panel, "Title", "ONLINE", {0, 820}, {900, 120}, 84).fontStyle =
+  GameLook::Label(panel, "Title", "ONLINE", {0, 820}, {900, 120}, 84).fontStyle =
       engine::FontStyle::Bold;
-  menu.relayLine = &uikit::Label(panel, "Relay", "", {0, -905}, {1000, 44}, 30, uikit::kMuted);
+  menu.relayLine =
+      &GameLook::Label(panel, "Relay", "", {0, -905}, {1000, 44}, 30, GameLook::kMuted);
 
   BuildChoicePage(panel, menu);
   BuildSidePage(panel, menu);

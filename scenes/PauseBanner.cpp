@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ PauseBanner& BuildPauseBanner(engine::Engine& engine) {
   engine::Image& shade = engine::UiBuilder::CreatePanel(canvas.transform(), "PauseBanner",
                                                         engine::Color(0.03f, 0.04f, 0.07f, 0.94f));
   shade.raycastTarget = false;
-  engine::Text& title =
-      uikit::Label(shade.transform(), "Title", "PAUSED", {0, 60}, {900, 160}, 130, uikit::kPaper);
+  engine::Text& title = GameLook::Label(shade.transform(), "Title", "PAUSED", {0, 60}, {900, 160},
+                                        130, GameLook::kPaper);
   title.fontStyle = engine::FontStyle::Bold;
-  uikit::Label(shade.transform(), "Hint", "Come back to the window to play on", {0, -70},
-               {1000, 60}, 40, uikit::kMuted);
+  GameLook::Label(shade.transform(), "Hint", "Come back to the window to play on", {0, -70},
+                  {1000, 60}, 40, GameLook::kMuted);
   shade.gameObject().SetActive(false);
   auto& pause = canvas.gameObject().AddComponent<PauseBanner>();
   pause.banner = &shade.gameObject();

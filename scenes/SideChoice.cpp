@@ -12,7 +12,7 @@
 #include "match/FootPlayerInputController.h"
 #include "match/GameMode.h"
 #include "match/GamePlayController.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 #include "screens/UIManager.h"
 #include "screens/UIScreen.h"
 
@@ -52,7 +52,7 @@ void SideChoice::TapWith(engine::Ref<engine::Button>& button) {
   if (button) {
     if (!button->interactable) return;
     button->interactable = false;
-    if (engine::Text* caption = uikit::Caption(*button)) caption->text = kReadyCaption;
+    if (engine::Text* caption = GameLook::Caption(*button)) caption->text = kReadyCaption;
   }
   GamePlayController::Instance()->CheckReady();
 }
@@ -70,7 +70,7 @@ void SideChoice::ResetTapButtons() {
   for (auto* button : {fingerTap.Get(), toeTap.Get()}) {
     if (!button) continue;
     button->interactable = true;
-    if (engine::Text* caption = uikit::Caption(*button)) caption->text = kTapCaption;
+    if (engine::Text* caption = GameLook::Caption(*button)) caption->text = kTapCaption;
   }
 }
 

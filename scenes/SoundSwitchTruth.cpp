@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 
 bool SoundSwitchTruth::DeviceMissing(engine::Engine& engine) {
   auto* audio = engine.GetSystem<engine::Audio>();
@@ -28,7 +28,7 @@ void SoundSwitchTruth::Start() {
   if (noDevice) noDevice->SetActive(true);
   // The face's caption moves up to make room for the line under it.
   if (auto* button = offFace ? offFace->GetComponent<engine::Button>() : nullptr)
-    if (engine::Text* caption = uikit::Caption(*button))
+    if (engine::Text* caption = GameLook::Caption(*button))
       if (auto* rect = caption->gameObject().GetComponent<engine::RectTransform>())
         rect->anchoredPosition.y += 16;
 }

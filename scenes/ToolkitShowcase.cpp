@@ -11,7 +11,7 @@
 #include "engine/ui/PersistentCall.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuilder.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 #include "toolkit/components/AutoTypeText.h"
 #include "toolkit/components/FocusableText.h"
 #include "toolkit/components/FrameLayoutGroup.h"
@@ -25,7 +25,7 @@
 using engine::PersistentCall;
 using engine::UiBuilder;
 using engine::Vec2;
-using uikit::ButtonKind;
+using GameLook::ButtonKind;
 
 void ToolkitShowcase::Start() {
   CountAgain();
@@ -83,7 +83,7 @@ constexpr engine::Color kShowcaseBack{0.08f, 0.09f, 0.13f, 1};
 
 // A small caption above a demo.
 void Caption(engine::Transform& root, const char* name, const char* text, Vec2 at) {
-  uikit::Label(root, name, text, at, {480, 50}, 32, uikit::kMuted);
+  GameLook::Label(root, name, text, at, {480, 50}, 32, GameLook::kMuted);
 }
 
 // The text popup and the picture popup, hidden until asked for.
@@ -97,34 +97,34 @@ void BuildPopups(engine::Transform& root) {
 
   // Text popup: a dimmed backdrop over the whole screen and a card.
   engine::Image& textPanel =
-      uikit::Backdrop(host.transform(), "TextPanel", engine::Color(0.02f, 0.02f, 0.05f, 0.82f));
+      GameLook::Backdrop(host.transform(), "TextPanel", engine::Color(0.02f, 0.02f, 0.05f, 0.82f));
   zone.textPanel = engine::Ref<engine::GameObject>(&textPanel.gameObject());
   zone.blurImage = engine::Ref<engine::Image>(&textPanel);
   engine::Image& card =
-      UiBuilder::CreateImage(textPanel.transform(), "Card", {0, 0}, {900, 760}, uikit::kCard);
+      UiBuilder::CreateImage(textPanel.transform(), "Card", {0, 0}, {900, 760}, GameLook::kCard);
   engine::Transform& c = card.transform();
   zone.headerLabel =
-      engine::Ref<engine::Text>(&uikit::Label(c, "Header", "", {0, 250}, {800, 100}, 60));
+      engine::Ref<engine::Text>(&GameLook::Label(c, "Header", "", {0, 250}, {800, 100}, 60));
   zone.infoLabel = engine::Ref<engine::Text>(
-      &uikit::Label(c, "Info", "", {0, 60}, {820, 200}, 40, uikit::kMuted));
+      &GameLook::Label(c, "Info", "", {0, 60}, {820, 200}, 40, GameLook::kMuted));
   zone.image = engine::Ref<engine::Image>(
       &UiBuilder::CreateImage(c, "Image", {0, 60}, {160, 160}, engine::Color::White()));
-  auto& b1 = uikit::Button(c, "Button1", "", {-210, -230}, {380, 150});
-  auto& b2 = uikit::Button(c, "Button2", "", {210, -230}, {380, 150}, ButtonKind::Secondary);
+  auto& b1 = GameLook::Button(c, "Button1", "", {-210, -230}, {380, 150});
+  auto& b2 = GameLook::Button(c, "Button2", "", {210, -230}, {380, 150}, ButtonKind::Secondary);
   zone.button1 = engine::Ref<engine::Button>(&b1);
   zone.button2 = engine::Ref<engine::Button>(&b2);
-  zone.button1String = engine::Ref<engine::Text>(uikit::Caption(b1));
-  zone.button2String = engine::Ref<engine::Text>(uikit::Caption(b2));
-  auto& close = uikit::Button(c, "Close", "X", {380, 310}, {110, 110}, ButtonKind::Secondary);
+  zone.button1String = engine::Ref<engine::Text>(GameLook::Caption(b1));
+  zone.button2String = engine::Ref<engine::Text>(GameLook::Caption(b2));
+  auto& close = GameLook::Button(c, "Close", "X", {380, 310}, {110, 110}, ButtonKind::Secondary);
   zone.closeButton = engine::Ref<engine::Button>(&close);
 
   // Picture popup: the picture large on the dimmed screen; a tap on it closes it.
   engine::Image& imagePanel =
-      uikit::Backdrop(host.transform(), "ImagePanel", engine::Color(0.02f, 0.02f, 0.05f, 0.9f));
+      GameLook::Backdrop(host.transform(), "ImagePanel", engine::Color(0.02f, 0.02f, 0.05f, 0.9f));
   zone.imagePanel = engine::Ref<engine::GameObject>(&imagePanel.gameObject());
   zone.fullImage = engine::Ref<engine::Image>(&UiBuilder::CreateImage(
       imagePanel.transform(), "FullImage", {0, 80}, {880, 477}, engine::Color::White()));
-  auto& done = uikit::Button(imagePanel.transform(), "ClosePicture", "CLOSE", {0, -420});
+  auto& done = GameLook::Button(imagePanel.transform(), "ClosePicture", "CLOSE", {0, -420});
   imagePanel.gameObject().SetActive(false);
 
   auto& manager = host.AddComponent<DIvade::PopupManager>();
@@ -146,26 +146,27 @@ void AddCamera(engine::Engine& engine, engine::Scene& scene) {
 void AddTextEffects(engine::Transform& root, ToolkitShowcase& showcase) {
   Caption(root, "TypingCaption", "AutoTypeText", {-270, 740});
   engine::Text& typed =
-      uikit::Label(root, "Typed", "Typed one letter at a time", {0, 680}, {1000, 70}, 44);
+      GameLook::Label(root, "Typed", "Typed one letter at a time", {0, 680}, {1000, 70}, 44);
   auto& typer = typed.gameObject().AddComponent<DIvade::AutoTypeText>();
   typer.letterPauseDuration = 0.06f;
   typer.playOnAwake = true;
 
   Caption(root, "CountCaption", "TextCountToEffect", {-270, 590});
   engine::Text& count =
-      uikit::Label(root, "Count", "0", {-270, 530}, {480, 80}, 60, uikit::kAccent);
+      GameLook::Label(root, "Count", "0", {-270, 530}, {480, 80}, 60, GameLook::kAccent);
   showcase.counter = engine::Ref<DIvade::TextCountToEffect>(
       &count.gameObject().AddComponent<DIvade::TextCountToEffect>());
   Caption(root, "TimerCaption", "TextTimer", {270, 590});
-  engine::Text& timer = uikit::Label(root, "Timer", "0.0", {270, 530}, {480, 80}, 60, uikit::kToe);
+  engine::Text& timer =
+      GameLook::Label(root, "Timer", "0.0", {270, 530}, {480, 80}, 60, GameLook::kToe);
   timer.gameObject().AddComponent<DIvade::TextTimer>();
 
   Caption(root, "FocusCaption", "FocusableText", {-270, 440});
-  engine::Text& focus = uikit::Label(root, "Focus", "Focus me", {-270, 380}, {480, 80}, 52);
+  engine::Text& focus = GameLook::Label(root, "Focus", "Focus me", {-270, 380}, {480, 80}, 52);
   showcase.focusLabel =
       engine::Ref<DIvade::FocusableText>(&focus.gameObject().AddComponent<DIvade::FocusableText>());
   auto& focusButton =
-      uikit::Button(root, "FocusButton", "FOCUS", {270, 380}, {360, 110}, ButtonKind::Secondary);
+      GameLook::Button(root, "FocusButton", "FOCUS", {270, 380}, {360, 110}, ButtonKind::Secondary);
   focusButton.onClickCalls.push_back(PersistentCall::To(showcase, "ToggleFocus"));
 }
 
@@ -175,14 +176,14 @@ void AddMeshEffects(engine::Transform& root) {
   Caption(root, "SlantCaption", "Slant", {0, 270});
   Caption(root, "GradientCaption", "Gradient", {330, 270});
   engine::Text& outlined =
-      uikit::Label(root, "Outlined", "OUT", {-330, 150}, {300, 150}, 96, uikit::kPaper);
+      GameLook::Label(root, "Outlined", "OUT", {-330, 150}, {300, 150}, 96, GameLook::kPaper);
   auto& outline = outlined.gameObject().AddComponent<DIvade::Outline>();
   outline.SetEffectDistance({5, 5});
   // One colour per triangle-stream vertex of the text ("OUT": three glyph quads of six).
   outline.SetEffectColors(std::vector<engine::Color32>(18, engine::Color32(255, 120, 40, 255)));
 
   engine::Image& slanted =
-      UiBuilder::CreateImage(root, "Slanted", {0, 150}, {220, 150}, uikit::kFinger);
+      UiBuilder::CreateImage(root, "Slanted", {0, 150}, {220, 150}, GameLook::kFinger);
   auto& slant = slanted.gameObject().AddComponent<DIvade::Slant>();
   // The quad's stream: (0 bottom-left, 1 top-left, 2 top-right) and (2, 3 bottom-right, 0).
   const engine::Vec3 right{40, 0, 0};
@@ -202,19 +203,19 @@ void AddFrameStack(engine::Transform& root) {
   engine::RectTransform& frames = UiBuilder::CreateRect(root, "Frames", {0, -170}, {640, 300});
   auto& group = frames.gameObject().AddComponent<DIvade::FrameLayoutGroup>();
   auto& previous =
-      uikit::Button(root, "Previous", "<", {-420, -170}, {150, 150}, ButtonKind::Secondary);
-  auto& next = uikit::Button(root, "Next", ">", {420, -170}, {150, 150}, ButtonKind::Secondary);
+      GameLook::Button(root, "Previous", "<", {-420, -170}, {150, 150}, ButtonKind::Secondary);
+  auto& next = GameLook::Button(root, "Next", ">", {420, -170}, {150, 150}, ButtonKind::Secondary);
   group.previousButton = engine::Ref<engine::Button>(&previous);
   group.nextButton = engine::Ref<engine::Button>(&next);
   previous.onClickCalls.push_back(PersistentCall::To(group, "previousChild"));
   next.onClickCalls.push_back(PersistentCall::To(group, "nextChild"));
-  const engine::Color frameColors[] = {uikit::kToe, uikit::kFinger, uikit::kAccent};
+  const engine::Color frameColors[] = {GameLook::kToe, GameLook::kFinger, GameLook::kAccent};
   const char* frameNames[] = {"Frame 1", "Frame 2", "Frame 3"};
   for (int i = 0; i < 3; ++i) {
     engine::Image& frame =
         UiBuilder::CreateImage(root, frameNames[i], {i * 24.0f, i * -16.0f},
                                {560 - i * 40.0f, 260 - i * 20.0f}, frameColors[i]);
-    uikit::Label(frame.transform(), "Text", frameNames[i], {}, {500, 120}, 64, uikit::kInk);
+    GameLook::Label(frame.transform(), "Text", frameNames[i], {}, {500, 120}, 64, GameLook::kInk);
     group.addChild(*frame.gameObject().GetComponent<engine::RectTransform>());
   }
 }
@@ -222,15 +223,15 @@ void AddFrameStack(engine::Transform& root) {
 // The popups' openers and what the last answer was.
 void AddPopupOpeners(engine::Transform& root, ToolkitShowcase& showcase) {
   engine::Text& answer =
-      uikit::Label(root, "Answer", "No answer yet", {0, -420}, {1000, 70}, 40, uikit::kMuted);
+      GameLook::Label(root, "Answer", "No answer yet", {0, -420}, {1000, 70}, 40, GameLook::kMuted);
   showcase.answerLabel = engine::Ref<engine::Text>(&answer);
-  auto& popup = uikit::Button(root, "ShowPopup", "POPUP", {-250, -580}, {440, 150});
+  auto& popup = GameLook::Button(root, "ShowPopup", "POPUP", {-250, -580}, {440, 150});
   popup.onClickCalls.push_back(PersistentCall::To(showcase, "ShowTextPopup"));
   auto& picture =
-      uikit::Button(root, "ShowPicture", "PICTURE", {250, -580}, {440, 150}, ButtonKind::Toe);
+      GameLook::Button(root, "ShowPicture", "PICTURE", {250, -580}, {440, 150}, ButtonKind::Toe);
   picture.onClickCalls.push_back(PersistentCall::To(showcase, "ShowPicturePopup"));
-  auto& recount = uikit::Button(root, "CountAgain", "COUNT AGAIN", {0, -760}, {520, 120},
-                                ButtonKind::Secondary);
+  auto& recount = GameLook::Button(root, "CountAgain", "COUNT AGAIN", {0, -760}, {520, 120},
+                                   ButtonKind::Secondary);
   recount.onClickCalls.push_back(PersistentCall::To(showcase, "CountAgain"));
 }
 
@@ -241,7 +242,7 @@ void BuildToolkitShowcase(engine::Engine& engine, engine::Scene& scene) {
   engine::Canvas& canvas = UiBuilder::CreateCanvas(engine, "Showcase");
   engine::Transform& root = canvas.transform();
   auto& showcase = canvas.gameObject().AddComponent<ToolkitShowcase>();
-  uikit::Label(root, "Title", "DIvade toolkit", {0, 860}, {1000, 110}, 72);
+  GameLook::Label(root, "Title", "DIvade toolkit", {0, 860}, {1000, 110}, 72);
   AddTextEffects(root, showcase);
   AddMeshEffects(root);
   AddFrameStack(root);

@@ -8,7 +8,7 @@
 #include "match/Difficulty.h"
 #include "match/FingerPlayerAI.h"
 #include "match/FootPlayerAI.h"
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
 
@@ -27,7 +27,7 @@ class DifficultyFlowTest : public gametest::MatchFixture {
   bool Lit(const char* caption) {
     engine::GameObject* button =
         UiObject(engine(), "Canvas", std::string("CharacterSelect/Difficulty") + caption);
-    return button && button->GetComponent<engine::Image>()->color == uikit::kAccent;
+    return button && button->GetComponent<engine::Image>()->color == GameLook::kAccent;
   }
   FootPlayerAI& ComputerToe() { return *foot->GetComponent<FootPlayerAI>(); }
   FingerPlayerAI& ComputerFinger() { return *finger->GetComponent<FingerPlayerAI>(); }

@@ -19,10 +19,10 @@
 #include "engine/ui/Text.h"
 #include "scenes/BuildList.h"
 #include "scenes/FieldBorders.h"
+#include "scenes/GameLook.h"
 #include "scenes/GameSetup.h"
 #include "scenes/NoticeBanner.h"
 #include "scenes/SoundDeviceNotice.h"
-#include "scenes/UiKit.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenes/UiClicks.h"
 #include "tests/support/HeadlessFixture.h"
@@ -194,7 +194,7 @@ TEST_F(SoundDeviceNoticeTest, WithoutADeviceTheSwitchReadsOffAndCannotBeTurnedOn
   ASSERT_TRUE(on && off && why);
   EXPECT_FALSE(on->activeSelf()) << "SOUND: ON shows without a device";
   ASSERT_TRUE(off->activeSelf());
-  EXPECT_EQ(uikit::Caption(*off->GetComponent<engine::Button>())->text, "SOUND: OFF");
+  EXPECT_EQ(GameLook::Caption(*off->GetComponent<engine::Button>())->text, "SOUND: OFF");
   EXPECT_FALSE(off->GetComponent<engine::Button>()->interactable);
   EXPECT_TRUE(why->activeSelf());
 }

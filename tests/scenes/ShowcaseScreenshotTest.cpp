@@ -11,8 +11,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "scenes/BuildList.h"
+#include "scenes/GameLook.h"
 #include "scenes/ToolkitShowcase.h"
-#include "scenes/UiKit.h"
 #include "tests/game/GameFixture.h"
 #include "tests/scenes/PixelRegion.h"
 #include "tests/scenes/UiClicks.h"
@@ -68,19 +68,19 @@ TEST_F(ShowcaseScreenshotTest, EveryPartShowsAndTheTextEffectsRun) {
   EXPECT_EQ(TextOf("Timer").substr(0, 2), "3.");
   const auto p = Shot("showcase");
   // Rows from the top: count (accent) and timer (sky blue), effects, frames, popup buttons.
-  EXPECT_GT(ShareNear(p, {0.12f, 0.2f, 0.38f, 0.24f}, uikit::kAccent, 40), 0.08f);
-  EXPECT_GT(ShareNear(p, {0.62f, 0.2f, 0.88f, 0.24f}, uikit::kToe, 40), 0.08f);
+  EXPECT_GT(ShareNear(p, {0.12f, 0.2f, 0.38f, 0.24f}, GameLook::kAccent, 40), 0.08f);
+  EXPECT_GT(ShareNear(p, {0.62f, 0.2f, 0.88f, 0.24f}, GameLook::kToe, 40), 0.08f);
   EXPECT_GT(
       ShareNear(p, {0.08f, 0.38f, 0.3f, 0.46f}, engine::Color(1, 120 / 255.0f, 40 / 255.0f), 40),
       0.05f);  // the outline's orange around "OUT"
-  EXPECT_GT(ShareNear(p, {0.42f, 0.39f, 0.58f, 0.45f}, uikit::kFinger), 0.6f);  // slant's middle
+  EXPECT_GT(ShareNear(p, {0.42f, 0.39f, 0.58f, 0.45f}, GameLook::kFinger), 0.6f);  // slant's middle
   // The gradient: purple at its bottom, yellow at its top.
   EXPECT_GT(ShareNear(p, {0.72f, 0.44f, 0.8f, 0.455f}, engine::Color(0.5f, 0.2f, 0.78f), 40), 0.5f);
   EXPECT_GT(ShareNear(p, {0.72f, 0.385f, 0.8f, 0.4f}, engine::Color(0.97f, 0.75f, 0.27f), 40),
             0.5f);
-  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, uikit::kAccent), 0.5f);    // frame 3 on top
-  EXPECT_GT(ShareNear(p, {0.1f, 0.78f, 0.45f, 0.82f}, uikit::kAccent), 0.5f);  // POPUP
-  EXPECT_GT(ShareNear(p, {0.55f, 0.78f, 0.9f, 0.82f}, uikit::kToe), 0.5f);     // PICTURE
+  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, GameLook::kAccent), 0.5f);    // frame 3 on top
+  EXPECT_GT(ShareNear(p, {0.1f, 0.78f, 0.45f, 0.82f}, GameLook::kAccent), 0.5f);  // POPUP
+  EXPECT_GT(ShareNear(p, {0.55f, 0.78f, 0.9f, 0.82f}, GameLook::kToe), 0.5f);     // PICTURE
 }
 
 TEST_F(ShowcaseScreenshotTest, ThePopupsButtonsAndTheFrameButtonsWorkWithTheMouse) {
@@ -91,8 +91,8 @@ TEST_F(ShowcaseScreenshotTest, ThePopupsButtonsAndTheFrameButtonsWorkWithTheMous
   EXPECT_EQ(TextOf("Popups/TextPanel/Card/Info"),
             "Your score is kept on this phone.\nYou can change it later.");
   auto p = Shot("showcase_popup");
-  EXPECT_GT(ShareNear(p, {0.12f, 0.6f, 0.45f, 0.65f}, uikit::kAccent), 0.5f);  // SAVE
-  EXPECT_LT(ShareNear(p, {0.1f, 0.78f, 0.45f, 0.82f}, uikit::kAccent), 0.1f);  // dimmed below
+  EXPECT_GT(ShareNear(p, {0.12f, 0.6f, 0.45f, 0.65f}, GameLook::kAccent), 0.5f);  // SAVE
+  EXPECT_LT(ShareNear(p, {0.1f, 0.78f, 0.45f, 0.82f}, GameLook::kAccent), 0.1f);  // dimmed below
   Click(engine(), "Showcase", "Popups/TextPanel/Card/Button2");
   EXPECT_FALSE(ShownAt("Popups/TextPanel"));
   EXPECT_EQ(TextOf("Answer"), "You chose LATER");
@@ -103,11 +103,11 @@ TEST_F(ShowcaseScreenshotTest, ThePopupsButtonsAndTheFrameButtonsWorkWithTheMous
 
   Click(engine(), "Showcase", "Next");
   p = Shot("showcase_frame_next");
-  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, uikit::kToe), 0.5f);  // frame 1 on top
+  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, GameLook::kToe), 0.5f);  // frame 1 on top
   Click(engine(), "Showcase", "Previous");
   Click(engine(), "Showcase", "Previous");
   p = Shot("showcase_frame_previous");
-  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, uikit::kFinger), 0.5f);  // frame 2 on top
+  EXPECT_GT(ShareNear(p, {0.3f, 0.53f, 0.7f, 0.6f}, GameLook::kFinger), 0.5f);  // frame 2 on top
 
   Click(engine(), "Showcase", "FocusButton");
   EXPECT_EQ(UiObject(engine(), "Showcase", "Focus")->GetComponent<engine::Text>()->color,

@@ -18,7 +18,7 @@ class Transform;
 
 // The game's look for UI controls: one flat palette, large type, controls sized for thumbs on a
 // 1080 × 1920 canvas. Positions are centre offsets from the parent's centre, y up.
-namespace uikit {
+namespace GameLook {
 
 inline constexpr engine::Color kInk{0.07f, 0.08f, 0.12f, 1};             // dark text on light
 inline constexpr engine::Color kPaper{0.96f, 0.96f, 0.98f, 1};           // light text
@@ -68,4 +68,4 @@ engine::Toggle& Switch(engine::Transform& parent, std::string name, std::string 
 engine::Image& Bar(engine::Transform& parent, std::string name, engine::Vec2 position,
                    engine::Vec2 size, engine::Color fill);
 
-}  // namespace uikit
+}  // namespace GameLook

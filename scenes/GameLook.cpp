@@ -1,4 +1,4 @@
-#include "scenes/UiKit.h"
+#include "scenes/GameLook.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,7 +21,7 @@ using engine::Color;
 using engine::UiBuilder;
 using engine::Vec2;
 
-namespace uikit {
+namespace GameLook {
 namespace {
 
 constexpr float kRowWidth = 960;
@@ -202,4 +202,4 @@ engine::Image& Bar(engine::Transform& parent, std::string name, Vec2 position, V
   return bar;
 }
 
-}  // namespace uikit
+}  // namespace GameLook
