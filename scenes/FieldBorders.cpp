@@ -1,7 +1,7 @@
 #include "scenes/FieldBorders.h"
 
 #include "engine/physics2d/BoxCollider2D.h"
-#include "scenes/SceneKit.h"
+#include "scenes/SceneBuild.h"
 
 namespace fieldborders {
 
@@ -10,13 +10,13 @@ namespace {
 constexpr float kThickness = 1.0f;
 
 void Wall(engine::GameObject& parent, const char* name, engine::Vec3 at, engine::Vec2 size) {
-  scenekit::Child(parent, name, at).AddComponent<engine::BoxCollider2D>().SetSize(size);
+  SceneBuild::Child(parent, name, at).AddComponent<engine::BoxCollider2D>().SetSize(size);
 }
 
 }  // namespace
 
 void Build(engine::GameObject& parent) {
-  engine::GameObject& walls = scenekit::Child(parent, "Walls");
+  engine::GameObject& walls = SceneBuild::Child(parent, "Walls");
   const float t = kThickness;
   const float midX = (kLeft + kRight) / 2;
   const float midY = (kBottom + kTop) / 2;

@@ -38,7 +38,7 @@
 #include "scenes/NoticeBanner.h"
 #include "scenes/PauseBanner.h"
 #include "scenes/RenderManagerLinks.h"
-#include "scenes/SceneKit.h"
+#include "scenes/SceneBuild.h"
 #include "screens/CountDownEnd.h"
 #include "screens/UIManager.h"
 #include "screens/UIScreen.h"
@@ -47,8 +47,8 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
-using scenekit::Child;
-using scenekit::Picture;
+using SceneBuild::Child;
+using SceneBuild::Picture;
 
 namespace {
 
@@ -208,13 +208,13 @@ FootParts BuildFootBody(engine::Engine& e, engine::Scene& scene) {
   auto& footAnimator = footModel.AddComponent<engine::Animator>();
   footAnimator.SetController("Foot");
   GameObject& footBody = Child(footModel, "Body");
-  footBody.transform().SetLocalRotation(scenekit::FlatInField());
+  footBody.transform().SetLocalRotation(SceneBuild::FlatInField());
   Picture(footBody, "foot", kOrderFighter);
 
   GameObject& spawn = Child(foot, "BulletSpawn", {0, -1.0f, 0});
   GameObject& indicator = Child(foot, "AimIndicator");
   GameObject& arrow = Child(indicator, "Arrow", {0, 0, 1.2f});
-  arrow.transform().SetLocalRotation(scenekit::FlatInField());
+  arrow.transform().SetLocalRotation(SceneBuild::FlatInField());
   Picture(arrow, "aim_indicator", kOrderAimLine + 1, Color(1, 1, 1, 0.9f));
   GameObject& aimLine = Child(indicator, "AimLine", {0, 0, 0.8f});
   // The line's length runs along the indicator's forward: local +y → forward (+z).
@@ -297,7 +297,7 @@ FingerParts BuildFingerBody(engine::Engine& e, engine::Scene& scene) {
   auto& fingerAnimator = fingerModel.AddComponent<engine::Animator>();
   fingerAnimator.SetController("Finger");
   GameObject& fingerBodyPicture = Child(fingerModel, "Body");
-  fingerBodyPicture.transform().SetLocalRotation(scenekit::FlatInField());
+  fingerBodyPicture.transform().SetLocalRotation(SceneBuild::FlatInField());
   Picture(fingerBodyPicture, "finger", kOrderFighter);
   GameObject& deathIndicator = Child(finger, "DeathIndicator");
   auto& indicatorPicture =

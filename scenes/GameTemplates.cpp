@@ -9,7 +9,7 @@
 #include "engine/storage/Resources.h"
 #include "match/AutoDisable.h"
 #include "match/BulletLook.h"
-#include "scenes/SceneKit.h"
+#include "scenes/SceneBuild.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void BuildImpact(engine::GameObject& root, int type) {
     sound.clip = audio->LoadClip("impact_" + std::to_string(type));
   root.AddComponent<AutoDisable>().time = 0.8f;
 
-  engine::GameObject& burst = scenekit::Child(root, "Burst");
+  engine::GameObject& burst = SceneBuild::Child(root, "Burst");
   auto& particles = burst.AddComponent<engine::ParticleSystem>();
   particles.playOnAwake = false;
   particles.looping = false;

@@ -5,7 +5,7 @@
 #include "match/FootPlayerController.h"
 #include "match/PlayAnimation.h"
 #include "match/RenderManager.h"
-#include "scenes/SceneKit.h"
+#include "scenes/SceneBuild.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ PlayAnimation& Player(engine::GameObject& model) {
 
 // A flat dark ellipse, a little below the fighter's centre, 1.1 × 0.5 units.
 engine::GameObject& Shadow(engine::GameObject& fighter) {
-  engine::GameObject& shadow = scenekit::Child(fighter, "Shadow", {0, -0.35f, 0});
+  engine::GameObject& shadow = SceneBuild::Child(fighter, "Shadow", {0, -0.35f, 0});
   shadow.transform().SetLocalScale({3.4f, 1.6f, 1});  // the soft disc is 0.32 units across
-  scenekit::Picture(shadow, "particle", kOrderShadow, engine::Color(0, 0, 0, 0.28f));
+  SceneBuild::Picture(shadow, "particle", kOrderShadow, engine::Color(0, 0, 0, 0.28f));
   return shadow;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 // Small helpers the scene builders share: a child object, a picture on it.
-namespace scenekit {
+namespace SceneBuild {
 
 engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec3 local = {});
 
@@ -22,4 +22,4 @@ engine::SpriteRenderer& Picture(engine::GameObject& object, std::string_view spr
 // and whose up axis is the view axis: the picture's +x points along the object's forward.
 engine::Quat FlatInField();
 
-}  // namespace scenekit
+}  // namespace SceneBuild

@@ -1,8 +1,8 @@
-#include "scenes/SceneKit.h"
+#include "scenes/SceneBuild.h"
 
 #include "engine/render/SpriteLibrary.h"
 
-namespace scenekit {
+namespace SceneBuild {
 
 engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec3 local) {
   engine::GameObject& child = parent.engine().CreateObject(std::move(name), parent.transform());
@@ -25,4 +25,4 @@ engine::Quat FlatInField() {
   return engine::Quat::LookRotation({0, -1, 0}, {-1, 0, 0});
 }
 
-}  // namespace scenekit
+}  // namespace SceneBuild
