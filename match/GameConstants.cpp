@@ -108,7 +108,7 @@ int GameConstants::ResetOutOfRange(const std::string& source) {
   return static_cast<int>(patch.size());
 }
 
-engine::Checked<GameConstants> GameConstants::Of(engine::Engine& engine) {
+engine::NullCheckedPtr<GameConstants> GameConstants::Of(engine::Engine& engine) {
   std::shared_ptr<GameConstants>& cache = engine.Local<CachedGameConstants>().asset;
   if (!cache) {
     cache = engine::Resources::Load<GameConstants>(engine, "GameConstants");
@@ -117,6 +117,6 @@ engine::Checked<GameConstants> GameConstants::Of(engine::Engine& engine) {
   return cache.get();
 }
 
-engine::Checked<GameConstants> GameConstants::Instance() {
+engine::NullCheckedPtr<GameConstants> GameConstants::Instance() {
   return Of(engine::Engine::Current());
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Checked.h"
+#include "engine/core/NullCheckedPtr.h"
 #include "engine/core/Result.h"
 #include "engine/storage/DataAsset.h"
 
@@ -53,7 +53,7 @@ class GameConstants : public engine::DataAsset {
 
   // The shared asset "GameConstants", or null when it cannot be loaded (tried again next call).
   // Cached per engine: two engines hold two.
-  static engine::Checked<GameConstants> Of(engine::Engine& engine);
+  static engine::NullCheckedPtr<GameConstants> Of(engine::Engine& engine);
   // The same for the engine running on this thread (the static property scripts read).
-  static engine::Checked<GameConstants> Instance();
+  static engine::NullCheckedPtr<GameConstants> Instance();
 };

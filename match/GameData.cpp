@@ -20,12 +20,12 @@ struct CachedGameData {
 
 }  // namespace
 
-engine::Checked<GameData> GameData::Of(engine::Engine& engine) {
+engine::NullCheckedPtr<GameData> GameData::Of(engine::Engine& engine) {
   std::shared_ptr<GameData>& cache = engine.Local<CachedGameData>().asset;
   if (!cache) cache = engine::Resources::Load<GameData>(engine, "GameData");
   return cache.get();
 }
 
-engine::Checked<GameData> GameData::Instance() {
+engine::NullCheckedPtr<GameData> GameData::Instance() {
   return Of(engine::Engine::Current());
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Checked.h"
+#include "engine/core/NullCheckedPtr.h"
 #include "engine/storage/DataAsset.h"
 #include "engine/video/VideoClip.h"
 #include "match/ArenaData.h"
@@ -23,7 +23,7 @@ class GameData : public engine::DataAsset {
 
   // The shared asset "GameData", or null when it cannot be loaded (tried again next call). Cached
   // per engine: two engines hold two.
-  static engine::Checked<GameData> Of(engine::Engine& engine);
+  static engine::NullCheckedPtr<GameData> Of(engine::Engine& engine);
   // The same for the engine running on this thread (the static property scripts read).
-  static engine::Checked<GameData> Instance();
+  static engine::NullCheckedPtr<GameData> Instance();
 };

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "engine/core/Checked.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NullCheckedPtr.h"
 #include "engine/core/Ref.h"
 
 // The menu's choices carried into the game scene: against the computer or two players, the
@@ -16,7 +16,7 @@ class GameMode : public engine::Component {
   static constexpr int kMainMenuScene = 0;
   static constexpr int kGameScene = 1;
 
-  static engine::Checked<GameMode> Instance() { return instance.Get(); }
+  static engine::NullCheckedPtr<GameMode> Instance() { return instance.Get(); }
 
   bool vsAI = true;
   bool Audio = true;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/core/Checked.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NullCheckedPtr.h"
 #include "engine/core/TypeName.h"
 
 namespace DIvade {
@@ -29,7 +29,7 @@ enum class SingletonForm {
 template <class T, SingletonForm form>
 class SceneSingleton : public engine::Component {
  public:
-  static engine::Checked<T> Instance() {
+  static engine::NullCheckedPtr<T> Instance() {
     if (!instance) {
       if (engine::Engine* e = engine::Engine::TryCurrent()) instance.Set(e->FindObjectOfType<T>());
     }

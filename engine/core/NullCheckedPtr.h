@@ -11,11 +11,11 @@ namespace engine {
 // scene, a data asset that did not load). Using an absent one through -> or * throws
 // NullReferenceError, which the frame loop reports, instead of crashing the program.
 template <class T>
-class Checked {
+class NullCheckedPtr {
  public:
-  Checked() = default;
-  Checked(std::nullptr_t) {}
-  Checked(T* pointer) : pointer_(pointer) {}
+  NullCheckedPtr() = default;
+  NullCheckedPtr(std::nullptr_t) {}
+  NullCheckedPtr(T* pointer) : pointer_(pointer) {}
 
   T* get() const { return pointer_; }
   T* operator->() const { return &operator*(); }
