@@ -109,7 +109,7 @@ int GameConstants::ResetOutOfRange(const std::string& source) {
 }
 
 engine::NullCheckedPtr<GameConstants> GameConstants::Of(engine::Engine& engine) {
-  std::shared_ptr<GameConstants>& cache = engine.Local<CachedGameConstants>().asset;
+  std::shared_ptr<GameConstants>& cache = engine.PerEngine<CachedGameConstants>().asset;
   if (!cache) {
     cache = engine::Resources::Load<GameConstants>(engine, "GameConstants");
     if (cache) cache->ResetOutOfRange("data asset GameConstants");

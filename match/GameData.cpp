@@ -21,7 +21,7 @@ struct CachedGameData {
 }  // namespace
 
 engine::NullCheckedPtr<GameData> GameData::Of(engine::Engine& engine) {
-  std::shared_ptr<GameData>& cache = engine.Local<CachedGameData>().asset;
+  std::shared_ptr<GameData>& cache = engine.PerEngine<CachedGameData>().asset;
   if (!cache) cache = engine::Resources::Load<GameData>(engine, "GameData");
   return cache.get();
 }

@@ -15,11 +15,11 @@ struct AdsManagerState {
 
 AdsManager* AdsManager::Instance() {
   engine::Engine* current = engine::Engine::TryCurrent();
-  return current ? current->Local<AdsManagerState>().Instance.Get() : nullptr;
+  return current ? current->PerEngine<AdsManagerState>().Instance.Get() : nullptr;
 }
 
 void AdsManager::Awake() {
-  engine::Ref<AdsManager>& survivor = engine().Local<AdsManagerState>().Instance;
+  engine::Ref<AdsManager>& survivor = engine().PerEngine<AdsManagerState>().Instance;
   if (!survivor) {
     survivor = this;
     engine().DontDestroyOnLoad(gameObject().transform().root().gameObject());

@@ -17,11 +17,11 @@ struct ShareAndRateState {
 
 ShareAndRateManager* ShareAndRateManager::instance() {
   engine::Engine* current = engine::Engine::TryCurrent();
-  return current ? current->Local<ShareAndRateState>().instance.Get() : nullptr;
+  return current ? current->PerEngine<ShareAndRateState>().instance.Get() : nullptr;
 }
 
 void ShareAndRateManager::Awake() {
-  engine().Local<ShareAndRateState>().instance = this;
+  engine().PerEngine<ShareAndRateState>().instance = this;
 }
 
 void ShareAndRateManager::Operations(engine::OperationTable& ops) {

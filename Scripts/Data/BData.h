@@ -39,7 +39,9 @@ class BData : public engine::DataAsset, public IData {
   struct Shared {
     std::shared_ptr<T> instance;
   };
-  static std::shared_ptr<T>& Slot() { return engine::Engine::Current().Local<Shared>().instance; }
+  static std::shared_ptr<T>& Slot() {
+    return engine::Engine::Current().PerEngine<Shared>().instance;
+  }
 };
 
 }  // namespace com::varnel::data

@@ -72,7 +72,7 @@ AnimationLibrary::AnimationLibrary(std::filesystem::path root) : root_(std::move
 
 AnimationLibrary& AnimationLibrary::Of(Engine& engine) {
   if (auto* own = engine.GetSystem<AnimationLibrary>()) return *own;
-  return engine.Local<AnimationLibrary>();
+  return engine.PerEngine<AnimationLibrary>();
 }
 
 std::filesystem::path AnimationLibrary::DefaultRoot() {

@@ -14,7 +14,7 @@ struct BehaviourFactories {
 
 // A behaviour registered in one engine is unknown to another.
 std::map<std::string, StateBehaviourRegistry::Factory, std::less<>>& Factories(Engine& engine) {
-  return engine.Local<BehaviourFactories>().byName;
+  return engine.PerEngine<BehaviourFactories>().byName;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using detail::currentEngine;
 
 }  // namespace
 
-Engine::LocalStore::~LocalStore() {
+Engine::PerEngineStore::~PerEngineStore() {
   // Newest first; a state's destructor may still ask for another one.
   while (!made.empty()) {
     Entry entry = made.back();
@@ -33,7 +33,7 @@ Engine::LocalStore::~LocalStore() {
   }
 }
 
-void Engine::LocalStore::Adopt(size_t slot, void* state, void (*destroy)(void*)) {
+void Engine::PerEngineStore::Adopt(size_t slot, void* state, void (*destroy)(void*)) {
   try {
     if (slot >= bySlot.size()) bySlot.resize(std::max(slot + 1, TypeSlotCount()), nullptr);
     made.push_back({slot, state, destroy});

@@ -109,23 +109,23 @@ class Engine {
   // the engine when T takes it), destroyed with the engine after its objects and services, newest
   // first. Steady-state lookups cost one read.
   template <class T>
-  T& Local() {
+  T& PerEngine() {
     const size_t slot = TypeSlotOf<T>();
-    if (slot < locals_.bySlot.size() && locals_.bySlot[slot])
-      return *static_cast<T*>(locals_.bySlot[slot]);
+    if (slot < perEngine_.bySlot.size() && perEngine_.bySlot[slot])
+      return *static_cast<T*>(perEngine_.bySlot[slot]);
     T* made;
     if constexpr (std::is_constructible_v<T, Engine&>)
       made = new T(*this);
     else
       made = new T();
-    locals_.Adopt(slot, made, [](void* p) { delete static_cast<T*>(p); });
+    perEngine_.Adopt(slot, made, [](void* p) { delete static_cast<T*>(p); });
     return *made;
   }
-  // The T made by Local<T>() so far, or nullptr.
+  // The T made by PerEngine<T>() so far, or nullptr.
   template <class T>
-  T* FindLocal() const {
+  T* FindPerEngine() const {
     const size_t slot = TypeSlotOf<T>();
-    return slot < locals_.bySlot.size() ? static_cast<T*>(locals_.bySlot[slot]) : nullptr;
+    return slot < perEngine_.bySlot.size() ? static_cast<T*>(perEngine_.bySlot[slot]) : nullptr;
   }
 
   // Where this engine's routine frames come from and go back to.
@@ -229,7 +229,7 @@ class Engine {
   void ForgetSystemLookups() {
     for (SystemLookup& lookup : systemLookups_) lookup = {};
   }
-  struct LocalStore {
+  struct PerEngineStore {
     struct Entry {
       size_t slot;
       void* state;
@@ -237,10 +237,10 @@ class Engine {
     };
     std::vector<void*> bySlot;  // by TypeSlotOf<T>
     std::vector<Entry> made;    // in order of making
-    LocalStore() = default;
-    LocalStore(const LocalStore&) = delete;
-    LocalStore& operator=(const LocalStore&) = delete;
-    ~LocalStore();
+    PerEngineStore() = default;
+    PerEngineStore(const PerEngineStore&) = delete;
+    PerEngineStore& operator=(const PerEngineStore&) = delete;
+    ~PerEngineStore();
     void Adopt(size_t slot, void* state, void (*destroy)(void*));
   };
   struct PendingDestroy {
@@ -305,7 +305,7 @@ class Engine {
   // Declared first, so they go last: objects and routine frames still use them while the members
   // below are destroyed.
   HandleTable handles_;
-  LocalStore locals_;
+  PerEngineStore perEngine_;
   FramePool framePool_;
   HandleTable* previousHandles_ = nullptr;
 

@@ -20,11 +20,11 @@ class EngineLocalRef {
   // Null with no engine running, or when nothing was set (or it was destroyed since).
   T* Get() const {
     const Engine* engine = Engine::TryCurrent();
-    const Slot* slot = engine ? engine->FindLocal<Slot>() : nullptr;
+    const Slot* slot = engine ? engine->FindPerEngine<Slot>() : nullptr;
     return slot ? slot->link.Get() : nullptr;
   }
   // Sets the running engine's link (one must be running).
-  void Set(T* object) const { Engine::Current().Local<Slot>().link = object; }
+  void Set(T* object) const { Engine::Current().PerEngine<Slot>().link = object; }
   // `instance = this` reads as with a plain link; it sets the running engine's.
   const EngineLocalRef& operator=(T* object) const {
     Set(object);

@@ -27,7 +27,7 @@ struct Camera::Registry {
 Camera::Camera() = default;
 
 void Camera::Attached() {
-  registry_ = &engine().Local<Registry>();
+  registry_ = &engine().PerEngine<Registry>();
   serial_ = ++registry_->made;
   registry_->cameras.push_back(this);
 }
@@ -39,7 +39,7 @@ Camera::~Camera() {
 }
 
 const std::vector<Camera*>& Camera::registry(const Engine& engine) {
-  const Registry* registry = engine.FindLocal<Registry>();
+  const Registry* registry = engine.FindPerEngine<Registry>();
   return registry ? registry->cameras : kNoCameras;
 }
 

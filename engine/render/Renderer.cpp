@@ -19,7 +19,7 @@ struct Renderer::Registry {
 Renderer::Renderer() = default;
 
 void Renderer::Attached() {
-  registry_ = &engine().Local<Registry>();
+  registry_ = &engine().PerEngine<Registry>();
   serial_ = ++registry_->made;
   registryIndex_ = registry_->renderers.size();
   registry_->renderers.push_back(this);
@@ -36,7 +36,7 @@ Renderer::~Renderer() {
 }
 
 const std::vector<Renderer*>& Renderer::registry(const Engine& engine) {
-  const Registry* registry = engine.FindLocal<Registry>();
+  const Registry* registry = engine.FindPerEngine<Registry>();
   return registry ? registry->renderers : kNoRenderers;
 }
 

@@ -36,7 +36,7 @@ std::shared_ptr<Texture> ReadTexture(Engine& engine, const fs::path& folder,
 }  // namespace
 
 SpriteLibrary::Pictures& SpriteLibrary::Of(Engine& engine) {
-  return engine.Local<Pictures>();
+  return engine.PerEngine<Pictures>();
 }
 
 fs::path SpriteLibrary::Pictures::Folder() const {

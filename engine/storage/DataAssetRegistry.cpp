@@ -18,7 +18,7 @@ struct Registry {
 
 // A class registered in one engine is unknown to another.
 Registry& registry(Engine& engine) {
-  return engine.Local<Registry>();
+  return engine.PerEngine<Registry>();
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ struct Overrides {
 // Where nothing was set the variables and defaults hold.
 const Overrides& Read(const Engine& engine) {
   static const Overrides none;  // immutable: the empty overrides
-  const Overrides* set = engine.FindLocal<Overrides>();
+  const Overrides* set = engine.FindPerEngine<Overrides>();
   return set ? *set : none;
 }
 
 Overrides& Write(Engine& engine) {
-  return engine.Local<Overrides>();
+  return engine.PerEngine<Overrides>();
 }
 
 std::string Environment(const char* name) {

@@ -24,7 +24,7 @@ PrefsStore& ForWriting(Engine& engine) {
 }  // namespace
 
 PrefsStore& Prefs::Of(Engine& engine) {
-  std::unique_ptr<PrefsStore>& open = engine.Local<OpenStore>().store;
+  std::unique_ptr<PrefsStore>& open = engine.PerEngine<OpenStore>().store;
   if (!open) open = std::make_unique<PrefsStore>(Folders::PersistentData(engine) / kFileName);
   return *open;
 }
@@ -55,13 +55,13 @@ bool Prefs::Save(Engine& engine) {
 }
 
 void Prefs::SaveIfOpen(const Engine& engine) {
-  const OpenStore* open = engine.FindLocal<OpenStore>();
+  const OpenStore* open = engine.FindPerEngine<OpenStore>();
   if (open && open->store) open->store->Save();
 }
 
 void Prefs::Close(Engine& engine) {
   SaveIfOpen(engine);
-  engine.Local<OpenStore>().store.reset();
+  engine.PerEngine<OpenStore>().store.reset();
 }
 
 }  // namespace engine

@@ -44,7 +44,7 @@ struct State {
 
 // Each engine loads, registers and caches on its own.
 State& state(Engine& engine) {
-  return engine.Local<State>();
+  return engine.PerEngine<State>();
 }
 
 const std::type_index kDataFamily = typeid(DataAsset);
@@ -70,7 +70,7 @@ void Resources::SetRoot(Engine& engine, fs::path folder) {
 }
 
 fs::path Resources::Root(const Engine& engine) {
-  const State* s = engine.FindLocal<State>();
+  const State* s = engine.FindPerEngine<State>();
   return !s || s->root.empty() ? Folders::Data(engine) / "Resources" : s->root;
 }
 

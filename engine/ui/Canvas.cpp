@@ -21,7 +21,7 @@ struct CanvasCount {
 Canvas::Canvas() = default;
 
 void Canvas::Attached() {
-  serial_ = ++engine().Local<CanvasCount>().made;
+  serial_ = ++engine().PerEngine<CanvasCount>().made;
 }
 
 float Canvas::scaleFactor() const {

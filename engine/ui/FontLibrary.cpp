@@ -9,7 +9,7 @@
 namespace engine {
 
 FontLibrary::Fonts& FontLibrary::Of(Engine& engine) {
-  return engine.Local<Fonts>();
+  return engine.PerEngine<Fonts>();
 }
 
 void FontLibrary::Fonts::SetFolder(std::filesystem::path folder) {

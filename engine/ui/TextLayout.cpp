@@ -82,7 +82,7 @@ bool ParseSize(std::string_view value, float& out) {
 }  // namespace
 
 TextLayout& TextLayout::Of(Engine& engine) {
-  return engine.Local<TextLayout>();
+  return engine.PerEngine<TextLayout>();
 }
 
 size_t TextLayout::TryTag(std::string_view text, size_t at, const TextSettings&) {

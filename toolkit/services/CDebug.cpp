@@ -26,7 +26,7 @@ struct Channels {
 
 // The running engine's: the channels follow that engine's DebugData record.
 Channels& State() {
-  return engine::Engine::Current().Local<Channels>();
+  return engine::Engine::Current().PerEngine<Channels>();
 }
 
 // Binds the channels on first use. The shared DebugData record is looked up again on every

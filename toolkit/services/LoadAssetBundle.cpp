@@ -65,7 +65,7 @@ struct FetchEntryGuard {
 
 LoadAssetBundle& LoadAssetBundle::Instance() {
   engine::Engine& engine = engine::Engine::Current();
-  LoaderLink& link = engine.Local<LoaderLink>();
+  LoaderLink& link = engine.PerEngine<LoaderLink>();
   if (LoadAssetBundle* live = link.loader.Get()) return *live;
   // One a scene placed is the loader.
   if (auto* placed = engine.FindObjectOfType<LoadAssetBundle>()) {

@@ -63,7 +63,7 @@ std::shared_ptr<MainThreadQueue> QueueForThisThread() {
 }  // namespace
 
 std::shared_ptr<MainThreadQueue> Loom::mainThreadQueue(engine::Engine& engine) {
-  return engine.Local<LoomQueueSlot>().queue;
+  return engine.PerEngine<LoomQueueSlot>().queue;
 }
 
 void Loom::QueueOnMainThread(std::function<void()> event) {

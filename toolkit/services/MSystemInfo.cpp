@@ -15,7 +15,7 @@ struct SystemInfoState {
 std::string MSystemInfo::CountryCode() {
   engine::Engine* current = engine::Engine::TryCurrent();
   if (!current) return kUnknownCountry;
-  std::string& stored = current->Local<SystemInfoState>()._CountryCode;
+  std::string& stored = current->PerEngine<SystemInfoState>()._CountryCode;
   if (stored.empty()) stored = kUnknownCountry;
   return stored;
 }

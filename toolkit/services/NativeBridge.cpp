@@ -23,7 +23,7 @@ struct NativeBridgeState {
 
 NativeBridge& NativeBridge::Instance() {
   engine::Engine& e = engine::Engine::Current();
-  engine::Ref<NativeBridge>& shared = e.Local<NativeBridgeState>()._Instance;
+  engine::Ref<NativeBridge>& shared = e.PerEngine<NativeBridgeState>()._Instance;
   if (NativeBridge* live = shared.Get()) return *live;
   engine::GameObject& object = e.CreateObject("NativeBridge");
   e.DontDestroyOnLoad(object);
@@ -33,7 +33,7 @@ NativeBridge& NativeBridge::Instance() {
 }
 
 void NativeBridge::OnDestroy() {
-  auto* state = engine().FindLocal<NativeBridgeState>();
+  auto* state = engine().FindPerEngine<NativeBridgeState>();
   if (state && state->_Instance == this) state->_Instance = nullptr;
 }
 

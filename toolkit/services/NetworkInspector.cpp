@@ -25,7 +25,7 @@ engine::WebRequest Request(engine::WebClient& web, const std::string& url) {
 
 NetworkInspector& NetworkInspector::Instance() {
   engine::Engine& engine = engine::Engine::Current();
-  InspectorLink& link = engine.Local<InspectorLink>();
+  InspectorLink& link = engine.PerEngine<InspectorLink>();
   if (NetworkInspector* live = link.inspector.Get()) return *live;
   // One a scene placed is the inspector.
   if (auto* placed = engine.FindObjectOfType<NetworkInspector>()) {

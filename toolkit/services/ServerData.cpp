@@ -27,7 +27,7 @@ struct ServerDataSlot {
 };
 
 ServerDataSlot& Slot() {
-  return engine::Engine::Current().Local<ServerDataSlot>();
+  return engine::Engine::Current().PerEngine<ServerDataSlot>();
 }
 
 // A name that can only be a file inside the folder it is joined to (or a rooted path).

@@ -57,7 +57,7 @@ class ToastView : public engine::Component {
   struct Shared {
     ToastState state;
   };
-  static ToastState& State(engine::Engine& engine) { return engine.Local<Shared>().state; }
+  static ToastState& State(engine::Engine& engine) { return engine.PerEngine<Shared>().state; }
   // The static properties take no engine: the one running on this thread.
   static ToastState& State() { return State(engine::Engine::Current()); }
 
