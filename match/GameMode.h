@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullCheckedPtr.h"
+#include "engine/core/PerEngineRef.h"
 #include "engine/core/Ref.h"
 
 // The menu's choices carried into the game scene: against the computer or two players, the
@@ -40,5 +40,5 @@ class GameMode : public engine::Component {
 
  private:
   // The running engine's mode object.
-  static inline const engine::EngineLocalRef<GameMode> instance;
+  static inline const engine::PerEngineRef<GameMode> instance;
 };

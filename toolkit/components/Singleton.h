@@ -4,10 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocalRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NullCheckedPtr.h"
+#include "engine/core/PerEngineRef.h"
 #include "engine/core/TypeName.h"
 
 namespace DIvade {
@@ -48,7 +48,7 @@ class SceneSingleton : public engine::Component {
     if (found && found != static_cast<T*>(this)) engine().Destroy(gameObject());
   }
 
-  static inline const engine::EngineLocalRef<T, SceneSingleton> instance;
+  static inline const engine::PerEngineRef<T, SceneSingleton> instance;
 
  private:
   // The type's name with its namespace, dot separated ("DIvade.PopupManager").

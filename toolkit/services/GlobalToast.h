@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/EngineLocalRef.h"
+#include "engine/core/PerEngineRef.h"
 #include "engine/gui/GuiStyle.h"
 #include "toolkit/services/ToastView.h"
 
@@ -19,7 +19,7 @@ class Toast final : public DIvade::ToastView<Toast> {
 
   // Set by the last toast to wake in the running engine; reads as null once that one is
   // destroyed.
-  static inline const engine::EngineLocalRef<Toast> Instance;
+  static inline const engine::PerEngineRef<Toast> Instance;
 
   // A FontLibrary name; empty: the default font.
   std::string toastFont;

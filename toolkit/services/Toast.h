@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EngineLocalRef.h"
+#include "engine/core/PerEngineRef.h"
 #include "engine/gui/GuiStyle.h"
 #include "toolkit/services/ToastView.h"
 
@@ -24,7 +24,7 @@ class Toast final : public ToastView<Toast> {
   void OnDestroy() override;
 
  private:
-  static inline const engine::EngineLocalRef<Toast> instance;
+  static inline const engine::PerEngineRef<Toast> instance;
 };
 
 }  // namespace DIvade

@@ -10,12 +10,12 @@ namespace engine {
 
 // A weak link kept per engine behind a static, for the "one instance" links of components:
 //
-//   static inline const EngineLocalRef<Toast> Instance;   // Toast::Instance->ShowText(...)
+//   static inline const PerEngineRef<Toast> Instance;   // Toast::Instance->ShowText(...)
 //
 // It reads and writes the link of the engine running on this thread, so engines on two threads
 // each see their own; the static itself holds nothing. `Tag` tells two links to one type apart.
 template <class T, class Tag = T>
-class EngineLocalRef {
+class PerEngineRef {
  public:
   // Null with no engine running, or when nothing was set (or it was destroyed since).
   T* Get() const {
@@ -26,7 +26,7 @@ class EngineLocalRef {
   // Sets the running engine's link (one must be running).
   void Set(T* object) const { Engine::Current().PerEngine<Slot>().link = object; }
   // `instance = this` reads as with a plain link; it sets the running engine's.
-  const EngineLocalRef& operator=(T* object) const {
+  const PerEngineRef& operator=(T* object) const {
     Set(object);
     return *this;
   }
@@ -40,8 +40,8 @@ class EngineLocalRef {
   T& operator*() const { return Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
 
-  friend bool operator==(const EngineLocalRef& a, std::nullptr_t) { return a.Get() == nullptr; }
-  friend bool operator==(const EngineLocalRef& a, const T* b) { return a.Get() == b; }
+  friend bool operator==(const PerEngineRef& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const PerEngineRef& a, const T* b) { return a.Get() == b; }
 
  private:
   struct Slot {
