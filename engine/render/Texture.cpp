@@ -273,7 +273,7 @@ void Texture::ReleaseDecoded() const {
   if (encoded_) shared_.reset();
 }
 
-void Texture::Own() {
+void Texture::UnsharePixels() {
   if (!encoded_) return;
   pixels_ = pixels();
   encoded_.reset();
@@ -430,7 +430,7 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  Own();
+  UnsharePixels();
   uint8_t* p = pixels_.data() + Offset(x, y);
   p[0] = color.r;
   p[1] = color.g;
@@ -440,7 +440,7 @@ void Texture::SetPixel(int x, int y, Color32 color) {
 }
 
 uint8_t* Texture::EditPixels() {
-  Own();
+  UnsharePixels();
   ++version_;
   return pixels_.data();
 }

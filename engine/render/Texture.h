@@ -96,7 +96,7 @@ class Texture final : public Asset {
   Texture(int width, int height, std::shared_ptr<Encoded> encoded);
   size_t Offset(int x, int y) const;
   // Before the first change: pixels of its own, decoded if need be; the PNG is let go.
-  void Own();
+  void UnsharePixels();
   // Puts the pixels of the PNG in memory (shared with the other textures of the same PNG).
   void Decode() const;
 
