@@ -18,7 +18,9 @@ class OnlineSession;
 // a second, and at its end the window goes back to a new menu, which shows why it ended.
 //
 // The relay is the `relay` preference (ADDRESS:PORT, 127.0.0.1:7777 when unset); --connect goes
-// over it for the run. A build without sockets has no lobby: the panel says so.
+// over it for the run. In the browser build the page's loop never returns to the caller: there
+// the match takes the menu's place from inside that loop, and TakeMatch and Play have nothing
+// to do.
 class OnlineWindow {
  public:
   OnlineWindow(const CommandLine& options, GameSetupOptions setup);
@@ -41,10 +43,6 @@ class OnlineWindow {
   };
   // Plays the match taken, in the kept window, which is kept again at its end.
   Played Play();
-
-  // The browser page's online flow, from its query (--host or --join with --connect): the
-  // page's own loop, from the lobby to the end. Exit code. Only the browser build has it.
-  static int Run(const CommandLine& options, GameSetupOptions setup);
 
  private:
   struct Impl;

@@ -1,14 +1,16 @@
-// Online play in the browser build, from the page's query (?host=, ?join=): a lobby on the
-// menu's picture, the match in its own engine, the menu again with the reason it ended, one step
-// per animation frame. The menu's ONLINE panel has no lobby here yet, and says so. A
-// page may not loop by itself, so each stage lives on the heap and the browser calls the next
-// step; the stack that called Run is given back to the page.
+// Online play in the browser build: the menu's ONLINE panel (or the page's query, ?host= and
+// ?join=, which asks the panel for its room at once) talks to the relay through the browser's
+// WebSocket; once both players are in, the menu's engine goes and the match is played in the
+// same canvas, one step per animation frame, then the menu's picture says why it ended and a tap
+// starts the page again. A page may not loop by itself: the menu's loop never returns, so the
+// match is taken over from it (SdlWindow::SetAfterQuit) and everything lives on the heap.
 #include <SDL2/SDL_events.h>
 #include <emscripten/emscripten.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -18,15 +20,19 @@
 #include "app/OnlineSession.h"
 #include "app/OnlineWindow.h"
 #include "app/Page.h"
+#include "app/ReplayRecorder.h"
 #include "engine/backend/sdl/SdlInputEvents.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/platform/SdlClipboard.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -65,28 +71,6 @@ int64_t Millis() {
       .count();
 }
 
-NetMessage::Side SideOf(const std::string& text) {
-  if (text == "finger") return NetMessage::Side::Finger;
-  if (text == "toe") return NetMessage::Side::Toe;
-  return NetMessage::Side::Either;
-}
-
-// The host's start from the tuning and preferences stored in this browser, in an engine of its
-// own that is gone before the match's is made.
-NetMessage::Start HostStart(const CommandLine& options, GameSetupOptions setup) {
-  const uint64_t seed = options.seed.value_or(
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  engine::Engine engine;
-  setup.window = nullptr;
-  setup.decodeVideo = false;
-  setup.readOnlyPreferences = true;
-  InstallGameServices(engine, setup);
-  RegisterScenes(engine);
-  engine.LoadSceneNow(GameMode::kMainMenuScene);
-  return OnlineSession::StartFor(engine, seed, SideOf(options.host),
-                                 GameMode::Instance()->arenaIndex);
-}
-
 // The menu's picture without its controls, which do nothing here; a page has no Esc to leave
 // with (closing the tab leaves), so the key hint goes too.
 void QuietMenu(engine::Engine& engine) {
@@ -119,56 +103,37 @@ std::string HashesJson(const std::vector<NetMessage::Hash>& hashes) {
 
 class BrowserOnline {
  public:
-  BrowserOnline(const CommandLine& options, GameSetupOptions setup)
-      : options_(options), setup_(std::move(setup)) {}
+  // `window` is where the session says the match's window once made, `kept` the window kept
+  // between engines.
+  BrowserOnline(std::unique_ptr<OnlineSession> session, engine::SdlWindow** window,
+                std::optional<engine::SdlWindow::Handover>* kept, GameSetupOptions setup)
+      : setup_(std::move(setup)), session_(std::move(session)), opened_(window), kept_(kept) {}
 
-  // Fails with the usage fault.
-  engine::Result<> Start() {
-    OnlineSession::Options online;
-    online.connect = [address = options_.connect] {
-      return std::make_unique<BrowserWebSocketTransport>(address);
-    };
-    online.setup = setup_;
-    online.replayFolder = setup_.dataFolder;
-    online.openWindow = [this](engine::Engine& engine) {
-      window_ = &engine.AddSystem<engine::SdlWindow>();
-      window_->SetPausesWhenAway(false);
-      return window_;
-    };
-    if (!options_.host.empty()) {
-      session_ = OnlineSession::Host(std::move(online), SideOf(options_.host),
-                                     HostStart(options_, setup_));
-    } else {
-      const auto code = RoomCode::Normalize(options_.join);
-      if (!code) return engine::Failure(options_.join + " is not a room code");
-      session_ = OnlineSession::Join(std::move(online), *code);
-    }
-    session_->HoldBegin(true);
-    OpenMenu();
-    Publish("connecting");
-    return {};
+  // The match held by the session begins (the menu's engine is gone).
+  void Begin() {
+    session_->HoldBegin(false);
+    session_->Tick(Millis(), {});
+    window_ = *opened_;
+    if (session_->stage() != OnlineSession::Stage::Playing || !window_) return Ended();
+    BeginMatch();
   }
 
   void Step() {
-    switch (stage_) {
-      case Stage::Lobby:
-        return Lobby();
-      case Stage::Match:
-        return Match();
-      case Stage::End:
-        return End();
-    }
+    if (stage_ == Stage::Match) return Match();
+    End();
   }
 
  private:
-  enum class Stage { Lobby, Match, End };
+  enum class Stage { Match, End };
 
-  // The menu's picture in an engine of its own, for the lobby and for the end; at the end its
-  // banner takes two lines (a reason is longer than a room's code) and a tap goes on.
-  void OpenMenu(bool end = false) {
+  // The menu's picture in an engine of its own, in the kept window: its banner takes two lines
+  // (a reason is long) and a tap goes on.
+  void OpenEnd() {
     menuInput_.reset();
     menu_ = std::make_unique<engine::Engine>(std::make_unique<engine::WindowClock>());
-    engine::SdlWindow& window = menu_->AddSystem<engine::SdlWindow>();
+    engine::SdlWindow& window = *kept_ ? menu_->AddSystem<engine::SdlWindow>(std::move(**kept_))
+                                       : menu_->AddSystem<engine::SdlWindow>();
+    kept_->reset();
     window.SetPausesWhenAway(false);
     GameSetupOptions setup = setup_;
     setup.window = &window;
@@ -179,7 +144,6 @@ class BrowserOnline {
     QuietMenu(*menu_);
     Page::Install(*menu_, window, {});
     shown_.clear();
-    if (!end) return;
     menuInput_ = std::make_unique<engine::SdlInputEvents>(*menu_->GetSystem<engine::Input>(),
                                                           menu_->screen());
     menuInput_->SetWindowToScreen(
@@ -201,31 +165,6 @@ class BrowserOnline {
     NoticeBanner::Show(*menu_, line, 3.0f);
     shown_ = line;
     shownAt_ = now;
-  }
-
-  void Lobby() {
-    const int64_t now = Millis();
-    session_->Tick(now, {});
-    if (session_->stage() == OnlineSession::Stage::Ended) return Ended();
-    if (session_->readyToBegin()) {
-      // One engine at a time: the lobby's goes before the match's is made.
-      menu_.reset();
-      session_->HoldBegin(false);
-      session_->Tick(now, {});
-      if (session_->stage() != OnlineSession::Stage::Playing) return Ended();
-      return BeginMatch();
-    }
-    const std::string& code = session_->client().code();
-    if (session_->stage() == OnlineSession::Stage::Connecting) {
-      Banner("Connecting to the relay\u2026", now);
-      Publish("connecting");
-    } else {
-      Banner("Room " + RoomCode::Display(code) +
-                 (session_->client().seat() == 0 ? ": waiting\u2026" : ": joining\u2026"),
-             now);
-      Publish("waiting");
-    }
-    menu_->RunFrame();
   }
 
   void BeginMatch() {
@@ -269,18 +208,20 @@ class BrowserOnline {
 
   // The match is over, refused or never began: the menu's picture says why.
   void Ended() {
+    if (session_->stage() != OnlineSession::Stage::Ended) session_->Leave();
     reason_ = session_->endReason();
     std::fprintf(stderr, "knucklebout: %s\n", reason_.c_str());
     if (session_->replay())
       engine::Log::Info("online: the replay stays in " + session_->replay()->string());
     Publish("ended");
-    // The match's engine and its window go before the menu's are made.
+    // The match's engine goes before the menu's is made; its window stays for the menu.
+    if (window_) *kept_ = window_->HandOver();
     window_ = nullptr;
     sdlInput_.reset();
     capture_.reset();
     session_.reset();
     menu_.reset();
-    OpenMenu(true);
+    OpenEnd();
     stage_ = Stage::End;
   }
 
@@ -317,16 +258,17 @@ class BrowserOnline {
                      roundTrip, reason_.c_str());
   }
 
-  CommandLine options_;
   GameSetupOptions setup_;
   std::unique_ptr<OnlineSession> session_;
+  engine::SdlWindow** opened_;
+  std::optional<engine::SdlWindow::Handover>* kept_;
   std::unique_ptr<engine::Engine> menu_;               // the lobby's or the end's
   std::unique_ptr<engine::SdlInputEvents> menuInput_;  // the end's
   engine::SdlWindow* window_ = nullptr;                // the match's
   std::unique_ptr<engine::Input> capture_;
   std::unique_ptr<engine::SdlInputEvents> sdlInput_;
   std::vector<engine::InputEvent> local_;
-  Stage stage_ = Stage::Lobby;
+  Stage stage_ = Stage::Match;
   std::string shown_;
   int64_t shownAt_ = 0;
   std::string shownWaiting_;
@@ -335,44 +277,141 @@ class BrowserOnline {
   std::tuple<std::string, std::string, std::string, std::string, int, double> last_;
 };
 
+// The lobby as the page (and its tests) sees it, after every frame of the menu: Module.kbOnline.
+class LobbyStatus final : public engine::EngineSystem {
+ public:
+  explicit LobbyStatus(MenuLobby& lobby) : lobby_(lobby) {}
+
+  void EndFrame(engine::Engine&) override {
+    using State = OnlineLobby::State;
+    const char* stage = "idle";
+    switch (lobby_.state()) {
+      case State::Idle:
+        break;
+      case State::Connecting:
+        stage = "connecting";
+        break;
+      case State::Waiting:
+        stage = "waiting";
+        break;
+      case State::RelayLost:
+        stage = "relay lost";
+        break;
+      case State::Starting:
+        stage = "starting";
+        break;
+      case State::Failed:
+        stage = "failed";
+        break;
+    }
+    const std::string code = lobby_.code();
+    const std::string problem = lobby_.state() == State::Failed ? lobby_.problem() : "";
+    if (stage == shown_ && code == shownCode_ && problem == shownProblem_) return;
+    kb_online_status(stage, code.c_str(), "", "", "[]", 0, 0, problem.c_str());
+    shown_ = stage;
+    shownCode_ = code;
+    shownProblem_ = problem;
+  }
+
+ private:
+  MenuLobby& lobby_;
+  std::string shown_, shownCode_, shownProblem_;
+};
+
 }  // namespace
 
-int OnlineWindow::Run(const CommandLine& options, GameSetupOptions setup) {
-  // Process-wide: one page, one main loop, and it outlives this call.
-  static std::unique_ptr<BrowserOnline> flow;
-  flow = std::make_unique<BrowserOnline>(options, std::move(setup));
-  if (const engine::Result<> started = flow->Start(); !started) {
-    std::fprintf(stderr, "knucklebout: %s\n", started.error().c_str());
-    flow.reset();
-    return 2;
+struct OnlineWindow::Impl {
+  CommandLine options;
+  GameSetupOptions setup;
+  std::optional<engine::SdlWindow::Handover> kept;
+  engine::SdlWindow* matchWindow = nullptr;
+  std::unique_ptr<BrowserOnline> flow;
+
+  // The window of the next engine: the one kept from the last engine, or a new one.
+  engine::SdlWindow& Open(engine::Engine& engine) {
+    if (!kept) return engine.AddSystem<engine::SdlWindow>();
+    auto& window = engine.AddSystem<engine::SdlWindow>(std::move(*kept));
+    kept.reset();
+    return window;
   }
-  emscripten_set_main_loop_arg([](void* data) { static_cast<BrowserOnline*>(data)->Step(); },
-                               flow.get(), 0, true);
-  return 0;
+
+  // After the menu's last frame, in the page's loop: the match takes the menu's place when its
+  // lobby has one, else the page keeps the menu running.
+  void AfterMenu(engine::Engine& menu, engine::SdlWindow& window) {
+    auto* lobby = menu.GetSystem<MenuLobby>();
+    if (!lobby || !lobby->matchReady()) {
+      engine::Log::Info("quit asked: a page keeps running until its tab is closed");
+      return;
+    }
+    std::unique_ptr<OnlineSession> session = lobby->TakeSession();
+    kept = window.HandOver();
+    if (auto* recorder = menu.GetSystem<ReplayRecorder>(); recorder && recorder->recording()) {
+      if (const engine::Result<> stopped = recorder->Stop(); stopped) Page::Offer(recorder->file());
+    }
+    emscripten_cancel_main_loop();
+    // The menu's engine was made by a caller whose stack the page has taken back (its owner
+    // never runs again): it is ended here, one engine at a time, before the match's is made.
+    delete &menu;
+    matchWindow = nullptr;
+    flow = std::make_unique<BrowserOnline>(std::move(session), &matchWindow, &kept, setup);
+    flow->Begin();
+    emscripten_set_main_loop_arg([](void* data) { static_cast<BrowserOnline*>(data)->Step(); },
+                                 flow.get(), 0, false);
+  }
+};
+
+OnlineWindow::OnlineWindow(const CommandLine& options, GameSetupOptions setup)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
+  impl_->setup = std::move(setup);
 }
-
-// The menu's part of online play, which the page does not have yet: its lobby refuses every
-// room with the page's way in, and the window is always a new one.
-struct OnlineWindow::Impl {};
-
-OnlineWindow::OnlineWindow(const CommandLine&, GameSetupOptions) {}
 
 OnlineWindow::~OnlineWindow() = default;
 
 engine::SdlWindow& OnlineWindow::OpenWindow(engine::Engine& engine) {
-  return engine.AddSystem<engine::SdlWindow>();
+  return impl_->Open(engine);
 }
 
-void OnlineWindow::InstallLobby(engine::Engine& menu, engine::SdlWindow&, bool) {
+void OnlineWindow::InstallLobby(engine::Engine& menu, engine::SdlWindow& window, bool askNow) {
+  // This object lives on a stack the page takes back; what the page's loop keeps using is its
+  // Impl, on the heap.
+  Impl* impl = impl_.get();
   MenuLobby::Options lobby;
-  lobby.relay = "as the page's ?relay= says";
-  lobby.relayProblem =
-      "In the browser, online play starts from the page's address: add ?host=either, or "
-      "?join=CODE.";
-  menu.AddSystem<MenuLobby>(menu, std::move(lobby));
+  // The page always names the relay (its own host, or ?relay=); a setting may stand in.
+  lobby.relay = impl->options.connect.empty()
+                    ? engine::Prefs::GetString(menu, "relay", "127.0.0.1:7777")
+                    : impl->options.connect;
+  if (const engine::Result<> address = CommandLine::CheckAddress(lobby.relay); !address)
+    lobby.relayProblem = "The relay setting " + address.error() + " (see the README).";
+  lobby.session.connect = [address = lobby.relay] {
+    return std::make_unique<BrowserWebSocketTransport>(address);
+  };
+  lobby.session.setup = impl->setup;
+  lobby.session.replayFolder = impl->setup.dataFolder;
+  lobby.session.openWindow = [impl](engine::Engine& engine) {
+    engine::SdlWindow& window = impl->Open(engine);
+    // The other player's device plays on: so does this one while its tab is away.
+    window.SetPausesWhenAway(false);
+    impl->matchWindow = &window;
+    return &window;
+  };
+  lobby.inRoom = [&window](bool inRoom) { window.SetPausesWhenAway(!inRoom); };
+  lobby.now = Millis;
+  // The browser keeps its clipboard from a page unless the player pastes into it.
+  lobby.paste = [] { return std::optional<std::string>(); };
+  lobby.copy = [](const std::string& text) { return engine::SdlClipboard().SetText(text); };
+  lobby.seed = impl->options.seed.value_or(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  MenuLobby& added = menu.AddSystem<MenuLobby>(menu, std::move(lobby));
+  menu.AddSystem<LobbyStatus>(added);
+  window.SetAfterQuit([impl, &menu, &window] { impl->AfterMenu(menu, window); });
+  if (!askNow) return;
+  if (!impl->options.host.empty()) added.Host(impl->options.host);
+  if (const auto code = RoomCode::Normalize(impl->options.join); code) added.Join(*code);
 }
 
 bool OnlineWindow::TakeMatch(engine::Engine&, engine::SdlWindow&) {
+  // The page's loop never returns to its caller: the match is taken over in AfterMenu.
   return false;
 }
 

@@ -448,10 +448,6 @@ int RunMode(const CommandLine& options, const std::filesystem::path& dataFolder,
     return ReplayRun::RunHeadless(options, setup);
   }
   if (!options.replay.empty()) return RunReplayWindow(options, setup, logFile);
-#ifdef __EMSCRIPTEN__
-  // The page's own online flow (?host=, ?join=); the desktop's goes through its menu.
-  if (!options.host.empty() || !options.join.empty()) return OnlineWindow::Run(options, setup);
-#endif
   if (!options.join.empty() && !RoomCode::Normalize(options.join)) {
     std::fprintf(stderr, "knucklebout: %s is not a room code; try --help\n", options.join.c_str());
     return 2;

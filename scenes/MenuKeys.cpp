@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "match/GameMode.h"
 #include "scenes/OnlineMenu.h"
@@ -12,7 +13,7 @@ void MenuKeys::Update() {
   if (!input || !mode) return;
   auto* online = GetComponent<OnlineMenu>();
   if (online && online->open()) return;
-  if (input->GetKeyDown(engine::Key::Escape)) engine().RequestQuit();
+  if (engine::Platform::kCanQuit && input->GetKeyDown(engine::Key::Escape)) engine().RequestQuit();
   if (engine().isSceneLoadPending()) return;
   if (input->GetKeyDown(engine::Key::Alpha1)) mode->PlayerVsAi();
   if (input->GetKeyDown(engine::Key::Alpha2)) mode->PlayerVsPlayer();

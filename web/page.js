@@ -63,8 +63,8 @@
 
   // Only what each option's form allows reaches the game's command line: `?seed=7` plays the
   // seeded game; `?host=finger` (or toe, either) opens an online room and `?join=K7QM-2XRP`
-  // joins one, through the relay `?relay=HOST:PORT` names, by default this page's own host at
-  // the relay's usual port.
+  // joins one at once. Online play (the menu's too) goes through the relay `?relay=HOST:PORT`
+  // names, by default this page's own host at the relay's usual port.
   var args = [];
   var query = new URLSearchParams(location.search);
   var seed = query.get('seed');
@@ -73,7 +73,7 @@
   var join = query.get('join');
   if (host !== null && /^(finger|toe|either)$/.test(host)) args.push('--host', host);
   else if (join !== null && /^[A-Za-z0-9 -]{1,32}$/.test(join)) args.push('--join', join);
-  if (args.indexOf('--host') >= 0 || args.indexOf('--join') >= 0) {
+  {
     var relay = query.get('relay');
     if (relay === null) relay = (location.hostname || '127.0.0.1') + ':' + RELAY_PORT;
     if (!/^([A-Za-z0-9.-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\]):[0-9]{1,5}$/.test(relay)) {

@@ -220,17 +220,26 @@ class OnlineTest(unittest.TestCase):
         self.tab.wait_event("Page.loadEventFired", LOAD_S)
         self.tab.wait_for("window.Module && Module.kbStatus && Module.kbStatus.screen === 'menu'",
                           LOAD_S, "the game's own menu")
-        self.assertEqual(self.tab.evaluate("[location.search, window.Module.kbOnline]"),
-                         ["?seed=5", None])
+        self.assertEqual(self.tab.evaluate("location.search"), "?seed=5")
+        self.online("Module.kbOnline.stage === 'idle'", STEP_S, "no room asked for")
 
-    def test_the_browser_hosts_and_a_wrong_code_is_refused(self):
-        self.open("?host=either")
+    def wait_frames(self, count):
+        until = self.tab.evaluate("Module.kbStatus.frame") + count
+        self.tab.wait_for(f"Module.kbStatus.frame >= {until}", STEP_S, f"{count} frames")
+
+    def test_the_browser_hosts_from_its_menu_and_a_wrong_code_is_refused(self):
+        self.open("?seed=5")
+        self.tab.wait_for("Module.kbStatus.screen === 'menu'", STEP_S, "the menu")
+        for x, y, what in [(540, 1300, "ONLINE"), (540, 660, "HOST"), (540, 900, "TOE")]:
+            self.wait_frames(30)  # the panel's entrance
+            self.tab.tap(*self.field_point(x, y))
         code = self.online("Module.kbOnline.stage === 'waiting' && Module.kbOnline.code", STEP_S,
                            "the room's code")
         self.assertRegex(code, r"^[2-9A-HJKMNP-Z]{8}$")
         guest = self.peer("--join", code)
-        guest.lines.wait(r"^begin (finger|toe)$", STEP_S, "the desktop guest's start")
+        guest.lines.wait(r"^begin finger$", STEP_S, "the desktop guest's start")
         self.online("Module.kbOnline.stage === 'playing'", STEP_S, "the browser's start")
+        self.assertEqual(self.tab.evaluate("Module.kbOnline.side"), "toe")
         guest.leave()
         self.assertEqual(guest.result()["reason"], "You left the match.")
         self.online("Module.kbOnline.stage === 'ended'", STEP_S, "the end")
@@ -240,9 +249,10 @@ class OnlineTest(unittest.TestCase):
         # A code no room has: the relay's refusal, in the player's words.
         wrong = "".join("2" if c != "2" else "3" for c in code)
         self.open(f"?join={wrong}")
-        self.online("Module.kbOnline.stage === 'ended'", STEP_S, "the refusal")
+        self.online("Module.kbOnline.stage === 'failed'", STEP_S, "the refusal")
         self.assertEqual(self.tab.evaluate("Module.kbOnline.reason"),
                          "No room has that code. Check it with the other player.")
+        self.assertIsNone(self.tab.evaluate("kbPage.failure"))
 
 
 def main():

@@ -133,6 +133,11 @@ class SdlWindow final : public EngineSystem {
   // The program's frame loop: frames until a quit is asked, none while paused (the time spent
   // waiting is skipped when the engine's clock is a WindowClock).
   void RunUntilQuit(Engine& engine);
+  // The browser's RunUntilQuit never returns (the page's loop goes on), so what follows a quit
+  // there is this, called once after the frame in which the quit was asked, with the window's
+  // own copy already let go (it may end this window's engine and start a loop of its own).
+  // Without one the page logs the quit and keeps running. The desktop's loop returns instead.
+  void SetAfterQuit(std::function<void()> afterQuit) { afterQuit_ = std::move(afterQuit); }
 
   // The whole output as drawn so far this frame. Call after drawing and before EndFrame: once
   // presented, the back buffer's content is undefined.
@@ -162,9 +167,10 @@ class SdlWindow final : public EngineSystem {
   bool minimised_ = false;
   bool paused_ = false;
   bool pausesWhenAway_ = true;
-  bool shownOnce_ = false;   // the first frame was presented (and said so in the log)
-  bool owns_ = true;         // false once handed over
-  bool checkFocus_ = false;  // a handed-over window applies the focus it came with
+  std::function<void()> afterQuit_;  // the browser's, see SetAfterQuit
+  bool shownOnce_ = false;           // the first frame was presented (and said so in the log)
+  bool owns_ = true;                 // false once handed over
+  bool checkFocus_ = false;          // a handed-over window applies the focus it came with
   float savedTimeScale_ = 1;
 };
 

@@ -7,6 +7,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/WindowClock.h"
 #include "engine/core/Engine.h"
@@ -37,6 +40,13 @@ void SdlWindow::RunUntilQuit(Engine& engine) {
         auto& state = *static_cast<Loop*>(data);
         Engine& engine = *state.engine;
         SdlWindow& window = *state.window;
+        if (engine.quitRequested() && window.afterQuit_) {
+          // Taken out first: it may end the engine this window belongs to.
+          const std::function<void()> afterQuit = std::exchange(window.afterQuit_, {});
+          emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+          afterQuit();
+          return;
+        }
         if (engine.quitRequested() && !state.toldQuit) {
           // A page has no quit: the player leaves by closing the tab. Stopping the frames
           // would only freeze the picture, so the game goes on.
