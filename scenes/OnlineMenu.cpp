@@ -193,64 +193,69 @@ void OnlineMenu::ShowEntry() {
 void OnlineMenu::ShowState() {
   OnlineLobby* online = lobby();
   if (!online) return;
+  if (room && room->activeSelf()) ShowRoomState(*online);
+  if (join && join->activeSelf() && joining_) ShowJoinState(*online);
+}
+
+void OnlineMenu::ShowRoomState(OnlineLobby& online) {
   using State = OnlineLobby::State;
-  const State state = online->state();
-  if (room && room->activeSelf()) {
-    const std::string code = online->code();
-    const std::string shown = code.empty() ? "\u2026" : RoomCode::Display(code);
-    if (roomCode->text != shown) {
-      roomCode->text = shown;
-      // As big as the card lets it: wide symbols (W, M) take more room than narrow ones.
-      roomCode->fontSize = kCodeFontSize;
-      while (roomCode->fontSize > 48 && roomCode->preferredWidth() > kCodeWidth)
-        --roomCode->fontSize;
-    }
-    const std::string side = online->hostSide();
-    roomSide->text = side.empty()       ? ""
-                     : side == "either" ? "The game picks your side."
-                                        : "You play the " + side + ".";
-    switch (state) {
-      case State::Idle:
-      case State::Connecting:
-        roomStatus->text = "Opening a room on the relay\u2026";
-        break;
-      case State::Waiting:
-        roomStatus->text = "Waiting for the other player\u2026";
-        break;
-      case State::RelayLost:
-        roomStatus->text = "The relay is not answering, trying again\u2026";
-        break;
-      case State::Starting:
-        roomStatus->text = "The other player is here! Starting\u2026";
-        break;
-      case State::Failed:
-        roomStatus->text = online->problem();
-        break;
-    }
-    roomStatus->color =
-        state == State::Failed || state == State::RelayLost ? GameLook::kAccent : GameLook::kPaper;
+  const State state = online.state();
+  const std::string code = online.code();
+  const std::string shown = code.empty() ? "\u2026" : RoomCode::Display(code);
+  if (roomCode->text != shown) {
+    roomCode->text = shown;
+    // As big as the card lets it: wide symbols (W, M) take more room than narrow ones.
+    roomCode->fontSize = kCodeFontSize;
+    while (roomCode->fontSize > 48 && roomCode->preferredWidth() > kCodeWidth) --roomCode->fontSize;
   }
-  if (join && join->activeSelf() && joining_) {
-    switch (state) {
-      case State::Idle:
-      case State::Connecting:
-      case State::Waiting:
-        SetJoinStatus("Joining room " + RoomCode::Display(entry_.symbols()) + "\u2026", false);
-        break;
-      case State::RelayLost:
-        SetJoinStatus("The relay is not answering, trying again\u2026", true);
-        break;
-      case State::Starting:
-        SetJoinStatus("You are in! Starting\u2026", false);
-        break;
-      case State::Failed:
-        // The code stays, so a mistyped symbol can be put right and tried again.
-        joining_ = false;
-        SetJoinStatus(online->problem(), true);
-        break;
-    }
-    ShowEntry();
+  const std::string side = online.hostSide();
+  roomSide->text = side.empty()       ? ""
+                   : side == "either" ? "The game picks your side."
+                                      : "You play the " + side + ".";
+  switch (state) {
+    case State::Idle:
+    case State::Connecting:
+      roomStatus->text = "Opening a room on the relay\u2026";
+      break;
+    case State::Waiting:
+      roomStatus->text = "Waiting for the other player\u2026";
+      break;
+    case State::RelayLost:
+      roomStatus->text = "The relay is not answering, trying again\u2026";
+      break;
+    case State::Starting:
+      roomStatus->text = "The other player is here! Starting\u2026";
+      break;
+    case State::Failed:
+      roomStatus->text = online.problem();
+      break;
   }
+  roomStatus->color =
+      state == State::Failed || state == State::RelayLost ? GameLook::kAccent : GameLook::kPaper;
+}
+
+void OnlineMenu::ShowJoinState(OnlineLobby& online) {
+  using State = OnlineLobby::State;
+  const State state = online.state();
+  switch (state) {
+    case State::Idle:
+    case State::Connecting:
+    case State::Waiting:
+      SetJoinStatus("Joining room " + RoomCode::Display(entry_.symbols()) + "\u2026", false);
+      break;
+    case State::RelayLost:
+      SetJoinStatus("The relay is not answering, trying again\u2026", true);
+      break;
+    case State::Starting:
+      SetJoinStatus("You are in! Starting\u2026", false);
+      break;
+    case State::Failed:
+      // The code stays, so a mistyped symbol can be put right and tried again.
+      joining_ = false;
+      SetJoinStatus(online.problem(), true);
+      break;
+  }
+  ShowEntry();
 }
 
 void OnlineMenu::Keys() {

@@ -68,6 +68,10 @@ class OnlineMenu : public engine::Component {
   void Host(const std::string& side);
   void Keys();
   void ShowState();
+  // The host's room: its code as big as the card lets it, the side and how the room stands.
+  void ShowRoomState(OnlineLobby& online);
+  // The guest's join as it goes; a refusal leaves the code to be put right.
+  void ShowJoinState(OnlineLobby& online);
   void ShowEntry();
   void SetJoinStatus(std::string text, bool problem);
   OnlineLobby* lobby() const;

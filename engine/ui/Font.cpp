@@ -262,7 +262,7 @@ SharedGlyphs& Glyphs() {
   return glyphs;
 }
 
-Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
+Font::Coverage Font::SharedCoverage(uint32_t codepoint, int pixelSize, bool bold) {
   const std::pair<std::string, uint64_t> key{file_, GlyphKey(codepoint, pixelSize, bold)};
   SharedGlyphs& shared = Glyphs();
   Coverage coverage;
@@ -281,19 +281,12 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
         shared.byKey.emplace(key, coverage).second)
       shared.kept += coverage.alpha.size();
   }
+  return coverage;
+}
 
-  Glyph glyph;
-  glyph.advance = coverage.advance;
-  if (coverage.width == 0) return glyph;  // blank (a space), or not drawn
+void Font::CopyIntoAtlas(const Coverage& coverage, int texelW, int texelH, int ax, int ay) {
   const int w = coverage.width;
   const int h = coverage.height;
-  const int texelW = half_ ? (w + 1) / 2 : w;
-  const int texelH = half_ ? (h + 1) / 2 : h;
-  int ax = 0, ay = 0;
-  if (!Place(texelW, texelH, ax, ay)) {
-    Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
-    return glyph;
-  }
   // Coverage at (x, y), none outside the picture (what pads it to even at half size).
   const auto at = [&](int x, int y) -> uint32_t {
     return x < w && y < h ? coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(w) +
@@ -317,6 +310,24 @@ Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
                                      : at(x, y));
     }
   }
+}
+
+Font::Glyph Font::Rasterise(uint32_t codepoint, int pixelSize, bool bold) {
+  const Coverage coverage = SharedCoverage(codepoint, pixelSize, bold);
+
+  Glyph glyph;
+  glyph.advance = coverage.advance;
+  if (coverage.width == 0) return glyph;  // blank (a space), or not drawn
+  const int w = coverage.width;
+  const int h = coverage.height;
+  const int texelW = half_ ? (w + 1) / 2 : w;
+  const int texelH = half_ ? (h + 1) / 2 : h;
+  int ax = 0, ay = 0;
+  if (!Place(texelW, texelH, ax, ay)) {
+    Log::Warning("font " + name_ + ": the glyph atlas is full; characters are left out");
+    return glyph;
+  }
+  CopyIntoAtlas(coverage, texelW, texelH, ax, ay);
   glyph.left = coverage.left;
   glyph.top = coverage.top;
   glyph.width = half_ ? 2 * texelW : w;

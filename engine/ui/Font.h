@@ -107,6 +107,12 @@ class Font {
 
  private:
   Coverage Draw(uint32_t codepoint, int pixelSize, bool bold);
+  // The glyph's coverage from the process's glyphs of this font file, drawn (and kept while
+  // they are within their limit) when it is not there yet.
+  Coverage SharedCoverage(uint32_t codepoint, int pixelSize, bool bold);
+  // White pixels carrying the coverage, written into the atlas texture at (ax, ay): texelW ×
+  // texelH of them, each the mean of four at half size.
+  void CopyIntoAtlas(const Coverage& coverage, int texelW, int texelH, int ax, int ay);
   // A free place of w × h pixels in the atlas (growing it if needed); false when even the
   // largest atlas is full.
   bool Place(int w, int h, int& x, int& y);
