@@ -215,7 +215,6 @@ Simulator::MatchResult Simulator::PlayMatch(int index, uint64_t seed, const Opti
     for (uint64_t part : point.parts) stateHash.AddLittleEndian(part);
     result.stateHash = stateHash.value();
   };
-  result.stateHash = stateHash.value();
   while (budget.Left() && !match.isGameOver()) {
     if (human) human->BeforeFrame();
     engine.RunFrame();

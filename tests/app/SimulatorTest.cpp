@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <set>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/LogCapture.h"
@@ -47,6 +48,8 @@ TEST_F(SimulatorTest, SameSeedPlaysTheSameMatchBitForBit) {
   EXPECT_TRUE(a.frames != c.frames || a.shots != c.shots || a.hits != c.hits ||
               a.fingerScore != c.fingerScore);
   EXPECT_NE(Simulator::MatchSeed(1, 0), Simulator::MatchSeed(1, 1));
+  // Nothing was folded without a hash interval: the line claims no state hash.
+  EXPECT_EQ(Simulator::ToJson(a).find("stateHash"), std::string::npos) << Simulator::ToJson(a);
 }
 
 TEST_F(SimulatorTest, MatchesWithoutPresentationAreTheMatchesWithIt) {
