@@ -26,8 +26,13 @@ struct ServerDataSlot {
   bool memoryOnly = false;
 };
 
+// The static calls take no engine: the one running on this thread.
+engine::Engine& Running() {
+  return engine::Engine::Current();
+}
+
 ServerDataSlot& Slot() {
-  return engine::Engine::Current().PerEngine<ServerDataSlot>();
+  return Running().PerEngine<ServerDataSlot>();
 }
 
 // A name that can only be a file inside the folder it is joined to (or a rooted path).
@@ -55,9 +60,7 @@ void Write(ServerDataSlot& slot, const fs::path& file) {
 }  // namespace
 
 fs::path ServerData::filePath() {
-  // A static property: the engine running on this thread.
-  return engine::Folders::PersistentData(engine::Engine::Current()) /
-         com::varnel::data::RData::Instance().fileName;
+  return engine::Folders::PersistentData(Running()) / com::varnel::data::RData::Instance().fileName;
 }
 
 ServerData& ServerData::Instance() {
