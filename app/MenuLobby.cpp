@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "match/GameMode.h"
+#include "online/RoomCode.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ void MenuLobby::BeginFrame(engine::Engine& engine) {
   if (!readySince_) readySince_ = now;
   if (now - *readySince_ < options_.arrivalShown) return;
   matchReady_ = true;
-  engine::Log::Info("online: both players are in room " + session_->client().code());
+  engine::Log::Info("online: both players are in room " +
+                    RoomCode::Display(session_->client().code()));
   engine.RequestQuit();
 }
 
