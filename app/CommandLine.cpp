@@ -199,6 +199,10 @@ void AddWindowAndOnlineOptions(CLI::App& app, CommandLine& result, ParsedOptions
                  "Relay: ADDRESS:PORT to listen on (default 127.0.0.1:7777)")
       ->check(HostAndPort())
       ->needs(o.relay);
+  app.add_option("--trust-proxy", result.trustedProxies,
+                 "Relay: a proxy's IP address whose X-Forwarded-For names the client (for the "
+                 "per-address limits; once per proxy)")
+      ->needs(o.relay);
   o.host = app.add_option("--host", result.host,
                           "Window: open an online room and play this side (finger, toe or "
                           "either)")

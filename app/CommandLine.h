@@ -41,6 +41,8 @@ struct CommandLine {
   // Online play.
   bool relay = false;                     // run the relay
   std::string listen = "127.0.0.1:7777";  // the relay's ADDRESS:PORT
+  // Proxies in front of the relay whose X-Forwarded-For names the client (--trust-proxy).
+  std::vector<std::string> trustedProxies;
   // The relay a player's game goes through, over the relay setting; "" when not given.
   std::string connect;
   std::string host;  // window: open a room and play this side ("finger", "toe", "either")

@@ -426,7 +426,7 @@ int RunWindow(const CommandLine& options, GameSetupOptions setup, LogFile& logFi
 
 // What the command line asks for, once the data folder is ready and logged to.
 int RunMode(const CommandLine& options, const std::filesystem::path& dataFolder, LogFile& logFile) {
-  if (options.relay) return Relay::RunForever(options.listen);
+  if (options.relay) return Relay::RunForever(options.listen, options.trustedProxies);
   // Shipped assets are found by each engine (KNUCKLEBOUT_ASSETS_DIR, else beside the program);
   // what the game saves goes to the user data folder, which each engine is told as it is set up.
   GameSetupOptions setup;

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cstdio>
 #include <deque>
@@ -22,6 +24,7 @@
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
@@ -76,7 +79,21 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
       beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), error);
     }
 
+    // The opening request is read first, for the headers a trusted proxy adds; then the
+    // WebSocket handshake answers it.
     void Run() {
+      beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(5));
+      http::async_read(beast::get_lowest_layer(ws), buffer, request,
+                       [self = shared_from_this()](beast::error_code error, size_t) {
+                         if (error) return self->Closed();
+                         beast::get_lowest_layer(self->ws).expires_never();
+                         if (auto relay = self->owner.lock())
+                           self->address = relay->ClientAddress(self->address, self->request);
+                         self->Accept();
+                       });
+    }
+
+    void Accept() {
       websocket::stream_base::timeout timeout{};
       timeout.handshake_timeout = std::chrono::seconds(5);
       timeout.idle_timeout = std::chrono::seconds(20);
@@ -84,8 +101,9 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
       ws.set_option(timeout);
       ws.read_message_max(NetMessage::kMaxBytes);
       ws.binary(true);
-      ws.async_accept([self = shared_from_this()](beast::error_code error) {
+      ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
         if (error) return self->Closed();
+        self->request = {};
         self->Read();
       });
     }
@@ -180,6 +198,7 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
     RateLimit rate;
     TimePoint opened;
     std::string address;
+    http::request<http::empty_body> request;  // the opening one, until answered
     Room* room = nullptr;
     int seat = 0;
     bool saidBye = false;
@@ -194,7 +213,11 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
         timer(io),
         limits(limits),
         clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }),
-        wrongCodes(limits.wrongCodesPerSecond, limits.wrongCodeBurst, this->clock()) {}
+        wrongCodes(limits.wrongCodesPerSecond, limits.wrongCodeBurst, this->clock()) {
+    // Throws (as Listen does) on an address that is not one.
+    for (const std::string& proxy : limits.trustedProxies)
+      trusted.push_back(net::ip::make_address(proxy));
+  }
 
   void Listen(const std::string& address, uint16_t port) {
     const tcp::endpoint endpoint(net::ip::make_address(address), port);
@@ -282,6 +305,32 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
     Attach(s, *room, 0, token);
     s.Send(Message(NetMessage::Welcome{*code, 0, token, host.side, false}));
     rooms.emplace(*code, std::move(room));
+  }
+
+  // The address a connection from `peer` counts as: the client a trusted proxy names last in
+  // X-Forwarded-For (the address that proxy saw), else `peer` itself.
+  std::string ClientAddress(const std::string& peer,
+                            const http::request<http::empty_body>& request) const {
+    beast::error_code error;
+    const net::ip::address from = net::ip::make_address(peer, error);
+    if (error || std::find(trusted.begin(), trusted.end(), from) == trusted.end()) return peer;
+    // Several header lines are one list, in order.
+    std::string list;
+    const auto [first, end] = request.equal_range("X-Forwarded-For");
+    for (auto it = first; it != end; ++it)
+      list += (list.empty() ? "" : ",") + std::string(it->value());
+    std::string last = list.substr(list.rfind(',') == std::string::npos ? 0 : list.rfind(',') + 1);
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    while (!last.empty() && space(last.front())) last.erase(last.begin());
+    while (!last.empty() && space(last.back())) last.pop_back();
+    const net::ip::address client = net::ip::make_address(last, error);
+    if (error) {
+      if (!list.empty())
+        engine::Log::Warning("relay: a proxy named no client address it could read: " +
+                             list.substr(0, 100));
+      return peer;
+    }
+    return client.to_string();
   }
 
   // Counts a wrong code; false when the guesser is over its allowance.
@@ -414,6 +463,7 @@ struct Relay::Impl : std::enable_shared_from_this<Relay::Impl> {
 
   net::io_context& io;
   tcp::acceptor acceptor;
+  std::vector<net::ip::address> trusted;  // proxies whose X-Forwarded-For counts
   net::steady_timer timer;
   Limits limits;
   Clock clock;
@@ -449,7 +499,7 @@ void Relay::Stop() {
   impl_->Stop();
 }
 
-int Relay::RunForever(const std::string& listen) {
+int Relay::RunForever(const std::string& listen, const std::vector<std::string>& trustedProxies) {
   const size_t colon = listen.rfind(':');
   std::string address = listen.substr(0, colon);
   if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
@@ -458,7 +508,17 @@ int Relay::RunForever(const std::string& listen) {
   net::io_context io;
   std::unique_ptr<Relay> relay;
   try {
-    relay = std::make_unique<Relay>(io, address, static_cast<uint16_t>(port), Limits{});
+    for (const std::string& proxy : trustedProxies) {
+      beast::error_code error;
+      net::ip::make_address(proxy, error);
+      if (error) {
+        std::fprintf(stderr, "knucklebout: --trust-proxy %s is not an IP address\n", proxy.c_str());
+        return 2;
+      }
+    }
+    Limits limits;
+    limits.trustedProxies = trustedProxies;
+    relay = std::make_unique<Relay>(io, address, static_cast<uint16_t>(port), limits);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "knucklebout: cannot listen on %s: %s\n", listen.c_str(), e.what());
     return 1;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace boost::asio {
 class io_context;
@@ -49,6 +50,11 @@ class Relay {
     // How often the relay looks for expired seats and silent connections; 0 leaves it to
     // Sweep calls (tests).
     std::chrono::milliseconds sweepEvery{1000};
+    // Proxies in front of the relay (IP addresses, as the operator sets them): a connection
+    // from one of these is counted as the client its X-Forwarded-For names last (what that
+    // proxy saw). Anyone else's header is ignored, or any client could pick its own address
+    // and dodge the per-address limit. Empty: every connection is its own address.
+    std::vector<std::string> trustedProxies;
   };
 
   // Listens on `address`:`port` (port 0: any free port). Throws when it cannot.
@@ -66,8 +72,10 @@ class Relay {
   // Stops listening and closes every connection.
   void Stop();
 
-  // `knucklebout --relay`: serves on `listen` ("ADDRESS:PORT") until interrupted. Exit code.
-  static int RunForever(const std::string& listen);
+  // `knucklebout --relay`: serves on `listen` ("ADDRESS:PORT") until interrupted, behind the
+  // proxies `trustedProxies` names (see Limits). Exit code.
+  static int RunForever(const std::string& listen,
+                        const std::vector<std::string>& trustedProxies = {});
 
  private:
   struct Impl;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -283,6 +286,61 @@ TEST_F(RelayTest, WrongCodesBeyondTheAllowanceAreRefusedEvenWhenRight) {
   // A second later the address may try once more.
   now += 1s;
   EXPECT_EQ(tryCode("22222222"), M::Refusal::NoRoom);
+}
+
+// Connections from the relay's trusted proxy count as the client its X-Forwarded-For names
+// last; from anywhere else the header is ignored, so it cannot buy a guesser a fresh allowance.
+TEST_F(RelayTest, WrongCodesAreCountedPerForwardedClientOnlyBehindATrustedProxy) {
+  namespace beast = boost::beast;
+  namespace websocket = beast::websocket;
+  // A wrong code from a connection that says it carries `forwardedFor`; the refusal.
+  const auto tryAs = [&](const std::string& forwardedFor) {
+    websocket::stream<beast::tcp_stream> ws(io);
+    ws.set_option(websocket::stream_base::decorator(
+        [forwardedFor](websocket::request_type& r) { r.set("X-Forwarded-For", forwardedFor); }));
+    const auto join = M::Encode(M::Join{M::kProtocol, "1.0", "22222222"});
+    beast::flat_buffer in;
+    std::optional<M::Refusal> refusal;
+    bool done = false;
+    beast::get_lowest_layer(ws).async_connect(
+        {boost::asio::ip::make_address("127.0.0.1"), relay->port()}, [&](beast::error_code e) {
+          if (e) return void(done = true);
+          ws.binary(true);
+          ws.async_handshake("127.0.0.1", "/", [&](beast::error_code e) {
+            if (e) return void(done = true);
+            ws.async_write(boost::asio::buffer(join), [&](beast::error_code e, size_t) {
+              if (e) return void(done = true);
+              ws.async_read(in, [&](beast::error_code e, size_t) {
+                const auto data = in.cdata();
+                const auto* bytes = static_cast<const uint8_t*>(data.data());
+                auto parsed = M::Parse(std::vector<uint8_t>(bytes, bytes + data.size()));
+                if (!e && parsed && std::holds_alternative<M::Refused>(*parsed))
+                  refusal = std::get<M::Refused>(*parsed).reason;
+                done = true;
+              });
+            });
+          });
+        });
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
+    return refusal;
+  };
+  const int burst = static_cast<int>(Relay::Limits{}.wrongCodeAddressBurst);
+
+  // Not trusted: two clients that claim different addresses share the loopback's allowance.
+  for (int i = 0; i < burst; ++i) EXPECT_EQ(tryAs("203.0.113.7"), M::Refusal::NoRoom) << i;
+  EXPECT_EQ(tryAs("203.0.113.8"), M::Refusal::Busy);
+
+  // Behind loopback as the trusted proxy: each forwarded client has its own allowance, the last
+  // address of a chain is the one counted, and a header that names none counts as the proxy.
+  Relay::Limits limits;
+  limits.trustedProxies = {"127.0.0.1"};
+  Start(limits);
+  for (int i = 0; i < burst; ++i) EXPECT_EQ(tryAs("203.0.113.7"), M::Refusal::NoRoom) << i;
+  EXPECT_EQ(tryAs("203.0.113.7"), M::Refusal::Busy);
+  EXPECT_EQ(tryAs("203.0.113.7, 203.0.113.8"), M::Refusal::NoRoom);
+  EXPECT_EQ(tryAs("203.0.113.9"), M::Refusal::NoRoom);
+  for (int i = 0; i < burst; ++i) EXPECT_EQ(tryAs("not an address"), M::Refusal::NoRoom) << i;
+  EXPECT_EQ(tryAs(""), M::Refusal::Busy);
 }
 
 }  // namespace
