@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 
 #include "engine/video/Ffmpeg.h"
+#include "engine/video/Mp4Info.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -64,6 +65,7 @@ struct ProbedFile {
   int height = 0;
   double duration = 0;
   double frameRate = 0;
+  bool fromHeader = false;  // read from an MP4 header, not by opening the codec
 };
 
 struct ProbedFiles {
@@ -145,9 +147,22 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file, Options options)
     std::lock_guard lock(probed.lock);
     auto it = probed.byPath.find(path_.string());
     if (it != probed.byPath.end() && it->second.size == stamp.size &&
-        it->second.modified == stamp.modified) {
+        it->second.modified == stamp.modified && (options_.headerFirst || !it->second.fromHeader)) {
       const ProbedFile& known = it->second;
       probe_ = Probe{known.width, known.height, known.duration, known.frameRate};
+      return;
+    }
+  }
+  if (options_.headerFirst && stamped) {
+    if (const auto header = Mp4Info::ReadFile(path_)) {
+      probe_ = Probe{header->width, header->height, header->duration, header->frameRate};
+      stamp.width = header->width;
+      stamp.height = header->height;
+      stamp.duration = header->duration;
+      stamp.frameRate = header->frameRate;
+      stamp.fromHeader = true;
+      std::lock_guard lock(probed.lock);
+      probed.byPath.try_emplace(path_.string(), stamp);
       return;
     }
   }

@@ -31,6 +31,9 @@ class VideoDecoder {
   struct Options {
     int width = 0;
     int height = 0;
+    // For a player that may never decode: an MP4 file not known yet is known from its header
+    // (size, length, rate, read without a codec) and FFmpeg opens at the first Advance.
+    bool headerFirst = false;
   };
 
   explicit VideoDecoder(const std::filesystem::path& file);

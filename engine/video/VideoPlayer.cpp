@@ -35,7 +35,11 @@ void VideoPlayer::Play() {
   if (decoder_ && decoder_->path() == clip->path()) {
     decoder_->Rewind();
   } else {
-    decoder_ = std::make_unique<VideoDecoder>(clip->path());
+    // A player whose pictures nobody decodes (headless) needs only the file's length to keep
+    // time: it does not load the video libraries for it.
+    VideoDecoder::Options options;
+    options.headerFirst = !Video::DecodingEnabled(engine());
+    decoder_ = std::make_unique<VideoDecoder>(clip->path(), options);
   }
   if (!decoder_->IsOpen()) {
     decoder_.reset();

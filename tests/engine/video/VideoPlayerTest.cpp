@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "engine/video/Mp4Info.h"
 #include "engine/video/Video.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoTexture.h"
@@ -238,6 +242,37 @@ TEST_F(VideoPlayerTest, DecodesNothingWhileNothingShowsIt) {
   ASSERT_NE(player_->currentFrame(), nullptr);
   const auto& picture = *player_->currentFrame();
   EXPECT_TRUE(videotest::ColourNear(picture.rgba.data(), picture.width, 32, 32, kGreen));
+}
+
+TEST_F(VideoPlayerTest, APlayerNobodyDecodesKnowsAnMp4FromItsHeaderAlone) {
+  // The shipped clip with its codec renamed: its header is whole, but nothing can decode it, so
+  // any attempt to open it for pictures warns. A player decoding nothing must never try.
+  const auto shipped =
+      std::filesystem::path(KB_SOURCE_DIR) / "assets" / "Resources" / "Videos" / "Draw.mp4";
+  std::ifstream in(shipped, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  for (size_t at = bytes.find("avc1"); at != std::string::npos; at = bytes.find("avc1", at))
+    bytes.replace(at, 4, "zzzz");
+  std::ofstream(folder_ / "renamed.mp4", std::ios::binary) << bytes;
+  const auto header = engine::Mp4Info::ReadFile(folder_ / "renamed.mp4");
+  ASSERT_TRUE(header.has_value());
+
+  video_->SetDecodingEnabled(false);
+  BuildPanel(video_->LoadClip("renamed"));
+  ASSERT_TRUE(player_->isPlaying());
+  EXPECT_EQ(player_->length(), header->duration);
+  RunSeconds(static_cast<float>(header->duration) - 0.2f);
+  EXPECT_TRUE(player_->isPlaying());
+  RunSeconds(0.4f);
+  EXPECT_FALSE(player_->isPlaying()) << "ended by the header's length";
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0) << "the video libraries were asked to open it";
+
+  // Shown, it is opened as before, and refused the same way.
+  video_->SetDecodingEnabled(true);
+  BuildPanel(video_->LoadClip("renamed"));
+  EXPECT_FALSE(player_->isPlaying());
+  EXPECT_EQ(log().Count(LogLevel::Warning, "renamed.mp4"), 1);
 }
 
 TEST_F(VideoPlayerTest, TemplateCopiesPlayOnTheirOwnSurface) {
