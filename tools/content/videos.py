@@ -23,6 +23,9 @@ FPS = 24
 SECONDS = 3.0
 SS = 2  # frames are drawn at twice the size and averaged down
 CRF = 30  # x264 quality: flat colours stay clean, files stay near 100 KB
+# One reference picture and no B pictures: the decoder then holds two or three pictures and their
+# motion tables instead of a dozen (about 5 MB less while a result plays), for files as small.
+X264_PARAMS = "threads=1:lookahead-threads=1:ref=1:bframes=0"
 
 FRAMES = int(round(SECONDS * FPS))
 N = DESIGN * SS  # the drawing's size
@@ -344,7 +347,7 @@ def encode(frames, path):
         ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", f"{SIZE}x{SIZE}", "-r", str(FPS), "-i", "-",
         "-an", "-c:v", "libx264", "-preset", "veryslow", "-tune", "animation", "-crf", str(CRF),
-        "-pix_fmt", "yuv420p", "-threads", "1", "-x264-params", "threads=1:lookahead-threads=1",
+        "-pix_fmt", "yuv420p", "-threads", "1", "-x264-params", X264_PARAMS,
         "-g", str(FPS), "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
         "-movflags", "+faststart", path,
     ]
