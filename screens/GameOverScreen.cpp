@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "match/GameMode.h"
 #include "match/GamePlayController.h"
@@ -30,6 +31,17 @@ void GameOverScreen::OnEnable() {
     if (vsComputer) playerResultLabel->text = PlayerResult(match->FingerSelected, finger, foot);
   }
   if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
+  // The panel is opaque: the world under it is not drawn, so the renderer lets its pictures'
+  // copies go after a few seconds (the panel is left by loading a scene, which draws it again).
+  if (engine::Camera* world = engine::Camera::main(engine())) {
+    world->SetEnabled(false);
+    hiddenCamera_ = world;
+  }
+}
+
+void GameOverScreen::OnDisable() {
+  if (engine::Camera* world = hiddenCamera_.Get()) world->SetEnabled(true);
+  hiddenCamera_ = nullptr;
 }
 
 const char* GameOverScreen::PlayerResult(bool humanIsFinger, int fingerScore, int footScore) {

@@ -4,12 +4,14 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Camera;
 class Text;
-}
+}  // namespace engine
 class PreloadVideo;
 
 // The game-over panel: asks for an interstitial advert, shows the final scores, starts the
-// result video of the outcome and plays the panel's game-over sound; restart and home.
+// result video of the outcome and plays the panel's game-over sound; restart and home. While it
+// shows, the world camera is off: the panel is opaque.
 class GameOverScreen : public engine::Component {
  public:
   engine::Ref<engine::Text> fingerScoreLabel;
@@ -36,4 +38,8 @@ class GameOverScreen : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<engine::Camera> hiddenCamera_;
 };

@@ -14,6 +14,13 @@ class VideoSurface {
   virtual void ShowVideoFrame(int width, int height, const uint8_t* rgba) = 0;
   // Playback stopped: drop the picture and show what the surface shows without video.
   virtual void ClearVideo() {}
+  // Output pixels the whole picture spans as shown now in the window; 0 × 0 when the surface
+  // cannot tell (or draws offscreen). A player decodes no larger than this.
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  virtual Size shownPixels() const { return {}; }
 };
 
 }  // namespace engine

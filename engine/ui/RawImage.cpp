@@ -1,8 +1,13 @@
 #include "engine/ui/RawImage.h"
 
+#include <cmath>
 #include <span>
 
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -16,6 +21,23 @@ void RawImage::ShowVideoFrame(int width, int height, const uint8_t* rgba) {
     video_ = Texture::FromRgba(width, height, bytes);
   }
   showingVideo_ = video_ != nullptr;
+}
+
+VideoSurface::Size RawImage::shownPixels() const {
+  const RenderSystem* render = engine().GetSystem<RenderSystem>();
+  const Canvas* c = canvas();
+  const float screenHeight = static_cast<float>(engine().screen().height);
+  if (!render || render->offscreen() || !c || !(screenHeight > 0) || !(uvRect.width > 0) ||
+      !(uvRect.height > 0))
+    return {};
+  // Canvas units to screen units, then to the window's pixels.
+  const float toPixels = c->scaleFactor() * render->field().height / screenHeight;
+  const Rect rect = rectTransform().rect();
+  const auto pixels = [](float length) {
+    return length > 0 && length < 1e6f ? static_cast<int>(std::ceil(length)) : 0;
+  };
+  return {pixels(rect.width * toPixels / uvRect.width),
+          pixels(rect.height * toPixels / uvRect.height)};
 }
 
 void RawImage::ClearVideo() {

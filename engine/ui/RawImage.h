@@ -24,6 +24,8 @@ class RawImage final : public Graphic, public VideoSurface {
 
   void ShowVideoFrame(int width, int height, const uint8_t* rgba) override;
   void ClearVideo() override;
+  // The rectangle in the window's pixels, over the part of the picture uvRect shows.
+  Size shownPixels() const override;
   // The texture video pictures are written into (kept after playback stops), or null.
   const std::shared_ptr<Texture>& videoTexture() const { return video_; }
   bool showingVideo() const { return showingVideo_; }

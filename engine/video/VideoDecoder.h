@@ -65,6 +65,8 @@ class VideoDecoder {
   bool endOfStream() const;
   // The stream ended on damaged data (warned once).
   bool damaged() const { return damaged_; }
+  // Pictures from now on at width × height (0 × 0: the video's own size).
+  void SetOutputSize(int width, int height) { options_ = {width, height}; }
   // Back to the start, for looping; the current picture stays until the next Advance.
   void Rewind();
 

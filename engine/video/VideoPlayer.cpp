@@ -1,5 +1,6 @@
 #include "engine/video/VideoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,18 @@ void VideoPlayer::Play() {
     decoder_.reset();
     return;
   }
+  // Pictures no larger than the surface shows them: each copy of one (the decoder's, the
+  // surface's texture, the renderer's) is then only as big as what is seen.
+  int width = 0, height = 0;
+  if (const VideoSurface* target = ShownSurface()) {
+    const VideoSurface::Size shown = target->shownPixels();
+    if (shown.width > 0 && shown.height > 0 &&
+        (shown.width < decoder_->videoWidth() || shown.height < decoder_->videoHeight())) {
+      width = std::min(shown.width, decoder_->videoWidth());
+      height = std::min(shown.height, decoder_->videoHeight());
+    }
+  }
+  decoder_->SetOutputSize(width, height);
   time_ = 0;
   playing_ = true;
   paused_ = false;

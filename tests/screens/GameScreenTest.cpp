@@ -4,6 +4,7 @@
 
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/RecordingAdverts.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/GameOverScreen.h"
@@ -89,6 +90,19 @@ TEST_F(GameScreensTest, GameOverShowsTheScoresAndPlaysTheVideoOfTheOutcome) {
       EXPECT_EQ((*result)->panel->activeInHierarchy(), name == c.shown) << name;
     }
   }
+}
+
+// The panel is opaque: the world is not drawn under it (its pictures' uploads can go), and is
+// drawn again once another panel shows.
+TEST_F(GameScreensTest, TheWorldIsNotDrawnUnderTheGameOverPanel) {
+  engine::Camera* world = engine::Camera::main(engine());
+  ASSERT_NE(world, nullptr);
+  ui->ShowScreen(UIScreen::game);
+  EXPECT_TRUE(world->enabled());
+  ui->ShowScreen(UIScreen::gameOver);
+  EXPECT_FALSE(world->enabled());
+  ui->ShowScreen(UIScreen::game);
+  EXPECT_TRUE(world->enabled());
 }
 
 TEST_F(GameScreensTest, EveryShowingOfGameOverAsksForAnAdvertAndShowsOnlyAReadyOne) {

@@ -82,6 +82,12 @@ void SdlAudioBackend::Prepare(const AudioClip& clip) {
       Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!chunk)
     Log::Warning("Sound '" + clip.name + "' cannot be decoded for the device: " + Mix_GetError());
+  // SDL_mixer converts into a buffer of the converter's worst case (for a 22 kHz mono file on a
+  // 44 kHz stereo device, 16 times the file's samples) and keeps all of it; the sound needs only
+  // its own bytes. Mix_FreeChunk frees the buffer with SDL_free, as SDL_realloc's is.
+  if (chunk && chunk->allocated && chunk->alen > 0)
+    if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+      chunk->abuf = static_cast<Uint8*>(fitted);
   native_->chunks.emplace(clip.id(), chunk);
 }
 

@@ -60,7 +60,9 @@ class RecordingSurface : public engine::Component, public engine::VideoSurface {
  public:
   void ShowVideoFrame(int width, int height, const uint8_t* rgba) override;
   void ClearVideo() override;
+  Size shownPixels() const override { return shown; }
 
+  Size shown;  // what it says it shows the picture at (0 x 0: it cannot tell)
   int shows = 0;
   int clears = 0;
   int width = 0;

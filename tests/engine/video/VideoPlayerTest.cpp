@@ -80,6 +80,29 @@ TEST_F(VideoPlayerTest, ShowsThePictureDueOnTheManualClock) {
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
+// Pictures come at the size the surface shows them, never larger than the video's own (64 x 64).
+TEST_F(VideoPlayerTest, DecodesNoLargerThanTheSurfaceShowsThePicture) {
+  const struct {
+    engine::VideoSurface::Size shown;
+    int width, height;
+  } cases[] = {{{0, 0}, 64, 64}, {{32, 40}, 32, 40}, {{200, 200}, 64, 64}, {{20, 100}, 20, 64}};
+  for (const auto& c : cases) {
+    BuildScene([&](Engine& e, Scene&) {
+      GameObject& panel = e.CreateObject("Panel");
+      auto& surface = panel.AddComponent<RecordingSurface>();
+      surface.shown = c.shown;
+      surface_ = &surface;
+      auto& player = panel.AddComponent<VideoPlayer>();
+      player.clip = colours_;
+      player.surface = &surface;
+    });
+    RunSeconds(0.5f);
+    EXPECT_EQ(surface_->width, c.width) << c.shown.width << " x " << c.shown.height;
+    EXPECT_EQ(surface_->height, c.height) << c.shown.width << " x " << c.shown.height;
+    EXPECT_TRUE(surface_->CentreIs(kBlue)) << c.shown.width << " x " << c.shown.height;
+  }
+}
+
 TEST_F(VideoPlayerTest, PauseAndAStoppedClockHoldThePicture) {
   BuildPanel(colours_);
   RunSeconds(0.3f);
