@@ -304,3 +304,18 @@ Simulator::MatchResult OnlineSession::Result() const {
   if (!run_) return {};
   return run_->Result();
 }
+
+std::string OnlineSession::HashesJson(const std::vector<NetMessage::Hash>& hashes) {
+  std::string json = "[";
+  for (const auto& hash : hashes) {
+    if (json.size() > 1) json += ",";
+    json += "[" + std::to_string(hash.frame);
+    for (const uint64_t part : hash.parts) {
+      char text[24];
+      std::snprintf(text, sizeof text, ",\"%016llx\"", static_cast<unsigned long long>(part));
+      json += text;
+    }
+    json += "]";
+  }
+  return json + "]";
+}

@@ -82,6 +82,9 @@ class OnlineSession {
   const std::optional<Simulator::MatchResult>& gameOver() const { return gameOver_; }
   // Every state hash taken (one a second), in order.
   const std::vector<NetMessage::Hash>& hashes() const { return hashes_; }
+  // Hashes as JSON for a page or a script to compare: [[frame, "16 hex digits", ...], ...] (as
+  // text: a JavaScript number cannot hold 64 bits).
+  static std::string HashesJson(const std::vector<NetMessage::Hash>& hashes);
 
   // Writes the match so far as a replay into `file`.
   [[nodiscard]] engine::Result<> WriteReplay(const std::filesystem::path& file);

@@ -85,22 +85,6 @@ void QuietMenu(engine::Engine& engine) {
   }
 }
 
-// Each hash as text (JavaScript numbers cannot hold 64 bits): [[frame, "hex", ...], ...].
-std::string HashesJson(const std::vector<NetMessage::Hash>& hashes) {
-  std::string json = "[";
-  for (const auto& hash : hashes) {
-    if (json.size() > 1) json += ",";
-    json += "[" + std::to_string(hash.frame);
-    for (const uint64_t part : hash.parts) {
-      char text[24];
-      std::snprintf(text, sizeof text, ",\"%016llx\"", static_cast<unsigned long long>(part));
-      json += text;
-    }
-    json += "]";
-  }
-  return json + "]";
-}
-
 class BrowserOnline {
  public:
   // `window` is where the session says the match's window once made, `kept` the window kept
@@ -245,7 +229,7 @@ class BrowserOnline {
       code = session_->client().code();
       side = session_->side();
       if (session_->gameOver()) line = Simulator::ToText(*session_->gameOver());
-      hashes = HashesJson(session_->hashes());
+      hashes = OnlineSession::HashesJson(session_->hashes());
       if (const Lockstep* lockstep = session_->lockstep()) {
         delay = lockstep->delay();
         roundTrip = lockstep->roundTrip().value_or(0);

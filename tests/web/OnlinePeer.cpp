@@ -98,21 +98,6 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string HashesJson(const std::vector<NetMessage::Hash>& hashes) {
-  std::string json = "[";
-  for (const auto& hash : hashes) {
-    if (json.size() > 1) json += ",";
-    json += "[" + std::to_string(hash.frame);
-    for (const uint64_t part : hash.parts) {
-      char text[24];
-      std::snprintf(text, sizeof text, ",\"%016llx\"", static_cast<unsigned long long>(part));
-      json += text;
-    }
-    json += "]";
-  }
-  return json + "]";
-}
-
 // True once standard input says to leave (a `leave` line, or its end).
 bool AskedToLeave() {
   static std::string buffered;
@@ -229,7 +214,7 @@ int main(int argc, char** argv) {
       "{\"line\": %s, \"hashes\": %s, \"reason\": %s, \"side\": %s, \"delay\": %d, "
       "\"roundTrip\": %.1f}\n",
       Quoted(session->gameOver() ? Simulator::ToText(*session->gameOver()) : "").c_str(),
-      HashesJson(session->hashes()).c_str(), Quoted(session->endReason()).c_str(),
+      OnlineSession::HashesJson(session->hashes()).c_str(), Quoted(session->endReason()).c_str(),
       Quoted(session->side()).c_str(), lockstep ? lockstep->delay() : 0,
       lockstep && lockstep->roundTrip() ? *lockstep->roundTrip() : 0.0);
   return 0;
