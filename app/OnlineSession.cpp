@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/MatchStateHash.h"
+#include "app/Page.h"
 #include "app/ReplayRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,21 +16,12 @@
 
 namespace {
 
-using Kind = engine::InputEvent::Kind;
-
 // Frames played at most in one call when catching up after a hold-up; further behind than
 // this (ms), the pace starts again from now instead.
 constexpr int kMaxFramesPerTick = 4;
 constexpr double kMaxBehind = 500;
 // The other player's messages kept until this side's match begins: some seconds of them.
 constexpr size_t kMaxEarly = 600;
-
-bool MovementKey(int code) {
-  using engine::Key;
-  const Key key = static_cast<Key>(code);
-  return key == Key::W || key == Key::A || key == Key::S || key == Key::D || key == Key::UpArrow ||
-         key == Key::DownArrow || key == Key::LeftArrow || key == Key::RightArrow;
-}
 
 ReplayFile::Header HeaderOf(const NetMessage::Start& start) {
   ReplayFile::Header header;
@@ -97,53 +89,12 @@ void OnlineSession::Begin(const NetMessage::Start& start, int64_t now) {
   });
   const bool hostIsFinger = start.hostSide == NetMessage::Side::Finger;
   side_ = (client_->seat() == 0) == hostIsFinger ? "finger" : "toe";
+  ownInput_.emplace(side_ == "finger");
   lockstep_ = std::make_unique<Lockstep>(client_->seat(), now);
   nextDue_ = static_cast<double>(now);
   stage_ = Stage::Playing;
   engine::Log::Info("online: the match begins, seed " + std::to_string(start.seed) +
                     ", this side " + side_);
-}
-
-std::vector<engine::InputEvent> OnlineSession::OwnSide(std::vector<engine::InputEvent> events) {
-  std::vector<engine::InputEvent> kept;
-  const bool finger = side_ == "finger";
-  const float middle = static_cast<float>(run_->engine().screen().height) / 2;
-  for (auto& e : events) {
-    if (!NetMessage::IsPlayerInput(e)) continue;
-    switch (e.kind) {
-      case Kind::KeyDown:
-      case Kind::KeyUp:
-        // The toe's player does not run the finger. Esc is this player's own way out (Leave),
-        // not a key both games should see.
-        if (!finger && MovementKey(e.code)) continue;
-        if (e.code == static_cast<int>(engine::Key::Escape)) continue;
-        break;
-      case Kind::PadAxis:
-        if (!finger) continue;
-        break;
-      case Kind::Press:
-      case Kind::MouseDown:
-        // The finger's player touches its own half (the stick and its panels), not the toe's
-        // aiming area above.
-        if (finger && e.position.y >= middle) continue;
-        if (e.kind == Kind::MouseDown && e.id != 0) break;
-        ownPointers_.push_back(e.id);
-        break;
-      case Kind::Move:
-      case Kind::Release:
-      case Kind::MouseUp: {
-        const auto own = std::find(ownPointers_.begin(), ownPointers_.end(), e.id);
-        if (finger && own == ownPointers_.end() && !(e.kind == Kind::MouseUp && e.id != 0))
-          continue;
-        if (e.kind != Kind::Move && own != ownPointers_.end()) ownPointers_.erase(own);
-        break;
-      }
-      default:
-        break;
-    }
-    kept.push_back(std::move(e));
-  }
-  return kept;
 }
 
 void OnlineSession::TakeStartAndMessages(int64_t now, bool arrived, bool reconnected) {
@@ -214,7 +165,9 @@ void OnlineSession::Tick(int64_t now, std::vector<engine::InputEvent> local) {
   }
   if (reconnected) lockstep_->Resend();
   if (client_->peerGone()) lockstep_->PeerLeft();
-  auto own = OwnSide(std::move(local));
+  const float middle = static_cast<float>(run_->engine().screen().height) / 2;
+  auto own =
+      ownInput_->Keep(std::move(local), middle, Page::ShownScreen(run_->engine()) == "waiting");
   pending_.insert(pending_.end(), std::make_move_iterator(own.begin()),
                   std::make_move_iterator(own.end()));
   PlayDueFrames(now);

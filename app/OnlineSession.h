@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OwnInput.h"
 #include "app/ReplayRun.h"
 #include "app/Simulator.h"
 #include "engine/core/Result.h"
@@ -99,7 +100,6 @@ class OnlineSession {
   void Begin(const NetMessage::Start& start, int64_t now);
   void PlayDueFrames(int64_t now);
   void Finish(std::string reason, std::optional<NetMessage::ByeReason> bye, int64_t now);
-  std::vector<engine::InputEvent> OwnSide(std::vector<engine::InputEvent> events);
 
   Options options_;
   std::unique_ptr<OnlineClient> client_;
@@ -109,7 +109,7 @@ class OnlineSession {
   ReplayRecorder* recorder_ = nullptr;
   std::unique_ptr<Lockstep> lockstep_;
   std::vector<engine::InputEvent> pending_;
-  std::vector<int> ownPointers_;  // this player's pointers that are down
+  std::optional<OwnInput> ownInput_;  // once the side is known
   double nextDue_ = 0;
   bool wentHome_ = false;
   bool holdBegin_ = false;

@@ -90,7 +90,10 @@ void SideChoice::Update() {
     if (input->GetKeyDown(engine::Key::F)) ChooseFinger();
     if (input->GetKeyDown(engine::Key::T)) ChooseToe();
   } else if (tapShown) {
+    // Space taps the first side not yet ready; F and T tap their own.
     if (input->GetKeyDown(engine::Key::Space)) Tap();
+    if (input->GetKeyDown(engine::Key::F)) TapFinger();
+    if (input->GetKeyDown(engine::Key::T)) TapToe();
   }
 }
 

@@ -181,6 +181,28 @@ TEST_F(GameFlowTest, TwoPlayersStartOnceBothHaveTapped) {
   EXPECT_TRUE(foot->GetComponent<FootPlayerInputController>()->enabled());
 }
 
+TEST_F(GameFlowTest, TwoPlayersTapWithTheirOwnKeysToo) {
+  OpenMenu();
+  Click(engine(), "MainMenu", "PlayerVsPlayer");
+  EnterGameScene();
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::TapHere); }, 5));
+  auto* input = engine().GetSystem<engine::Input>();
+  const auto tap = [&](engine::Key key) {
+    input->KeyDown(key);
+    RunFrames(1);
+    input->KeyUp(key);
+    RunFrames(1);
+  };
+  // T readies the toe alone, whoever is not ready yet; F the finger.
+  tap(engine::Key::T);
+  EXPECT_EQ(TextAt("TapHere/ToeTap/Text"), "READY!");
+  EXPECT_NE(TextAt("TapHere/FingerTap/Text"), "READY!");
+  tap(engine::Key::T);
+  EXPECT_TRUE(Shown(UIScreen::TapHere));
+  tap(engine::Key::F);
+  ASSERT_TRUE(RunUntil([&] { return Shown(UIScreen::game); }, 6));
+}
+
 TEST_F(GameFlowTest, SoundSwitchSwapsItsFacesAndEscLeavesTheGame) {
   OpenMenu();
   ASSERT_TRUE(UiObject(engine(), "MainMenu", "Sound/audioOff")->activeSelf());
