@@ -428,23 +428,26 @@ void Animator::Enter(size_t layer, int32_t state, float normalizedTime) {
   LayerState& l = layers_[layer];
   if (l.state >= 0) Tell<&StateBehaviour::OnStateExit>(layer);
   l.state = state;
-  l.time = static_cast<double>(normalizedTime) * StateLength(layer, state);
+  const size_t slot = stateOffset_[layer] + static_cast<size_t>(state);
+  l.clip = stateClip_[slot];
+  l.length = StateLength(layer, state);
+  l.wrap = StateWrap(layer, state);
+  l.hasBehaviours = !behaviours_[slot].empty();
+  l.time = static_cast<double>(normalizedTime) * l.length;
   l.previousNormalized = normalizedTime;
-  const int32_t clip = stateClip_[stateOffset_[layer] + static_cast<size_t>(state)];
-  if (clip >= 0 && l.weight > 0)
-    clips_[static_cast<size_t>(clip)]->ForEachEventPassed(
-        l.time, l.time, true, StateWrap(layer, state),
-        [this](const AnimationEvent& e) { events_.push_back(&e); });
+  if (l.clip >= 0 && l.weight > 0)
+    clips_[static_cast<size_t>(l.clip)]->ForEachEventPassed(
+        l.time, l.time, true, l.wrap, [this](const AnimationEvent& e) { events_.push_back(&e); });
   Tell<&StateBehaviour::OnStateEnter>(layer);
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t, size_t layer) const {
   if (t.hasExitTime) {
     const LayerState& l = layers_[layer];
-    const double n = l.time / StateLength(layer, l.state);
+    const double n = l.time / l.length;
     const double e = t.exitTime;
     bool reached;
-    if (e >= 1 || StateWrap(layer, l.state) != WrapMode::Loop) {
+    if (e >= 1 || l.wrap != WrapMode::Loop) {
       reached = n >= e;
     } else {
       // The exit point of this loop is reached, or this evaluation jumped over one.
@@ -514,27 +517,24 @@ void Animator::EvaluateLayer(size_t layer, float deltaSeconds) {
     entered = true;
   } else {
     const double before = l.time;
-    l.previousNormalized = before / StateLength(layer, l.state);
+    l.previousNormalized = before / l.length;
     l.time += static_cast<double>(deltaSeconds) * StateSpeed(layer, l.state) * speed;
-    const int32_t clip = stateClip_[stateOffset_[layer] + static_cast<size_t>(l.state)];
-    if (clip >= 0 && l.weight > 0)
-      clips_[static_cast<size_t>(clip)]->ForEachEventPassed(
-          before, l.time, false, StateWrap(layer, l.state),
+    if (l.clip >= 0 && l.weight > 0)
+      clips_[static_cast<size_t>(l.clip)]->ForEachEventPassed(
+          before, l.time, false, l.wrap,
           [this](const AnimationEvent& e) { events_.push_back(&e); });
   }
 
   if (const AnimatorTransition* t = FindTransition(layer)) {
     ConsumeTriggers(*t);
     Enter(layer, t->destination, t->offset);
-  } else if (!entered && !behaviours_[stateOffset_[layer] + static_cast<size_t>(l.state)].empty()) {
+  } else if (!entered && l.hasBehaviours) {
     Tell<&StateBehaviour::OnStateUpdate>(layer);
   }
 
-  const int32_t clip = stateClip_[stateOffset_[layer] + static_cast<size_t>(l.state)];
-  if (clip >= 0 && l.weight > 0) {
-    const AnimationClip& c = *clips_[static_cast<size_t>(clip)];
-    binding_.Blend(static_cast<size_t>(clip), c.WrapTime(l.time, StateWrap(layer, l.state)),
-                   l.weight);
+  if (l.clip >= 0 && l.weight > 0) {
+    const AnimationClip& c = *clips_[static_cast<size_t>(l.clip)];
+    binding_.Blend(static_cast<size_t>(l.clip), c.WrapTime(l.time, l.wrap), l.weight);
   }
 }
 

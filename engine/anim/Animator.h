@@ -116,6 +116,11 @@ class Animator final : public Component {
     float weight = 1;
     int32_t pendingState = -1;  // from Play
     float pendingNormalized = 0;
+    // What the evaluation reads of the entered state each frame, kept at Enter.
+    int32_t clip = -1;  // index in clips_, or -1
+    double length = 1;  // StateLength
+    WrapMode wrap = WrapMode::ClampForever;
+    bool hasBehaviours = false;
   };
   // Loads the named controller when the name changed and sets up for it; not while evaluating
   // (the running controller stays until the evaluation is over). False without a controller.
