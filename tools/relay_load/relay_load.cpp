@@ -74,7 +74,7 @@ class RelayLoad {
     }
   }
 
-  // The figures; 0 when every room is still open.
+  // The figures; 0 when every room is still open (and the flooder, if any, was stopped).
   int Report() const {
     int stillOpen = 0;
     for (int i = 0; i < settings_.rooms; ++i)
@@ -93,14 +93,19 @@ class RelayLoad {
         "pings)\n",
         settings_.flood ? " (one client flooding)" : "", Percentile(secondHalf_, 0.5),
         Percentile(secondHalf_, 0.99), Percentile(secondHalf_, 1.0), secondHalf_.size());
+    bool floodStopped = true;
     if (settings_.flood) {
       const Client& f = guests_[static_cast<size_t>(settings_.rooms)];
+      const bool tooFast = f.refused && f.refusal == M::Refusal::TooFast;
+      const bool closed = f.link && f.link->state() == NetTransport::State::Closed;
+      floodStopped = tooFast || closed;
       std::printf("flood: %lld messages queued, the relay %s\n", floodSent_,
-                  f.refused && f.refusal == M::Refusal::TooFast ? "closed it for sending too fast"
-                  : f.link && f.link->state() == NetTransport::State::Closed ? "closed it"
-                                                                             : "kept it open");
+                  tooFast  ? "closed it for sending too fast"
+                  : closed ? "closed it"
+                           : "kept it open");
     }
-    return stillOpen == settings_.rooms ? 0 : 1;
+    // Every room still open and the flooder stopped, or the load failed.
+    return stillOpen == settings_.rooms && floodStopped ? 0 : 1;
   }
 
  private:
